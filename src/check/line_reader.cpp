@@ -1,0 +1,52 @@
+#include "check/line_reader.h"
+
+#include <cstring>
+
+namespace {
+
+// Trims s, whose length is known, and returns its new length.
+size_t trimTrailingBlanks(char* s, size_t length) {
+    if (length == 0) return 0;
+    size_t i = length - 1;
+    bool newline = s[i] == '\n';
+    size_t kept = newline ? i : length;  // characters before the newline
+    while (kept > 0 && isBlank(s[kept - 1])) --kept;
+    if (newline) s[kept++] = '\n';
+    s[kept] = '\0';
+    return kept;
+}
+
+}  // namespace
+
+void trimTrailingBlanks(char* s) {
+    trimTrailingBlanks(s, strlen(s));
+}
+
+const char* readLine(TextInput* input, Line* line) {
+    size_t stored = 0;
+    for (;;) {
+        if (input->next == input->end && !fillTextInput(input)) break;
+        const char* start = input->data + input->next;
+        size_t available = input->end - input->next;
+        size_t wanted = kLineReadLimit - stored;
+        size_t take = available < wanted ? available : wanted;
+        const void* newline = memchr(start, '\n', take);
+        if (newline != nullptr)
+            take = static_cast<size_t>(static_cast<const char*>(newline) - start) + 1;
+        memcpy(line->buffer + stored, start, take);
+        stored += take;
+        input->next += take;
+        if (newline != nullptr || stored == kLineReadLimit) break;
+    }
+    if (stored == 0) return nullptr;
+    line->buffer[stored] = '\0';
+    // A NUL byte read from the file ends the line's content.
+    const void* nul = memchr(line->buffer, '\0', stored);
+    size_t length = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - line->buffer)
+                                   : stored;
+    line->length = trimTrailingBlanks(line->buffer, length);
+    const char* text = line->buffer;
+    while (isBlank(*text)) ++text;
+    line->text = text;
+    return text;
+}

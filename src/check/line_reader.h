@@ -1,0 +1,20 @@
+// Reading the answer file a line at a time.
+#pragma once
+
+#include "check/check.h"
+
+// The longest piece of a line one read stores; a longer line arrives over
+// several reads.
+constexpr int kLineReadLimit = 998;
+
+// Reads the next line into line->buffer, trims the blanks at its end and
+// sets line->text. Returns line->text, or nullptr when the input was
+// exhausted (or failed) before any character was stored.
+const char* readLine(TextInput* input, Line* line);
+
+// Removes the blanks (space, tab) at the end of s in place; a final newline
+// stays and moves back behind the last character that is not a blank.
+void trimTrailingBlanks(char* s);
+
+// Whether c is a blank: a space or a horizontal tab, nothing else.
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }

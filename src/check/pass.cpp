@@ -1,0 +1,101 @@
+#include <cstdarg>
+#include <cstring>
+
+#include "check/check.h"
+#include "check/line_reader.h"
+#include "check/slots_regions.h"
+#include "platform/console.h"
+#include "texts/texts.h"
+
+namespace {
+
+bool beginsWith(const char* text, const char* literal, size_t length) {
+    return strncmp(text, literal, length) == 0;
+}
+
+constexpr size_t kEndMarkerLength = sizeof kEndMarker - 1;
+constexpr size_t kSlotMarkerLength = sizeof kSlotMarker - 1;
+constexpr size_t kRegionBeginLength = sizeof kRegionBeginMarker - 1;
+constexpr size_t kRegionEndLength = sizeof kRegionEndMarker - 1;
+
+// Finds the slot marker anywhere in text. Every marker starts with "/*",
+// so the search jumps from one '/' to the next.
+const char* findSlotMarker(const char* text) {
+    const char* p = text;
+    while ((p = strchr(p, '/')) != nullptr) {
+        if (beginsWith(p, kSlotMarker, kSlotMarkerLength)) return p;
+        ++p;
+    }
+    return nullptr;
+}
+
+// Handles one line before the end marker, by the first test that holds.
+// Returns false when the pass must end (a line slot found no slot line).
+bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
+                PassState* state) {
+    const char* text = line->text;
+    // Every literal starts with '/': most lines are settled by one byte.
+    bool mayBeginWithMarker = text[0] == '/';
+    if (mayBeginWithMarker && beginsWith(text, kEndMarker, kEndMarkerLength)) {
+        memcpy(state->savedEndLine, line->buffer, line->length + 1);
+        state->afterEnd = true;
+        return true;
+    }
+    if (mayBeginWithMarker && beginsWith(text, kSlotMarker, kSlotMarkerLength))
+        return handleLineSlot(line, answer, spare, masked, state);
+    if (const char* marker = findSlotMarker(text)) {
+        handleInlineSlot(line, marker, masked, state);
+        return true;
+    }
+    if (mayBeginWithMarker && beginsWith(text, kRegionBeginMarker, kRegionBeginLength)) {
+        beginRegion(line, masked, state);
+        return true;
+    }
+    if (mayBeginWithMarker && beginsWith(text, kRegionEndMarker, kRegionEndLength)) {
+        endRegion(line, masked, state);
+        return true;
+    }
+    if (state->inRegion) {
+        checkRegionLine(line, state);
+        return true;
+    }
+    writeTextOutput(masked, line->buffer, line->length);
+    return true;
+}
+
+}  // namespace
+
+void resetPassState(PassState* state) {
+    state->lineNumber = 0;
+    state->errorCount = 0;
+    state->afterEnd = false;
+    state->inRegion = false;
+    state->savedEndLine[0] = '\0';
+}
+
+void reportLineError(PassState* state, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    consolePrintList(format, arguments);
+    va_end(arguments);
+    state->errorCount = static_cast<int32_t>(static_cast<uint32_t>(state->errorCount) + 1u);
+}
+
+void runPass(TextInput* answer, TextOutput* masked, PassState* state) {
+    // The slot line that a line slot reads for itself needs a buffer of its
+    // own, since the marker line's buffer is still in use.
+    Line line;
+    Line slotLine;
+    while (!answer->endOfFile) {
+        if (readLine(answer, &line) == nullptr) break;
+        state->lineNumber = static_cast<int32_t>(static_cast<uint32_t>(state->lineNumber) + 1u);
+        if (state->afterEnd) {
+            if (strcmp(line.text, "\n") != 0)
+                reportLineError(state, kAfterEndError, state->lineNumber);
+            continue;
+        }
+        if (!handleLine(&line, &slotLine, answer, masked, state)) break;
+    }
+    if (state->afterEnd)
+        writeTextOutput(masked, state->savedEndLine, strlen(state->savedEndLine));
+}

@@ -1,0 +1,112 @@
+#include "check/slots_regions.h"
+
+#include <cstring>
+
+#include "check/clause_scanner.h"
+#include "check/line_reader.h"
+#include "texts/texts.h"
+
+namespace {
+
+constexpr size_t kPlaceholderLength = sizeof kPlaceholder - 1;
+
+// Counts of lines never reach 2^31 in practice; unsigned arithmetic keeps
+// the wrap that the 32-bit original would show well defined.
+int32_t incremented(int32_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
+}
+
+void writeLineBuffer(TextOutput* masked, const Line* line) {
+    writeTextOutput(masked, line->buffer, line->length);
+}
+
+void writeIndentation(TextOutput* masked, const Line* line) {
+    writeTextOutput(masked, line->buffer,
+                    static_cast<size_t>(line->text - line->buffer));
+}
+
+void reportTooLong(PassState* state, size_t length) {
+    reportLineError(state, kLineTooLongError, state->lineNumber,
+                    state->lengthLimit, static_cast<int>(length));
+}
+
+bool exceedsLengthLimit(size_t length, const PassState* state) {
+    return static_cast<long long>(length) > state->lengthLimit;
+}
+
+}  // namespace
+
+bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
+                    TextOutput* masked, PassState* state) {
+    writeLineBuffer(masked, line);
+    int32_t limit;
+    bool limited = scanClause(line->text, kSlotClausePattern, &limit, 1) == 1;
+    if (limited) state->lengthLimit = limit;
+    if (readLine(answer, slotLine) == nullptr) return false;
+    state->lineNumber = incremented(state->lineNumber);
+    size_t length = slotLine->length - static_cast<size_t>(slotLine->text - slotLine->buffer);
+    if (limited && exceedsLengthLimit(length, state)) {
+        reportTooLong(state, length);
+        return true;
+    }
+    writeIndentation(masked, slotLine);
+    writeTextOutput(masked, kPlaceholder, kPlaceholderLength);
+    writeTextOutput(masked, "\n", 1);
+    return true;
+}
+
+void handleInlineSlot(const Line* line, const char* markerPosition,
+                      TextOutput* masked, PassState* state) {
+    int32_t limit;
+    if (scanClause(markerPosition, kSlotClausePattern, &limit, 1) == 1) {
+        state->lengthLimit = limit;
+        // The code before the marker, without the blanks at its end.
+        const char* codeEnd = markerPosition;
+        while (codeEnd > line->text && isBlank(codeEnd[-1])) --codeEnd;
+        size_t length = static_cast<size_t>(codeEnd - line->text);
+        if (exceedsLengthLimit(length, state)) {
+            reportTooLong(state, length);
+            return;
+        }
+    }
+    writeIndentation(masked, line);
+    writeTextOutput(masked, kPlaceholder, kPlaceholderLength);
+    writeTextOutput(masked, "  ", 2);
+    writeTextOutput(masked, markerPosition,
+                    line->length - static_cast<size_t>(markerPosition - line->buffer));
+}
+
+void beginRegion(const Line* line, TextOutput* masked, PassState* state) {
+    writeLineBuffer(masked, line);
+    state->inRegion = true;
+    state->regionLineCount = 0;
+    int32_t limits[2];
+    if (scanClause(line->text, kRegionClausePattern, limits, 2) == 2) {
+        state->regionLineLimit = limits[0];
+        state->lengthLimit = limits[1];
+        writeRepeatedByte(masked, '\n', state->regionLineLimit);
+    } else {
+        state->regionLineLimit = 0;
+        state->lengthLimit = 0;
+        writeRepeatedByte(masked, '\n', 3);
+    }
+}
+
+void endRegion(const Line* line, TextOutput* masked, PassState* state) {
+    state->inRegion = false;
+    writeLineBuffer(masked, line);
+}
+
+void checkRegionLine(const Line* line, PassState* state) {
+    if (state->regionLineLimit <= 0) return;
+    const char* text = line->text;
+    if (strcmp(text, "\n") == 0 || strcmp(text, "}\n") == 0 ||
+        strcmp(text, "{\n") == 0)
+        return;
+    state->regionLineCount = incremented(state->regionLineCount);
+    if (state->regionLineCount > state->regionLineLimit)
+        reportLineError(state, kTooManyLinesError, state->lineNumber,
+                        state->regionLineLimit, state->regionLineCount);
+    size_t length = line->length - static_cast<size_t>(text - line->buffer);
+    if (exceedsLengthLimit(length, state)) reportTooLong(state, length);
+}

@@ -1,0 +1,21 @@
+// The pass's branches for the places where the examinee writes code: line
+// slots, inline slots and code regions.
+#pragma once
+
+#include "check/check.h"
+
+// A line whose text begins with the slot marker: copies it, then takes the
+// next line as the slot line. Returns false when there is no next line.
+bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
+                    TextOutput* masked, PassState* state);
+
+// A line that holds the slot marker behind its code; markerPosition points
+// at the marker inside line->text.
+void handleInlineSlot(const Line* line, const char* markerPosition,
+                      TextOutput* masked, PassState* state);
+
+void beginRegion(const Line* line, TextOutput* masked, PassState* state);
+void endRegion(const Line* line, TextOutput* masked, PassState* state);
+
+// A line between a region's Begin and End lines.
+void checkRegionLine(const Line* line, PassState* state);

@@ -1,0 +1,122 @@
+#include "driver/driver.h"
+
+#include <cstring>
+
+#include "check/check.h"
+#include "compare/compare.h"
+#include "driver/check_paths.h"
+#include "platform/console.h"
+#include "platform/text_file.h"
+#include "texts/texts.h"
+
+namespace {
+
+enum RunOutcome { kRunCompleted, kRunFailed };
+
+void removeLineEnd(char* path) {
+    size_t length = strlen(path);
+    if (length > 0 && path[length - 1] == '\n') path[length - 1] = '\0';
+}
+
+void askForPath(const char* prompt, char* path) {
+    consoleWriteText(prompt);
+    path[0] = '\0';  // end of input leaves an empty path
+    consoleReadLine(path, kPathLimit + 1);
+}
+
+// Copies an argument into path, or keeps it aside when it does not fit.
+void takePathArgument(const char* argument, char* path, const char** overlong) {
+    path[0] = '\0';
+    *overlong = nullptr;
+    if (strlen(argument) > static_cast<size_t>(kPathLimit))
+        *overlong = argument;
+    else
+        strcpy(path, argument);
+}
+
+void readPaths(int argumentCount, char* const* arguments, CheckPaths* paths) {
+    paths->overlongTemplatePath = nullptr;
+    paths->overlongAnswerPath = nullptr;
+    if (argumentCount == 3) {
+        takePathArgument(arguments[1], paths->templatePath,
+                         &paths->overlongTemplatePath);
+        takePathArgument(arguments[2], paths->answerPath,
+                         &paths->overlongAnswerPath);
+    } else {
+        askForPath(kTemplatePathPrompt, paths->templatePath);
+        askForPath(kAnswerPathPrompt, paths->answerPath);
+        removeLineEnd(paths->templatePath);
+        removeLineEnd(paths->answerPath);
+    }
+    strcpy(paths->maskedPath, paths->answerPath);
+    strcat(paths->maskedPath, kMaskedPathSuffix);
+}
+
+void reportFailure(const char* format, const char* path) {
+    consolePrint(format, path);
+    waitForKey();
+}
+
+// One check of the two files: open, pass, close, compare. The masked copy
+// is left for the examinee to look at until the closing prompt is answered.
+RunOutcome runCheck(const CheckPaths* paths, TextInput* answer,
+                    TextOutput* masked, PassState* state) {
+    resetPassState(state);
+    if (paths->overlongTemplatePath != nullptr) {
+        reportFailure(kTemplateOpenFailed, paths->overlongTemplatePath);
+        return kRunFailed;
+    }
+    if (!canOpenForReading(paths->templatePath)) {
+        reportFailure(kTemplateOpenFailed, paths->templatePath);
+        return kRunFailed;
+    }
+    if (paths->overlongAnswerPath != nullptr) {
+        reportFailure(kAnswerOpenFailed, paths->overlongAnswerPath);
+        return kRunFailed;
+    }
+    if (!openTextInput(answer, paths->answerPath)) {
+        reportFailure(kAnswerOpenFailed, paths->answerPath);
+        return kRunFailed;
+    }
+    if (!createMaskedFile(masked, paths->maskedPath, paths->templatePath, answer)) {
+        closeTextInput(answer);
+        reportFailure(kMaskedCreateFailed, paths->maskedPath);
+        return kRunFailed;
+    }
+    consoleWriteText(kLimitCheckHeading);
+    runPass(answer, masked, state);
+    closeTextInput(answer);
+    closeTextOutput(masked);
+    if (state->errorCount == 0) runComparison(paths);
+    return kRunCompleted;
+}
+
+}  // namespace
+
+int waitForKey() {
+    consoleDiscardPendingLine();
+    return consoleReadChar();
+}
+
+int runDriver(int argumentCount, char* const* arguments) {
+    // Large records live outside the stack frame of every call.
+    static CheckPaths paths;
+    static TextInput answer;
+    static TextOutput masked;
+    static PassState state;
+    readPaths(argumentCount, arguments, &paths);
+    buildCompareCommand(&paths);
+    for (;;) {
+        if (runCheck(&paths, &answer, &masked, &state) == kRunFailed) {
+            consoleFlush();
+            return 1;
+        }
+        consoleWriteText(kClosingPrompt);
+        int key = waitForKey();
+        removeFile(paths.maskedPath);
+        if (key != 'r' && key != 'R') break;
+        consoleWriteText(kRepeatSeparator);
+    }
+    consoleFlush();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal_text.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(ConsolePrint, FormatsIntegersAndPathsBetweenTextParts) {
+    struct {
+        const char* name;
+        std::string output;
+        std::string expected;
+    } const cases[] = {
+        {"integers", captureOutput([] { consolePrint("a %d b %d c %d", 7, -12, 2147483647); }),
+         "a 7 b -12 c 2147483647"},
+        {"width", captureOutput([] { consolePrint("%5d:  |%5d|%5d", 3, 123456, -4); }),
+         "    3:  |123456|   -4"},
+        {"path bytes unchanged",
+         captureOutput([] { consolePrint("<%s>", "D:\\a b\\\xd6\xd0.c %d $(x)"); }),
+         "<D:\\a b\\\xd6\xd0.c %d $(x)>"},
+        {"empty path", captureOutput([] { consolePrint("\xa1\xb0%s\xa1\xb1", ""); }),
+         "\xa1\xb0\xa1\xb1"},
+        {"percent sign", captureOutput([] { consolePrint("100%%"); }), "100%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.output, c.expected) << c.name;
+}
+
+TEST(ConvertGbkToUtf8, ConvertsPieceByPieceAndPassesInvalidBytes) {
+    struct {
+        const char* name;
+        std::string gbkBytes;
+        std::string utf8;
+    } const cases[] = {
+        {"message", gbk("原始文件“") + "D:\\x.c" + gbk("”无法打开，请检查！"),
+         "原始文件“D:\\x.c”无法打开，请检查！"},
+        {"ascii only", "FC /N /W", "FC /N /W"},
+        {"lone lead byte at the end", gbk("比较") + "\xd6", "比较\xd6"},
+        {"invalid pair in the middle", gbk("文") + "\xff\xfe" + gbk("件"), "文\xff\xfe件"},
+    };
+    for (const auto& c : cases) {
+        char out[256];
+        size_t stored = convertGbkToUtf8(c.gbkBytes.data(), c.gbkBytes.size(), out, sizeof out);
+        EXPECT_EQ(std::string(out, stored), c.utf8) << c.name;
+    }
+}
+
+TEST(ConsolePrint, AtAUtf8TerminalConvertsTextButNotTypedPaths) {
+    terminalTextSetConversion(true);
+    // A path typed at a UTF-8 terminal is UTF-8 already.
+    std::string format = gbk("原始文件“%s”无法打开，请检查！") + "\xff";
+    std::string output =
+        captureOutput([&] { consolePrint(format.c_str(), "/home/考生/答案.c"); });
+    terminalTextSetConversion(false);
+    EXPECT_EQ(output, "原始文件“/home/考生/答案.c”无法打开，请检查！\xff");
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The built tool run as an examinee runs it: paths typed or given as
+// arguments, answers piped in, whole outputs compared byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "tool_process.h"
+
+namespace {
+
+const std::string kTemplate = "int main(void)\n{\n    return 0;\n}\n/* Program End */\n";
+
+class Dialogue : public testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(file("template.c"), kTemplate);
+        writeFile(file("answer.c"), kTemplate);
+    }
+    std::string file(const std::string& name) const { return directory.file(name); }
+    ToolResult run(const std::vector<std::string>& arguments, const std::string& input) {
+        return runTool(arguments, input, directory.path());
+    }
+    std::string cleanComparison(const std::string& templatePath = "template.c",
+                                const std::string& maskedPath = "answer.c.skip") {
+        return platformLines(verdict() + comparingLine(templatePath, maskedPath) + noDifferences());
+    }
+    TemporaryDirectory directory;
+};
+
+TEST_F(Dialogue, AsksForBothPathsAndChecksCleanly) {
+    ToolResult result = run({}, "template.c\nanswer.c\n\n");
+    EXPECT_EQ(result.output, platformLines(templatePrompt() + answerPrompt() + limitHeading()) +
+                                 cleanComparison() + platformLines(closingPrompt()));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_FALSE(fileExists(file("answer.c.skip")));
+}
+
+TEST_F(Dialogue, TwoArgumentsAreThePathsAndNothingIsAsked) {
+    ToolResult result = run({"template.c", "answer.c"}, "\n");
+    EXPECT_EQ(result.output, platformLines(limitHeading()) + cleanComparison() +
+                                 platformLines(closingPrompt()));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Dialogue, OneOrThreeArgumentsStillAsk) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"x"}, std::vector<std::string>{"x", "y", "z"}}) {
+        ToolResult result = run(arguments, "template.c\nanswer.c\n\n");
+        EXPECT_EQ(result.output.substr(0, templatePrompt().size()), platformLines(templatePrompt()));
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const TemporaryDirectory&)> prepare;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::function<std::string()> expected;
+};
+
+TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
+    const std::string longPath(300, 'p');
+    auto nothing = [](const TemporaryDirectory&) {};
+    const FailureCase cases[] = {
+        {"template missing", nothing, {}, "missing.c\nanswer.c\n\n",
+         [] { return templatePrompt() + answerPrompt() + templateFailure("missing.c"); }},
+        {"answer missing", nothing, {}, "template.c\nmissing.c\n\n",
+         [] { return templatePrompt() + answerPrompt() + answerFailure("missing.c"); }},
+        {"empty lines give empty paths", nothing, {}, "\n\n\n",
+         [] { return templatePrompt() + answerPrompt() + templateFailure(""); }},
+        {"end of input before the paths", nothing, {}, "",
+         [] { return templatePrompt() + answerPrompt() + templateFailure(""); }},
+        {"end of input before the answer path", nothing, {}, "template.c\n",
+         [] { return templatePrompt() + answerPrompt() + answerFailure(""); }},
+        {"template is a directory",
+         [](const TemporaryDirectory& d) { mkdir(d.file("dir").c_str(), 0755); },
+         {"dir", "answer.c"}, "\n", [] { return templateFailure("dir"); }},
+        {"answer is a directory",
+         [](const TemporaryDirectory& d) { mkdir(d.file("dir").c_str(), 0755); },
+         {"template.c", "dir"}, "\n", [] { return answerFailure("dir"); }},
+        {"masked path is a directory",
+         [](const TemporaryDirectory& d) { mkdir(d.file("answer.c.skip").c_str(), 0755); },
+         {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+        {"masked path is a symbolic link to the template",
+         [](const TemporaryDirectory& d) {
+             ASSERT_EQ(symlink("template.c", d.file("answer.c.skip").c_str()), 0);
+         },
+         {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+        {"masked path is a dangling symbolic link",
+         [](const TemporaryDirectory& d) {
+             ASSERT_EQ(symlink("elsewhere.c", d.file("answer.c.skip").c_str()), 0);
+         },
+         {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+        {"masked path is a hard link to the template",
+         [](const TemporaryDirectory& d) {
+             ASSERT_EQ(link(d.file("template.c").c_str(), d.file("answer.c.skip").c_str()), 0);
+         },
+         {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+        {"masked path is a hard link to the answer",
+         [](const TemporaryDirectory& d) {
+             ASSERT_EQ(link(d.file("answer.c").c_str(), d.file("answer.c.skip").c_str()), 0);
+         },
+         {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+        {"template named like the masked copy",
+         [](const TemporaryDirectory& d) { writeFile(d.file("answer.c.skip"), kTemplate); },
+         {"answer.c.skip", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+        {"overlong template argument", nothing, {longPath, "answer.c"}, "\n",
+         [&] { return templateFailure(longPath); }},
+        {"overlong answer argument", nothing, {"template.c", longPath}, "\n",
+         [&] { return answerFailure(longPath); }},
+    };
+    for (const FailureCase& c : cases) {
+        TemporaryDirectory scratch;
+        writeFile(scratch.file("template.c"), kTemplate);
+        writeFile(scratch.file("answer.c"), kTemplate);
+        c.prepare(scratch);
+        struct stat before;
+        bool maskedExisted = lstat(scratch.file("answer.c.skip").c_str(), &before) == 0;
+        ToolResult result = runTool(c.arguments, c.input, scratch.path());
+        EXPECT_EQ(result.output, platformLines(c.expected())) << c.name;
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(result.errors, "") << c.name;
+        EXPECT_EQ(readFile(scratch.file("template.c")), kTemplate) << c.name;
+        EXPECT_EQ(readFile(scratch.file("answer.c")), kTemplate) << c.name;
+        struct stat after;
+        EXPECT_EQ(lstat(scratch.file("answer.c.skip").c_str(), &after) == 0, maskedExisted)
+            << c.name;
+        if (maskedExisted) {
+            EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        }
+        EXPECT_FALSE(fileExists(scratch.file("elsewhere.c"))) << c.name;
+    }
+}
+
+TEST_F(Dialogue, AnOverlongTypedTemplatePathLendsItsRestToTheAnswerPath) {
+    // 199 bytes are the template path; the other 51 and the newline are
+    // taken as the answer path without waiting.
+    ToolResult result = run({}, std::string(250, 'a') + "\n\n");
+    EXPECT_EQ(result.output, platformLines(templatePrompt() + answerPrompt() +
+                                           templateFailure(std::string(199, 'a'))));
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(Dialogue, TheRestOfAnOverlongAnswerPathIsDiscardedAtTheWait) {
+    // Were the rest not discarded, its first byte 'R' would answer the wait.
+    std::string answerPath = std::string(199, 'b');
+    ToolResult result = run({}, "template.c\n" + answerPath + "R\n");
+    EXPECT_EQ(result.output,
+              platformLines(templatePrompt() + answerPrompt() + answerFailure(answerPath)));
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(Dialogue, APathOf198BytesIsTakenWhole) {
+    std::string name = std::string(196, 'n') + ".c";
+    writeFile(file(name), kTemplate);
+    ToolResult result = run({}, name + "\nanswer.c\n\n");
+    EXPECT_EQ(result.output, platformLines(templatePrompt() + answerPrompt() + limitHeading()) +
+                                 cleanComparison(name) + platformLines(closingPrompt()));
+}
+
+TEST_F(Dialogue, TypedPathsMayEndInCrLf) {
+    ToolResult result = run({}, "template.c\r\nanswer.c\r\n\r\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, platformLines(templatePrompt() + answerPrompt() + limitHeading()) +
+                                 cleanComparison() + platformLines(closingPrompt()));
+}
+
+TEST_F(Dialogue, ClosingAnswersDecideBetweenRepeatAndQuit) {
+    struct {
+        const char* input;
+        int runs;
+    } const cases[] = {
+        {"\n", 1},          {"x\n", 1},     {" r\n", 1},          {"", 1},
+        {"r\n\n", 2},       {"R\n\n", 2},   {"r2\n\n", 2},         {"Ready\n\n", 2},
+        {"R\nR\n\n", 3},    {"R\n", 2},     {"R\r\n\r\n", 2},      {"R\n\x1a" "R\n", 2},
+    };
+    const std::string oneRun = platformLines(limitHeading()) + cleanComparison() +
+                               platformLines(closingPrompt());
+    for (const auto& c : cases) {
+        std::string expected = oneRun;
+        for (int run = 1; run < c.runs; ++run) expected += platformLines("\n\n\n\n") + oneRun;
+        ToolResult result = run({"template.c", "answer.c"}, c.input);
+        EXPECT_EQ(result.output, expected) << '"' << c.input << '"';
+        EXPECT_EQ(result.status, 0) << '"' << c.input << '"';
+        EXPECT_FALSE(fileExists(file("answer.c.skip"))) << '"' << c.input << '"';
+    }
+}
+
+TEST_F(Dialogue, RepeatChecksTheChangedAnswerAndRewritesTheMaskedCopy) {
+    writeFile(file("answer.c"), "int main(void)   \n{\n    return 0;\n}\n/* Program End */\n");
+    ToolProcess tool({"template.c", "answer.c"}, directory.path());
+    ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt())));
+    // The masked copy is there while the tool waits.
+    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kTemplate));
+
+    writeFile(file("answer.c"), kTemplate + "extra();\n");
+    tool.write("R\n");
+    ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt()), 2));
+    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kTemplate));
+
+    tool.write("\n");
+    tool.closeInput();
+    ToolResult result = tool.finish();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(fileExists(file("answer.c.skip")));
+    EXPECT_EQ(result.output, platformLines(limitHeading()) + cleanComparison() +
+                                 platformLines(closingPrompt() + "\n\n\n\n" + limitHeading() +
+                                               afterEndMessage(6) + closingPrompt()));
+}
+
+TEST_F(Dialogue, RepeatFailsWhenTheAnswerIsGoneMeanwhile) {
+    ToolProcess tool({"template.c", "answer.c"}, directory.path());
+    ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt())));
+    unlink(file("answer.c").c_str());
+    tool.write("r\n\n");
+    tool.closeInput();
+    ToolResult result = tool.finish();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, platformLines(limitHeading()) + cleanComparison() +
+                                 platformLines(closingPrompt() + "\n\n\n\n" +
+                                               answerFailure("answer.c")));
+    EXPECT_FALSE(fileExists(file("answer.c.skip")));
+}
+
+TEST_F(Dialogue, AnswerFilesInTextMode) {
+    const std::string clean = verdict() + comparingLine("template.c", "answer.c.skip") +
+                              noDifferences();
+    const std::string allDeleted = verdict() + comparingLine("template.c", "answer.c.skip") +
+                                   "***** template.c\n"
+                                   "    1:  int main(void)\n"
+                                   "    2:  {\n"
+                                   "    3:      return 0;\n"
+                                   "    4:  }\n"
+                                   "    5:  /* Program End */\n"
+                                   "***** answer.c.skip\n"
+                                   "*****\n\n";
+    struct {
+        const char* name;
+        std::string answer;
+        std::string report;
+        std::string masked;
+    } const cases[] = {
+        {"crlf line ends", "int main(void)  \r\n{\r\n    return 0;\r\n}\r\n/* Program End */\r\n",
+         clean, kTemplate},
+        {"ctrl-z ends the data", kTemplate + "\x1a" + "added();\n", clean, kTemplate},
+        {"ctrl-z first", "\x1a" + kTemplate, allDeleted, ""},
+        {"no final newline", "int main(void)\n{\n    return 0;\n}\n/* Program End */", clean,
+         "int main(void)\n{\n    return 0;\n}\n/* Program End */"},
+        {"lone cr is code", kTemplate + "\r\n\r\r\n", afterEndMessage(7), kTemplate},
+    };
+    for (const auto& c : cases) {
+        writeFile(file("answer.c"), c.answer);
+        ToolProcess tool({"template.c", "answer.c"}, directory.path());
+        ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt()))) << c.name;
+        EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(c.masked)) << c.name;
+        tool.write("\n");
+        tool.closeInput();
+        ToolResult result = tool.finish();
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.output, platformLines(limitHeading() + c.report + closingPrompt()))
+            << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "e2e_support.h"
+
+#include <cstdlib>
+
+namespace {
+const std::string kRule = std::string(52, '-') + "\n";
+std::string number(int value) { return std::to_string(value); }
+}  // namespace
+
+std::string platformLines(const std::string& text) {
+    const char* crlf = getenv("ANSWER_CHECK_CRLF");
+    if (crlf == nullptr || *crlf == '\0') return text;
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+std::string templatePrompt() {
+    return gbk("请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：\n    ");
+}
+std::string answerPrompt() { return gbk("请输入考生已更改过的文件的完整路径及名称：\n    "); }
+std::string limitHeading() {
+    return gbk("\n考生添加代码部分之行数超限和行长超限检查结果：\n") + kRule;
+}
+std::string closingPrompt() {
+    return gbk("\n\n按回车键退出或按R并回车后(请先修改相应文件)重新比较...\n");
+}
+std::string verdict() { return gbk("    均未超限。\n\n禁止考生修改内容检查结果：\n") + kRule; }
+std::string templateFailure(const std::string& path) {
+    return gbk("原始文件“") + path + gbk("”无法打开，请检查！(按回车键退出)\n");
+}
+std::string answerFailure(const std::string& path) {
+    return gbk("考生已改文件“") + path + gbk("”无法打开，请检查！(按回车键退出)\n");
+}
+std::string maskedFailure(const std::string& path) {
+    return gbk("临时文件“ ") + path + gbk("”无法创建，请检查！(按回车键退出)\n");
+}
+std::string afterEndMessage(int line) {
+    return gbk("第 " + number(line) + " 行出错，程序到此应已结束，但在此却添加了代码，请检查！\n");
+}
+std::string tooManyMessage(int line, int limit, int count) {
+    return gbk("第 " + number(line) + " 行出错，行数超限(此部分最多添加" + number(limit) +
+               "行，但目前已达" + number(count) + "行)，请检查！\n");
+}
+std::string tooLongMessage(int line, int limit, int length) {
+    return gbk("第 " + number(line) + " 行出错，行长超限(最长" + number(limit) +
+               "个字符，但当前行却为" + number(length) + "个字符)，请检查！\n");
+}
+std::string comparingLine(const std::string& first, const std::string& second) {
+    return gbk("正在比较文件 ") + first + gbk(" 和 ") + second + "\n";
+}
+std::string noDifferences() { return gbk("FC: 找不到差异\n\n"); }

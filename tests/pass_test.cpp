@@ -1,0 +1,223 @@
+// The check-and-mask pass over small answer files: the messages printed,
+// the error count and the masked copy, each compared whole.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "check/check.h"
+#include "platform/text_file.h"
+#include "test_support.h"
+
+namespace {
+
+std::string afterEnd(int line) {
+    return gbk("第 " + std::to_string(line) + " 行出错，程序到此应已结束，但在此却添加了代码，请检查！\n");
+}
+
+std::string tooMany(int line, int limit, int count) {
+    return gbk("第 " + std::to_string(line) + " 行出错，行数超限(此部分最多添加" +
+               std::to_string(limit) + "行，但目前已达" + std::to_string(count) +
+               "行)，请检查！\n");
+}
+
+std::string tooLong(int line, int limit, int length) {
+    return gbk("第 " + std::to_string(line) + " 行出错，行长超限(最长" + std::to_string(limit) +
+               "个字符，但当前行却为" + std::to_string(length) + "个字符)，请检查！\n");
+}
+
+const std::string kHolder(30, '_');
+
+struct PassResult {
+    std::string output;
+    std::string masked;
+    int errors;
+    int lines;
+};
+
+PassResult runPassOn(const std::string& answerBytes) {
+    TemporaryDirectory directory;
+    std::string answerPath = directory.file("answer.c");
+    std::string maskedPath = directory.file("answer.c.skip");
+    std::string templatePath = directory.file("template.c");
+    writeFile(answerPath, answerBytes);
+    writeFile(templatePath, "");
+    static TextInput answer;
+    static TextOutput masked;
+    static PassState state;
+    EXPECT_TRUE(openTextInput(&answer, answerPath.c_str()));
+    EXPECT_TRUE(createMaskedFile(&masked, maskedPath.c_str(), templatePath.c_str(), &answer));
+    resetPassState(&state);
+    PassResult result;
+    result.output = captureOutput([&] { runPass(&answer, &masked, &state); });
+    closeTextInput(&answer);
+    closeTextOutput(&masked);
+    result.masked = readFile(maskedPath);
+    result.errors = state.errorCount;
+    result.lines = state.lineNumber;
+    return result;
+}
+
+struct PassCase {
+    const char* name;
+    std::string answer;
+    std::string output;
+    std::string masked;
+    int errors;
+};
+
+void expectCases(const PassCase* begin, const PassCase* end) {
+    for (const PassCase* c = begin; c != end; ++c) {
+        PassResult result = runPassOn(c->answer);
+        EXPECT_EQ(result.output, c->output) << c->name;
+        EXPECT_EQ(result.masked, c->masked) << c->name;
+        EXPECT_EQ(result.errors, c->errors) << c->name;
+    }
+}
+
+TEST(RunPass, PlainLinesAndTheEndMarker) {
+    const PassCase cases[] = {
+        {"empty answer", "", "", "", 0},
+        {"plain lines trimmed", "int a;  \n\tb();\t\n", "", "int a;\n\tb();\n", 0},
+        {"plain last line without newline", "a\nb  ", "", "a\nb", 0},
+        {"end marker written last",
+         "a\n/* Program End */\n\n   \n\t\n", "", "a\n/* Program End */\n", 0},
+        {"code after the end marker",
+         "a\n/* Program End */\n}\nx\n", afterEnd(3) + afterEnd(4), "a\n/* Program End */\n", 2},
+        {"second end marker is added code",
+         "/* Program End */\n/* Program End */\n", afterEnd(2), "/* Program End */\n", 1},
+        {"blank last line without newline after the end",
+         "/* Program End */\n  ", afterEnd(2), "/* Program End */\n", 1},
+        {"end marker only at the start of the text",
+         "x = 1; /* Program End */\n", "", "x = 1; /* Program End */\n", 0},
+        {"end marker keeps its indentation",
+         "    /* Program End */  \nz\n", afterEnd(2), "    /* Program End */\n", 1},
+        {"end marker without newline", "a\n/* Program End", "", "a\n/* Program End", 0},
+        {"no markers by other spellings",
+         "/* user code */\n/*userCode\n/* Program end\n", "",
+         "/* user code */\n/*userCode\n/* Program end\n", 0},
+        {"nul cuts a plain line", std::string("ab\0cd\nef\n", 9), "", "abef\n", 0},
+        {"crlf answer", "a \r\n/* Program End */\r\n\r\n", "", "a\n/* Program End */\n", 0},
+    };
+    expectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(RunPass, RegionsCountAndMeasureTheirLines) {
+    const std::string begin = "/* User Code Begin(Limit: lines<=2, lineLen<=10) */\n";
+    const std::string head = std::string(9, '\n');  // the Begin line is line 10
+    const PassCase cases[] = {
+        {"region example",
+         head + begin + "a = 1;\n{\nb = 2;\nc = 3;\n    total = total + 1;\n/* User Code End */\n",
+         tooMany(14, 2, 3) + tooMany(15, 2, 4) + tooLong(15, 10, 19),
+         head + begin + "\n\n/* User Code End */\n", 3},
+        {"region within its limits", begin + "a;\n\n}\n{\nb;\n/* User Code End */\nc\n", "",
+         begin + "\n\n/* User Code End */\nc\n", 0},
+        {"counted brace lines", begin + "{ x = 1;\n};\n}", tooMany(4, 2, 3), begin + "\n\n", 1},
+        {"10 bytes with newline pass, 11 fail",
+         begin + "123456789\n" + "1234567890" + "\n", tooLong(3, 10, 11), begin + "\n\n", 1},
+        {"last line without newline measured without it", begin + "1234567890", "",
+         begin + "\n\n", 0},
+        {"indentation is not measured", begin + "\t\t        123456789\n", "", begin + "\n\n", 0},
+        {"begin without clause takes anything",
+         "/* User Code Begin */\n" + std::string(50, 'x') + "\na\nb\nc\n/* User Code End */\n", "",
+         "/* User Code Begin */\n\n\n\n/* User Code End */\n", 0},
+        {"one integer counts as no clause",
+         "/* User Code Begin(Limit: lines<=0) */\nx\n/* User Code End */\n", "",
+         "/* User Code Begin(Limit: lines<=0) */\n\n\n\n/* User Code End */\n", 0},
+        {"zero lines writes none and takes any",
+         "/* User Code Begin(Limit: lines<=0, lineLen<=80) */\n" + std::string(100, 'y') +
+             "\n/* User Code End */\n",
+         "", "/* User Code Begin(Limit: lines<=0, lineLen<=80) */\n/* User Code End */\n", 0},
+        {"negative lines writes none",
+         "/* User Code Begin(Limit: lines<=-3, lineLen<=1) */\nabc\n", "",
+         "/* User Code Begin(Limit: lines<=-3, lineLen<=1) */\n", 0},
+        {"begin inside a region restarts it",
+         begin + "a\nb\n" + begin + "c\nd\ne\n/* User Code End */\n", tooMany(7, 2, 3),
+         begin + "\n\n" + begin + "\n\n/* User Code End */\n", 1},
+        {"end outside a region copied", "  /* User Code End */  \n", "",
+         "  /* User Code End */\n", 0},
+        {"end marker inside a region",
+         begin + "a\n/* Program End */\n", "", begin + "\n\n/* Program End */\n", 0},
+        {"empty text after a nul is counted", begin + std::string("\0a\nb\nc\n", 7),
+         tooMany(4, 2, 3), begin + "\n\n", 1},
+    };
+    expectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(RunPass, LineSlotsReplaceTheNextLine) {
+    const std::string marker = gbk("    /* userCode(<20字符) */\n");
+    const PassCase cases[] = {
+        {"slot line replaced", "a\n" + marker + "    x = f(a);\nb\n", "",
+         "a\n" + marker + "    " + kHolder + "\nb\n", 0},
+        {"19 bytes and newline pass", marker + "\t" + std::string(19, 'x') + "\n", "",
+         marker + "\t" + kHolder + "\n", 0},
+        {"20 bytes and newline fail", marker + "\t" + std::string(20, 'x') + "\nz\n",
+         tooLong(2, 20, 21), marker + "z\n", 1},
+        {"20 bytes without newline pass", marker + std::string(20, 'x'), "",
+         marker + kHolder + "\n", 0},
+        {"21 bytes without newline fail", marker + std::string(21, 'x'), tooLong(2, 20, 21),
+         marker, 1},
+        {"slot without limit takes anything",
+         "/* userCode: fill in */\n" + std::string(500, 'q') + "\n", "",
+         "/* userCode: fill in */\n" + kHolder + "\n", 0},
+        {"marker on the last line ends the pass", "a\n" + marker, "", "a\n" + marker, 0},
+        {"marker without newline on the last line", "a\n/* userCode */", "", "a\n/* userCode */", 0},
+        {"end marker on the slot line is replaced",
+         marker + "  /* Program End */\nx\n", "", marker + "  " + kHolder + "\nx\n", 0},
+        {"region marker on the slot line is replaced",
+         "/* userCode */\n/* User Code Begin */\nx\n", "",
+         "/* userCode */\n" + kHolder + "\nx\n", 0},
+        {"blank slot line keeps no indentation", "/* userCode(<1 */\n   \n", "",
+         "/* userCode(<1 */\n" + kHolder + "\n", 0},
+        {"slot line numbers count",
+         "/* userCode(<2 */\nabc\n/* userCode(<2 */\nd\n/* Program End */\nx\n",
+         tooLong(2, 2, 4) + afterEnd(6), "/* userCode(<2 */\n/* userCode(<2 */\n" + kHolder +
+                                             "\n/* Program End */\n",
+         2},
+    };
+    expectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(RunPass, InlineSlotsReplaceTheCodeBeforeTheMarker) {
+    const std::string marker = gbk("/* userCode(<10字符) */");
+    const PassCase cases[] = {
+        {"inline example", "    y = a*b;   " + marker + "\n", "",
+         "    " + kHolder + "  " + marker + "\n", 0},
+        {"code of exactly the limit", "\t1234567890 " + marker + "\n", "",
+         "\t" + kHolder + "  " + marker + "\n", 0},
+        {"one byte longer", "\t12345678901 \t" + marker + "\nnext\n", tooLong(1, 10, 11),
+         "next\n", 1},
+        {"without clause no measure", std::string(80, 'w') + "/* userCode */  \n", "",
+         kHolder + "  /* userCode */\n", 0},
+        {"without newline", "x " + marker, "", kHolder + "  " + marker, 0},
+        {"first marker is used", "a /* userCode(<1 */ b /* userCode(<99 */\n", "",
+         kHolder + "  /* userCode(<1 */ b /* userCode(<99 */\n", 0},
+        {"limit from the first marker only", "ab /* userCode(<1 */ /* userCode(<99 */\n",
+         tooLong(1, 1, 2), "", 1},
+    };
+    expectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(RunPass, SlotsInsideRegions) {
+    const std::string begin = "/* User Code Begin(Limit: lines<=1, lineLen<=5) */\n";
+    const PassCase cases[] = {
+        {"slot lines are not region lines",
+         begin + "/* userCode */\nlong long line\nab\ncd /* userCode */\n/* User Code End */\n", "",
+         begin + "\n/* userCode */\n" + kHolder + "\n" + kHolder +
+             "  /* userCode */\n/* User Code End */\n",
+         0},
+        {"a slot's limit replaces the region's length limit",
+         begin + "/* userCode(<50 */\nx\n" + std::string(40, 'r') + "\n/* User Code End */\n", "",
+         begin + "\n/* userCode(<50 */\n" + kHolder + "\n/* User Code End */\n", 0},
+        {"and a smaller one applies too",
+         begin + "/* userCode(<2 */\nx\nabc\n/* User Code End */\n", tooLong(4, 2, 4),
+         begin + "\n/* userCode(<2 */\n" + kHolder + "\n/* User Code End */\n", 1},
+    };
+    expectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(RunPass, CountsEveryLineIncludingSlotLines) {
+    PassResult result = runPassOn("a\n/* userCode */\nb\nc");
+    EXPECT_EQ(result.lines, 4);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Helpers shared by the tests: GBK bytes made independently of the tool's
+// own constants, temporary directories and whole-file reads and writes.
+#pragma once
+
+#include <string>
+
+// The GBK bytes of a UTF-8 text, converted by iconv.
+std::string gbk(const std::string& utf8);
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+// Runs function with standard output captured and returns what it printed.
+template <typename Function>
+std::string captureOutput(Function function);
+
+#include "test_support_inline.h"

@@ -1,0 +1,138 @@
+#include "tool_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+std::vector<std::string> toolCommand() {
+    std::vector<std::string> command;
+    const char* launcher = getenv("ANSWER_CHECK_LAUNCHER");
+    if (launcher != nullptr && *launcher != '\0') command.push_back(launcher);
+    const char* tool = getenv("ANSWER_CHECK_TOOL");
+    command.push_back(tool != nullptr && *tool != '\0' ? tool : ANSWER_CHECK_BUILT_TOOL);
+    return command;
+}
+
+ToolProcess::ToolProcess(const std::vector<std::string>& arguments,
+                         const std::string& directory) {
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> command = toolCommand();
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        for (std::string& word : command) argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    input_ = in[1];
+    outputPipe_ = out[0];
+    errorPipe_ = err[0];
+}
+
+ToolProcess::~ToolProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {input_, outputPipe_, errorPipe_})
+        if (fd >= 0) close(fd);
+}
+
+void ToolProcess::write(const std::string& input) {
+    size_t written = 0;
+    while (written < input.size()) {
+        ssize_t count = ::write(input_, input.data() + written, input.size() - written);
+        if (count <= 0) return;  // the tool has stopped reading
+        written += static_cast<size_t>(count);
+    }
+}
+
+void ToolProcess::closeInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+}
+
+bool ToolProcess::readSome(int timeoutMilliseconds) {
+    pollfd fds[2] = {{outputPipe_, POLLIN, 0}, {errorPipe_, POLLIN, 0}};
+    int open = (outputPipe_ >= 0) + (errorPipe_ >= 0);
+    if (open == 0) return false;
+    if (poll(fds, 2, timeoutMilliseconds) <= 0) return false;
+    char buffer[65536];
+    bool any = false;
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+        ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+        if (count <= 0) {
+            close(fds[i].fd);
+            (i == 0 ? outputPipe_ : errorPipe_) = -1;
+            continue;
+        }
+        (i == 0 ? output_ : errors_).append(buffer, static_cast<size_t>(count));
+        any = true;
+    }
+    return any || outputPipe_ >= 0 || errorPipe_ >= 0;
+}
+
+static size_t countOccurrences(const std::string& haystack, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+bool ToolProcess::waitForOutput(const std::string& text, int count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (countOccurrences(output_, text) < static_cast<size_t>(count)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (!readSome(200) && outputPipe_ < 0) return false;
+    }
+    return true;
+}
+
+ToolResult ToolProcess::finish() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((outputPipe_ >= 0 || errorPipe_ >= 0) && std::chrono::steady_clock::now() < deadline)
+        readSome(200);
+    ToolResult result{-1, output_, errors_};
+    if (outputPipe_ >= 0) kill(pid_, SIGKILL);
+    int status = 0;
+    if (waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    pid_ = -1;
+    return result;
+}
+
+ToolResult runTool(const std::vector<std::string>& arguments, const std::string& input,
+                   const std::string& directory) {
+    ToolProcess tool(arguments, directory);
+    // Input is written beside the reading of output, so that neither side
+    // can fill its pipe and stall the other.
+    std::thread writer([&] {
+        tool.write(input);
+        tool.closeInput();
+    });
+    ToolResult result = tool.finish();
+    writer.join();
+    return result;
+}

@@ -1,0 +1,51 @@
+// Runs the built tool as a user would: arguments, standard input through a
+// pipe, standard output and standard error read back.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// The command that starts the tool: ANSWER_CHECK_LAUNCHER (an emulator such
+// as wine, optional) and ANSWER_CHECK_TOOL from the environment, else the
+// executable this test was built with.
+std::vector<std::string> toolCommand();
+
+struct ToolResult {
+    int status;  // exit status, or -1 when the tool did not exit normally
+    std::string output;
+    std::string errors;
+};
+
+class ToolProcess {
+public:
+    ToolProcess(const std::vector<std::string>& arguments, const std::string& directory);
+    ~ToolProcess();
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    void write(const std::string& input);
+    void closeInput();
+    // Reads output until it holds `count` occurrences of text; returns
+    // false if the tool ended or 60 seconds passed first.
+    bool waitForOutput(const std::string& text, int count = 1);
+    // Reads everything and waits for the exit; call closeInput first.
+    ToolResult finish();
+
+    const std::string& output() const { return output_; }
+
+private:
+    bool readSome(int timeoutMilliseconds);
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int outputPipe_ = -1;
+    int errorPipe_ = -1;
+    std::string output_;
+    std::string errors_;
+};
+
+// Starts the tool in directory, writes input, closes it and waits.
+ToolResult runTool(const std::vector<std::string>& arguments, const std::string& input,
+                   const std::string& directory);
