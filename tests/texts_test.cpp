@@ -66,4 +66,10 @@ TEST(Texts, SlotPatternEndsWithTheGbkWordForCharacters) {
     EXPECT_EQ(pattern.substr(pattern.size() - 4), "\xD7\xD6\xB7\xFB");
 }
 
+TEST(Texts, LimitPatternsBeginWithTheirMarkers) {
+    // The pass reads a clause from just past the marker it has matched.
+    EXPECT_EQ(std::string(kSlotClausePattern).rfind(kSlotMarker, 0), 0u);
+    EXPECT_EQ(std::string(kRegionClausePattern).rfind(kRegionBeginMarker, 0), 0u);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ void trimTrailingBlanks(char* s) {
 
 const char* readLine(TextInput* input, Line* line) {
     size_t stored = 0;
+    bool mayHoldNul = false;
     for (;;) {
         if (input->next == input->end && !fillTextInput(input)) break;
         const char* start = input->data + input->next;
@@ -36,14 +37,14 @@ const char* readLine(TextInput* input, Line* line) {
         memcpy(line->buffer + stored, start, take);
         stored += take;
         input->next += take;
+        mayHoldNul = mayHoldNul || input->dataHoldsNul;
         if (newline != nullptr || stored == kLineReadLimit) break;
     }
     if (stored == 0) return nullptr;
     line->buffer[stored] = '\0';
     // A NUL byte read from the file ends the line's content.
-    const void* nul = memchr(line->buffer, '\0', stored);
-    size_t length = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - line->buffer)
-                                   : stored;
+    size_t length = stored;
+    if (mayHoldNul) length = strlen(line->buffer);
     line->length = trimTrailingBlanks(line->buffer, length);
     const char* text = line->buffer;
     while (isBlank(*text)) ++text;

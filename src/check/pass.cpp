@@ -9,21 +9,29 @@
 
 namespace {
 
-bool beginsWith(const char* text, const char* literal, size_t length) {
-    return strncmp(text, literal, length) == 0;
+constexpr size_t kSlotMarkerLength = sizeof kSlotMarker - 1;
+
+// The line's text and its length, which the reader already knows.
+struct TextView {
+    const char* start;
+    size_t length;
+};
+
+template <size_t size>
+bool beginsWith(TextView text, const char (&literal)[size]) {
+    return text.length >= size - 1 && memcmp(text.start, literal, size - 1) == 0;
 }
 
-constexpr size_t kEndMarkerLength = sizeof kEndMarker - 1;
-constexpr size_t kSlotMarkerLength = sizeof kSlotMarker - 1;
-constexpr size_t kRegionBeginLength = sizeof kRegionBeginMarker - 1;
-constexpr size_t kRegionEndLength = sizeof kRegionEndMarker - 1;
-
-// Finds the slot marker anywhere in text. Every marker starts with "/*",
+// Finds the slot marker anywhere in the text. Every marker starts with '/',
 // so the search jumps from one '/' to the next.
-const char* findSlotMarker(const char* text) {
-    const char* p = text;
-    while ((p = strchr(p, '/')) != nullptr) {
-        if (beginsWith(p, kSlotMarker, kSlotMarkerLength)) return p;
+const char* findSlotMarker(TextView text) {
+    if (text.length < kSlotMarkerLength) return nullptr;
+    const char* p = text.start;
+    const char* last = text.start + (text.length - kSlotMarkerLength);  // last start that fits
+    while (p <= last) {
+        p = static_cast<const char*>(memchr(p, '/', static_cast<size_t>(last - p) + 1));
+        if (p == nullptr) return nullptr;
+        if (memcmp(p, kSlotMarker, kSlotMarkerLength) == 0) return p;
         ++p;
     }
     return nullptr;
@@ -33,25 +41,25 @@ const char* findSlotMarker(const char* text) {
 // Returns false when the pass must end (a line slot found no slot line).
 bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
                 PassState* state) {
-    const char* text = line->text;
+    TextView text = {line->text, line->length - static_cast<size_t>(line->text - line->buffer)};
     // Every literal starts with '/': most lines are settled by one byte.
-    bool mayBeginWithMarker = text[0] == '/';
-    if (mayBeginWithMarker && beginsWith(text, kEndMarker, kEndMarkerLength)) {
+    bool mayBeginWithMarker = text.start[0] == '/';
+    if (mayBeginWithMarker && beginsWith(text, kEndMarker)) {
         memcpy(state->savedEndLine, line->buffer, line->length + 1);
         state->afterEnd = true;
         return true;
     }
-    if (mayBeginWithMarker && beginsWith(text, kSlotMarker, kSlotMarkerLength))
+    if (mayBeginWithMarker && beginsWith(text, kSlotMarker))
         return handleLineSlot(line, answer, spare, masked, state);
     if (const char* marker = findSlotMarker(text)) {
         handleInlineSlot(line, marker, masked, state);
         return true;
     }
-    if (mayBeginWithMarker && beginsWith(text, kRegionBeginMarker, kRegionBeginLength)) {
+    if (mayBeginWithMarker && beginsWith(text, kRegionBeginMarker)) {
         beginRegion(line, masked, state);
         return true;
     }
-    if (mayBeginWithMarker && beginsWith(text, kRegionEndMarker, kRegionEndLength)) {
+    if (mayBeginWithMarker && beginsWith(text, kRegionEndMarker)) {
         endRegion(line, masked, state);
         return true;
     }

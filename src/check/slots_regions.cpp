@@ -30,6 +30,16 @@ void reportTooLong(PassState* state, size_t length) {
                     state->lengthLimit, static_cast<int>(length));
 }
 
+// Reads a limit clause from text, which starts with the marker literal
+// that begins the pattern. The literal has matched already (its one blank
+// matches exactly the one blank of the pattern), so the scan starts past it.
+template <size_t markerSize>
+int readClause(const char* text, const char (&)[markerSize], const char* pattern,
+               int32_t* values, int count) {
+    constexpr size_t length = markerSize - 1;
+    return scanClause(text + length, pattern + length, values, count);
+}
+
 bool exceedsLengthLimit(size_t length, const PassState* state) {
     return static_cast<long long>(length) > state->lengthLimit;
 }
@@ -40,7 +50,7 @@ bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
                     TextOutput* masked, PassState* state) {
     writeLineBuffer(masked, line);
     int32_t limit;
-    bool limited = scanClause(line->text, kSlotClausePattern, &limit, 1) == 1;
+    bool limited = readClause(line->text, kSlotMarker, kSlotClausePattern, &limit, 1) == 1;
     if (limited) state->lengthLimit = limit;
     if (readLine(answer, slotLine) == nullptr) return false;
     state->lineNumber = incremented(state->lineNumber);
@@ -58,7 +68,7 @@ bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
 void handleInlineSlot(const Line* line, const char* markerPosition,
                       TextOutput* masked, PassState* state) {
     int32_t limit;
-    if (scanClause(markerPosition, kSlotClausePattern, &limit, 1) == 1) {
+    if (readClause(markerPosition, kSlotMarker, kSlotClausePattern, &limit, 1) == 1) {
         state->lengthLimit = limit;
         // The code before the marker, without the blanks at its end.
         const char* codeEnd = markerPosition;
@@ -81,7 +91,7 @@ void beginRegion(const Line* line, TextOutput* masked, PassState* state) {
     state->inRegion = true;
     state->regionLineCount = 0;
     int32_t limits[2];
-    if (scanClause(line->text, kRegionClausePattern, limits, 2) == 2) {
+    if (readClause(line->text, kRegionBeginMarker, kRegionClausePattern, limits, 2) == 2) {
         state->regionLineLimit = limits[0];
         state->lengthLimit = limits[1];
         writeRepeatedByte(masked, '\n', state->regionLineLimit);

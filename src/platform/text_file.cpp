@@ -63,6 +63,7 @@ bool openTextInput(TextInput* input, const char* path) {
     input->endOfFile = false;
     input->noMoreData = false;
     input->heldCarriageReturn = false;
+    input->dataHoldsNul = false;
 #ifdef _WIN32
     input->file = fopen(path, "r");  // the C runtime's text mode
     if (input->file == nullptr) return false;
@@ -107,6 +108,8 @@ bool fillTextInput(TextInput* input) {
         input->end = translateBlock(input, start + count);
 #endif
     }
+    // NUL bytes are rare: one search per block spares one per line.
+    input->dataHoldsNul = memchr(input->data, '\0', input->end) != nullptr;
     return true;
 }
 

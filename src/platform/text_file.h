@@ -17,6 +17,7 @@ struct TextInput {
     bool endOfFile;      // a read found no more data (the stream's EOF state)
     bool noMoreData;     // the file is exhausted, failed, or hit Ctrl-Z
     bool heldCarriageReturn;  // a CR at a block's end waits for its LF
+    bool dataHoldsNul;   // data[next, end) may hold a NUL byte
 };
 
 // Opens path for reading. A directory or a missing file cannot be opened.
