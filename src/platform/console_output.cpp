@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,11 @@ void writeInteger(int value, int width) {
 }  // namespace
 
 void consoleStart() {
+#ifndef _WIN32
+    // Output into a pipe that was closed (a pager quit early) must not end
+    // the tool before it has removed the masked copy.
+    signal(SIGPIPE, SIG_IGN);
+#endif
     flushEachPrint = terminalTextStart();
 }
 
