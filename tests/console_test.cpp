@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -44,6 +45,50 @@ TEST(ConvertGbkToUtf8, ConvertsPieceByPieceAndPassesInvalidBytes) {
         char out[256];
         size_t stored = convertGbkToUtf8(c.gbkBytes.data(), c.gbkBytes.size(), out, sizeof out);
         EXPECT_EQ(std::string(out, stored), c.utf8) << c.name;
+    }
+}
+
+TEST(ConvertGbkToUtf8, StopsAtTheCapacityEvenBeforeAnInvalidByte) {
+    struct {
+        const char* name;
+        std::string gbkBytes;
+        size_t capacity;
+        std::string utf8;
+    } const cases[] = {
+        {"full right before an invalid byte", gbk("中") + "\xff" + "abc", 3, "中"},
+        {"room for the invalid byte", gbk("中") + "\xff" + "abc", 4, "中\xff"},
+        {"no room for a whole character", gbk("中文"), 5, "中"},
+        {"invalid bytes only", "\xff\xfe", 1, "\xff"},
+    };
+    for (const auto& c : cases) {
+        char out[32];
+        memset(out, '#', sizeof out);
+        size_t stored = convertGbkToUtf8(c.gbkBytes.data(), c.gbkBytes.size(), out, c.capacity);
+        EXPECT_EQ(std::string(out, stored), c.utf8) << c.name;
+        EXPECT_EQ(std::string(out + c.capacity, sizeof out - c.capacity),
+                  std::string(sizeof out - c.capacity, '#'))
+            << c.name << ": written past the capacity";
+    }
+}
+
+// A file line of the comparison report can be far longer than any buffer
+// the conversion uses, and an invalid byte may come right when a buffer has
+// just been filled. Every character is followed by one here; four paddings
+// put that point at each position of a buffer of any size.
+TEST(ConsolePrint, AtAUtf8TerminalLongLineWithInvalidBytesStaysWhole) {
+    std::string gbkUnit = gbk("中") + "\xff", utf8Unit = "中\xff";
+    for (const char* padding : {"", "a", "ab", "abc"}) {
+        std::string text = padding, expected = padding;
+        for (int i = 0; i < 3000; ++i) {
+            text += gbkUnit;
+            expected += utf8Unit;
+        }
+        text += "\n";
+        expected += "\n";
+        terminalTextSetConversion(true);
+        std::string output = captureOutput([&] { consoleWriteText(text.data(), text.size()); });
+        terminalTextSetConversion(false);
+        EXPECT_EQ(output, expected) << "padding of " << strlen(padding);
     }
 }
 

@@ -49,6 +49,9 @@ size_t convertChunk(const char** in, size_t* inLeft, char* out,
         if (result != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) break;
         // EILSEQ or EINVAL: an invalid or cut-off sequence; pass one byte.
+        // iconv may have filled out exactly before it met that byte: the
+        // byte then goes into the next chunk.
+        if (outLeft == 0) break;
         *outPosition++ = **in;
         ++*in;
         --*inLeft;
