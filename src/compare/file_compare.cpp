@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +70,10 @@ void splitLines(FileLines* file) {
     }
 }
 
+// Lines are numbered with int, as the report prints them.
 bool readFileLines(const char* path, TextInput* input, FileLines* file) {
     if (!readWholeFile(path, input, &file->text)) return false;
+    if (countNewlines(file->text) >= static_cast<size_t>(INT_MAX)) return false;
     splitLines(file);
     return true;
 }
@@ -105,20 +110,31 @@ void printFileComparison(const char* firstPath, const char* secondPath) {
     // Too large for the stack; one serves both files in turn.
     auto input = std::make_unique<TextInput>();
     FileLines first, second;
-    if (!readFileLines(firstPath, input.get(), &first)) {
-        consolePrint(kCompareCannotOpen, firstPath);
+    std::vector<DiffBlock> blocks;
+    // A file too large to hold (only a masked copy blown up by a tampered
+    // region limit can be) is reported like one that cannot be read.
+    const char* failing = firstPath;
+    try {
+        if (!readFileLines(firstPath, input.get(), &first)) {
+            consolePrint(kCompareCannotOpen, firstPath);
+            return;
+        }
+        failing = secondPath;
+        if (!readFileLines(secondPath, input.get(), &second)) {
+            consolePrint(kCompareCannotOpen, secondPath);
+            return;
+        }
+        blocks = groupIntoBlocks(diffLines(first.lines, second.lines),
+                                 static_cast<int>(first.lines.size()),
+                                 static_cast<int>(second.lines.size()));
+    } catch (const std::bad_alloc&) {
+        consolePrint(kCompareCannotOpen, failing);
         return;
-    }
-    if (!readFileLines(secondPath, input.get(), &second)) {
-        consolePrint(kCompareCannotOpen, secondPath);
+    } catch (const std::length_error&) {
+        consolePrint(kCompareCannotOpen, failing);
         return;
     }
     consolePrint(kCompareComparing, firstPath, secondPath);
-
-    std::vector<DiffBlock> blocks =
-        groupIntoBlocks(diffLines(first.lines, second.lines),
-                        static_cast<int>(first.lines.size()),
-                        static_cast<int>(second.lines.size()));
     if (blocks.empty()) {
         consoleWriteText(kCompareNoDifferences);
         return;
