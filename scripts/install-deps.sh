@@ -6,7 +6,9 @@
 set -eu
 
 native="cmake g++ make libgtest-dev libbenchmark-dev diffutils"
-windows="g++-mingw-w64-i686 googletest wine wine32:i386"
+# The 64-bit pair tests the same Windows code where 32-bit x86 code cannot
+# run at all (scripts/test-windows.sh); locales makes Wine's Chinese locale.
+windows="g++-mingw-w64-i686 googletest wine wine32:i386 g++-mingw-w64-x86-64 wine64 locales"
 checking="clang libclang-rt-14-dev"
 terminal="tmux"
 
@@ -18,13 +20,23 @@ missing=""
 for package in $native $windows $checking $terminal; do
     installed "$package" || missing="$missing $package"
 done
-[ -z "$missing" ] && exit 0
+# Wine runs the Windows build in a Chinese locale, as on the exam machines:
+# ANSI code page 936, and file names in UTF-8 on the Linux side.
+chinese_locale=""
+locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8' || chinese_locale="zh_CN.UTF-8"
+[ -z "$missing$chinese_locale" ] && exit 0
 
-echo "Installing:$missing"
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; else sudo=""; fi
-# Wine's 32-bit half comes from the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    # Wine's 32-bit half comes from the i386 architecture.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $sudo dpkg --add-architecture i386
+    fi
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
 fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
+if [ -n "$chinese_locale" ]; then
+    echo "Generating the locale $chinese_locale"
+    $sudo localedef -i zh_CN -f UTF-8 "$chinese_locale"
+fi

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ protected:
     }
     std::string cleanComparison(const std::string& templatePath = "template.c",
                                 const std::string& maskedPath = "answer.c.skip") {
-        return platformLines(verdict() + comparingLine(templatePath, maskedPath) + noDifferences());
+        return platformLines(verdict() +
+                             comparisonReport(templatePath, maskedPath, noDifferences()));
     }
     TemporaryDirectory directory;
 };
@@ -52,7 +54,8 @@ TEST_F(Dialogue, OneOrThreeArgumentsStillAsk) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"x"}, std::vector<std::string>{"x", "y", "z"}}) {
         ToolResult result = run(arguments, "template.c\nanswer.c\n\n");
-        EXPECT_EQ(result.output.substr(0, templatePrompt().size()), platformLines(templatePrompt()));
+        EXPECT_EQ(result.output.substr(0, platformLines(templatePrompt()).size()),
+                  platformLines(templatePrompt()));
         EXPECT_EQ(result.status, 0);
     }
 }
@@ -68,7 +71,10 @@ struct FailureCase {
 TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
     const std::string longPath(300, 'p');
     auto nothing = [](const TemporaryDirectory&) {};
-    const FailureCase cases[] = {
+    auto templateAsMaskedCopy = [](const TemporaryDirectory& d) {
+        writeFile(d.file("answer.c.skip"), kTemplate);
+    };
+    std::vector<FailureCase> cases = {
         {"template missing", nothing, {}, "missing.c\nanswer.c\n\n",
          [] { return templatePrompt() + answerPrompt() + templateFailure("missing.c"); }},
         {"answer missing", nothing, {}, "template.c\nmissing.c\n\n",
@@ -108,14 +114,49 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
              ASSERT_EQ(link(d.file("answer.c").c_str(), d.file("answer.c.skip").c_str()), 0);
          },
          {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
-        {"template named like the masked copy",
-         [](const TemporaryDirectory& d) { writeFile(d.file("answer.c.skip"), kTemplate); },
+        {"template named like the masked copy", templateAsMaskedCopy,
          {"answer.c.skip", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+        {"template named like the masked copy behind ./", templateAsMaskedCopy,
+         {"./answer.c.skip", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
         {"overlong template argument", nothing, {longPath, "answer.c"}, "\n",
          [&] { return templateFailure(longPath); }},
         {"overlong answer argument", nothing, {"template.c", longPath}, "\n",
          [&] { return answerFailure(longPath); }},
     };
+    if (windowsTool()) {
+        // Under Wine a Unix symbolic link is the file it points to, and a
+        // dangling one no file at all; Windows' own symbolic links are
+        // reparse points, which the tool refuses as such, but Wine cannot
+        // make one. The link to the template is still refused, as the
+        // template's own file.
+        cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                   [](const FailureCase& c) {
+                                       return std::string(c.name) ==
+                                              "masked path is a dangling symbolic link";
+                                   }),
+                    cases.end());
+        // Windows names are case-insensitive, and .\ is the current folder.
+        cases.push_back({"template named like the masked copy in capitals", templateAsMaskedCopy,
+                         {"ANSWER.C.SKIP", "answer.c"}, "\n",
+                         [] { return maskedFailure("answer.c.skip"); }});
+        cases.push_back({"template named like the masked copy behind .\\", templateAsMaskedCopy,
+                         {".\\answer.c.skip", "answer.c"}, "\n",
+                         [] { return maskedFailure("answer.c.skip"); }});
+        cases.push_back({"answer in capitals, its masked copy the template", templateAsMaskedCopy,
+                         {"answer.c.skip", "ANSWER.C"}, "\n",
+                         [] { return maskedFailure("ANSWER.C.skip"); }});
+        cases.push_back({"typed answer in other case, its masked copy a hard link to the template",
+                         [](const TemporaryDirectory& d) {
+                             ASSERT_EQ(link(d.file("template.c").c_str(),
+                                            d.file("answer.c.skip").c_str()),
+                                       0);
+                         },
+                         {}, "template.c\nAnswer.C\n\n",
+                         [] {
+                             return templatePrompt() + answerPrompt() +
+                                    maskedFailure("Answer.C.skip");
+                         }});
+    }
     for (const FailureCase& c : cases) {
         TemporaryDirectory scratch;
         writeFile(scratch.file("template.c"), kTemplate);
@@ -123,6 +164,8 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
         c.prepare(scratch);
         struct stat before;
         bool maskedExisted = lstat(scratch.file("answer.c.skip").c_str(), &before) == 0;
+        std::string maskedBefore =
+            maskedExisted && S_ISREG(before.st_mode) ? readFile(scratch.file("answer.c.skip")) : "";
         ToolResult result = runTool(c.arguments, c.input, scratch.path());
         EXPECT_EQ(result.output, platformLines(c.expected())) << c.name;
         EXPECT_EQ(result.status, 1) << c.name;
@@ -135,6 +178,9 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
         if (maskedExisted) {
             EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
             EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+            if (S_ISREG(before.st_mode)) {
+                EXPECT_EQ(readFile(scratch.file("answer.c.skip")), maskedBefore) << c.name;
+            }
         }
         EXPECT_FALSE(fileExists(scratch.file("elsewhere.c"))) << c.name;
     }
@@ -231,9 +277,9 @@ TEST_F(Dialogue, RepeatFailsWhenTheAnswerIsGoneMeanwhile) {
 }
 
 TEST_F(Dialogue, AnswerFilesInTextMode) {
-    const std::string clean = verdict() + comparingLine("template.c", "answer.c.skip") +
-                              noDifferences();
-    const std::string allDeleted = verdict() + comparingLine("template.c", "answer.c.skip") +
+    const std::string clean =
+        verdict() + comparisonReport("template.c", "answer.c.skip", noDifferences());
+    const std::string allDeleted = verdict() + comparisonReport("template.c", "answer.c.skip",
                                    "***** template.c\n"
                                    "    1:  int main(void)\n"
                                    "    2:  {\n"
@@ -241,7 +287,7 @@ TEST_F(Dialogue, AnswerFilesInTextMode) {
                                    "    4:  }\n"
                                    "    5:  /* Program End */\n"
                                    "***** answer.c.skip\n"
-                                   "*****\n\n";
+                                   "*****\n\n");
     struct {
         const char* name;
         std::string answer;

@@ -115,7 +115,7 @@ protected:
 };
 
 std::string compared(const std::string& body) {
-    return verdict() + comparingLine("template.c", "answer.c.skip") + body;
+    return verdict() + comparisonReport("template.c", "answer.c.skip", body);
 }
 
 TEST_F(ExamCheck, CleanAnswerMasksToTheTemplate) {
@@ -203,17 +203,27 @@ TEST_F(ExamCheck, ChangedFixedTextShowsInTheComparison) {
 
 TEST(ExamPaths, PathsWithBlanksQuotesAndCommandsAreComparedWithoutRunningAnything) {
     TemporaryDirectory directory;
-    const std::string folder = "my exam $(touch pwned) `touch pwned2`";
+    // A Windows name holds no quotation mark; there the command interpreter
+    // runs the comparison, and & would end its command were the quotation
+    // marks around a path not to hold.
+    const bool windows = windowsTool();
+    const std::string folder = windows ? "my exam & (1) $(touch pwned) `touch pwned2`"
+                                       : "my exam $(touch pwned) `touch pwned2`";
     ASSERT_EQ(mkdir(directory.file(folder).c_str(), 0755), 0);
-    const std::string templatePath = folder + "/t \"1\" 'a';touch pwned3.c";
+    const std::string templatePath =
+        folder + (windows ? "/t 'a';copy nul pwned3.c & rem.c" : "/t \"1\" 'a';touch pwned3.c");
     const std::string answerPath = folder + "/" + gbk("答案") + " $HOME.c";
+    // A Windows build names files in Unicode: the GBK path typed at code
+    // page 936 (Wine in a zh_CN locale) is a UTF-8 name on the Unix side.
+    const std::string answerFile = windows ? folder + "/答案 $HOME.c" : answerPath;
     writeFile(directory.file(templatePath), joined(templateLines(), "\n"));
-    writeFile(directory.file(answerPath), joined(answerLines(), "\n"));
+    writeFile(directory.file(answerFile), joined(answerLines(), "\n"));
     ToolResult result =
         runTool({}, templatePath + "\n" + answerPath + "\nr\n\n", directory.path());
     const std::string oneRun = limitHeading() + verdict() +
-                               comparingLine(templatePath, answerPath + ".skip") +
-                               noDifferences() + closingPrompt();
+                               comparisonReport(templatePath, answerPath + ".skip",
+                                                noDifferences()) +
+                               closingPrompt();
     EXPECT_EQ(result.output,
               platformLines(templatePrompt() + answerPrompt() + oneRun + "\n\n\n\n" + oneRun));
     EXPECT_EQ(result.status, 0);

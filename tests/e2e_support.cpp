@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -16,6 +17,32 @@ std::string platformLines(const std::string& text) {
         converted += c;
     }
     return converted;
+}
+
+bool windowsTool() {
+    const char* tool = getenv("ANSWER_CHECK_TOOL");
+    if (tool == nullptr) return false;
+    std::string name = tool;
+    if (name.size() < 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return extension == ".exe";
+}
+
+void prepareToolDirectory(const std::string& directory) {
+    if (!windowsTool() || directory.empty()) return;
+    // Each argument in brackets: a path whose quotation marks did not hold
+    // would show in pieces.
+    writeFile(directory + "/FC.bat",
+              "@echo off\r\n"
+              "echo FC stand-in: [%1] [%2] [%3] [%4] [%5]\r\n");
+}
+
+std::string comparisonReport(const std::string& templatePath, const std::string& maskedPath,
+                             const std::string& fcBody) {
+    if (windowsTool())
+        return "FC stand-in: [/N] [/W] [\"" + templatePath + "\"] [\"" + maskedPath + "\"] []\n";
+    return comparingLine(templatePath, maskedPath) + fcBody;
 }
 
 std::string templatePrompt() {

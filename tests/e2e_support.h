@@ -10,6 +10,22 @@
 // end: CR LF when ANSWER_CHECK_CRLF is set (a Windows build), else LF.
 std::string platformLines(const std::string& text);
 
+// Whether the tool under test is a Windows build: ANSWER_CHECK_TOOL names
+// an .exe (run under Wine, see scripts/test-windows.sh).
+bool windowsTool();
+
+// Gets a directory ready for the tool to run in: for a Windows build it
+// places there the stand-in FC.bat (the command interpreter looks in the
+// current directory first), since Wine's own FC reports nothing useful.
+void prepareToolDirectory(const std::string& directory);
+
+// What the comparison prints after the verdict and its heading, for the
+// template and masked paths as typed: natively the built-in comparer's FC
+// report, the "comparing" line followed by fcBody; for a Windows build the
+// output of the stand-in FC.bat, which shows the arguments it was given.
+std::string comparisonReport(const std::string& templatePath, const std::string& maskedPath,
+                             const std::string& fcBody);
+
 std::string templatePrompt();
 std::string answerPrompt();
 std::string limitHeading();

@@ -69,7 +69,7 @@ void expectCases(const PassCase* begin, const PassCase* end) {
     for (const PassCase* c = begin; c != end; ++c) {
         PassResult result = runPassOn(c->answer);
         EXPECT_EQ(result.output, c->output) << c->name;
-        EXPECT_EQ(result.masked, c->masked) << c->name;
+        EXPECT_EQ(result.masked, platformText(c->masked)) << c->name;
         EXPECT_EQ(result.errors, c->errors) << c->name;
     }
 }

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// The GBK bytes of a UTF-8 text, converted by iconv.
+// The GBK bytes of a UTF-8 text, converted by iconv (Windows: by the
+// system's code page 936).
 std::string gbk(const std::string& utf8);
 
 // A fresh directory under the system's temporary directory, removed with
@@ -25,6 +26,10 @@ private:
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+
+// The bytes a text-mode file written by this build holds for text: each
+// newline a CR LF pair on Windows, unchanged elsewhere.
+std::string platformText(const std::string& text);
 
 // Runs function with standard output captured and returns what it printed.
 template <typename Function>

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e_support.h"
+
 std::vector<std::string> toolCommand() {
     std::vector<std::string> command;
     const char* launcher = getenv("ANSWER_CHECK_LAUNCHER");
@@ -28,6 +30,7 @@ ToolProcess::ToolProcess(const std::vector<std::string>& arguments,
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> command = toolCommand();
     command.insert(command.end(), arguments.begin(), arguments.end());
+    prepareToolDirectory(directory);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool convertOutput = false;
-
 #ifdef _WIN32
 
 UINT savedOutputCodePage = 0;
@@ -25,7 +23,16 @@ void restoreCodePage() {
     if (savedOutputCodePage != 0) SetConsoleOutputCP(savedOutputCodePage);
 }
 
+// Ctrl-C or a closed console window ends the process without atexit: the
+// console gets its code page back here, then the default handling goes on.
+BOOL WINAPI restoreCodePageOnSignal(DWORD) {
+    restoreCodePage();
+    return FALSE;
+}
+
 #else
+
+bool convertOutput = false;
 
 iconv_t gbkToUtf8 = reinterpret_cast<iconv_t>(-1);
 
@@ -76,6 +83,7 @@ bool terminalTextStart() {
     if (current != 936 && SetConsoleOutputCP(936)) {
         savedOutputCodePage = current;
         atexit(restoreCodePage);
+        SetConsoleCtrlHandler(restoreCodePageOnSignal, TRUE);
     }
     return true;
 }

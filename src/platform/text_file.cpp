@@ -16,9 +16,21 @@ namespace {
 
 #ifndef _WIN32
 
-bool isDirectory(FILE* file) {
+// Opens path for reading, but no directory. O_NONBLOCK keeps the open of a
+// named pipe that nothing writes to from waiting for a writer forever: such
+// a pipe reads as empty.
+FILE* openForReading(const char* path) {
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
     struct stat status;
-    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(descriptor);
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr) close(descriptor);
+    return file;
 }
 
 // Applies text mode to the count bytes just placed at data[0]: cuts them
@@ -53,6 +65,24 @@ size_t translateBlock(TextInput* input, size_t count) {
     return to;
 }
 
+#else
+
+// Opens path for reading in the C runtime's text mode, but no directory.
+// Windows itself refuses to open one without backup semantics; the check
+// holds whatever the C runtime or an emulation of it does.
+FILE* openForReading(const char* path) {
+    FILE* file = fopen(path, "r");
+    if (file == nullptr) return nullptr;
+    BY_HANDLE_FILE_INFORMATION information;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (!GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 #endif
 
 }  // namespace
@@ -64,18 +94,8 @@ bool openTextInput(TextInput* input, const char* path) {
     input->noMoreData = false;
     input->heldCarriageReturn = false;
     input->dataHoldsNul = false;
-#ifdef _WIN32
-    input->file = fopen(path, "r");  // the C runtime's text mode
+    input->file = openForReading(path);
     if (input->file == nullptr) return false;
-#else
-    input->file = fopen(path, "rb");
-    if (input->file == nullptr) return false;
-    if (isDirectory(input->file)) {
-        fclose(input->file);
-        input->file = nullptr;
-        return false;
-    }
-#endif
     setvbuf(input->file, nullptr, _IONBF, 0);  // blocks go straight to data
     return true;
 }
@@ -114,14 +134,8 @@ bool fillTextInput(TextInput* input) {
 }
 
 bool canOpenForReading(const char* path) {
-    FILE* file = fopen(path, "r");
+    FILE* file = openForReading(path);
     if (file == nullptr) return false;
-#ifndef _WIN32
-    if (isDirectory(file)) {
-        fclose(file);
-        return false;
-    }
-#endif
     fclose(file);
     return true;
 }

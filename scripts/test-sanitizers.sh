@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds the tool and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-sanitize/ and runs every suite there:
+# the end-to-end tests then run the sanitized tool. Any report stops the
+# process that made it, and so fails its test.
+set -eu
+cd "$(dirname "$0")/.."
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DANSWER_CHECK_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+cmake --build build-sanitize -j2
+# abort_on_error makes a report end the process by a signal, which no test
+# can mistake for one of the tool's own exit statuses.
+ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ASAN_OPTIONS UBSAN_OPTIONS
+(cd build-sanitize && ctest --output-on-failure -j2 </dev/null)
