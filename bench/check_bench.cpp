@@ -1,9 +1,12 @@
 // Times the whole tool on exam-like answer files of 1, 10 and 100 MB
-// (started with the two paths, the closing answer piped in) next to two
-// plain stream programs on the same file: `cat FILE > COPY`, which reads
-// and writes the same bytes once, and `sed 's/[[:blank:]]*$//' FILE >
-// COPY`, which does the trimming alone. Prints times, peak memory and the
-// ratios; the figures are for reading, nothing passes or fails on them.
+// (started with the two paths, the closing answer piped in) next to plain
+// stream programs on the same file: `cat FILE > COPY`, the floor (GNU cat
+// may hand the copy to the kernel whole, with copy_file_range, never
+// reading the bytes itself), `dd bs=256K`, which reads and writes every
+// byte once through its own buffer as the tool does, and
+// `sed 's/[[:blank:]]*$//' FILE > COPY`, which does the trimming alone.
+// Prints times, peak memory and the ratios; the figures are for reading,
+// nothing passes or fails on them.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -131,19 +134,22 @@ int main(int argc, char** argv) {
     fputs("\n", file);
     fclose(file);
 
-    printf("%-8s %10s %10s %10s %10s %10s %12s %12s\n", "answer", "tool", "cat", "sed",
-           "tool/cat", "sed/tool", "tool peak", "tool/MB");
+    printf("%-8s %9s %9s %9s %9s %9s %9s %9s %11s %9s\n", "answer", "tool", "cat", "dd", "sed",
+           "tool/cat", "tool/dd", "sed/tool", "tool peak", "tool/MB");
     const bool keep = getenv("CHECK_BENCH_KEEP") != nullptr;
     for (size_t megabytes : {1, 10, 100}) {
         const std::string answerPath = directory + "/answer" + std::to_string(megabytes) + ".c";
         writeAnswer(answerPath, megabytes << 20);
         Measure toolTime = median({tool, templatePath, answerPath}, enterPath, outputPath);
         Measure catTime = median({"cat", answerPath}, "/dev/null", copyPath);
+        Measure ddTime = median({"dd", "if=" + answerPath, "of=" + copyPath, "bs=256K", "status=none"},
+                                "/dev/null", outputPath);
         Measure sedTime = median({"sed", "s/[[:blank:]]*$//", answerPath}, "/dev/null", copyPath);
-        printf("%5zu MB %9.3fs %9.3fs %9.3fs %10.2f %10.1f %9ld KB %10.4fs\n", megabytes,
-               toolTime.seconds, catTime.seconds, sedTime.seconds,
-               toolTime.seconds / catTime.seconds, sedTime.seconds / toolTime.seconds,
-               toolTime.peakKilobytes, toolTime.seconds / static_cast<double>(megabytes));
+        printf("%5zu MB %8.3fs %8.3fs %8.3fs %8.3fs %9.2f %9.2f %9.1f %8ld KB %8.4fs\n", megabytes,
+               toolTime.seconds, catTime.seconds, ddTime.seconds, sedTime.seconds,
+               toolTime.seconds / catTime.seconds, toolTime.seconds / ddTime.seconds,
+               sedTime.seconds / toolTime.seconds, toolTime.peakKilobytes,
+               toolTime.seconds / static_cast<double>(megabytes));
         fflush(stdout);
         if (!keep) remove(answerPath.c_str());
     }
