@@ -13,6 +13,7 @@
 #include "check/check.h"
 #include "compare/file_compare.h"
 #include "platform/text_file.h"
+#include "pass_runner.h"
 #include "test_support.h"
 
 namespace {
@@ -208,16 +209,8 @@ class MaskProperty : public testing::Test {
 protected:
     Checked check(const std::string& answerBytes) {
         writeFile(answerPath, answerBytes);
-        static TextInput answer;
-        static TextOutput masked;
-        static PassState state;
-        EXPECT_TRUE(openTextInput(&answer, answerPath.c_str()));
-        EXPECT_TRUE(createMaskedFile(&masked, maskedPath.c_str(), templatePath.c_str(), &answer));
-        resetPassState(&state);
-        captureOutput([&] { runPass(&answer, &masked, &state); });
-        closeTextInput(&answer);
-        closeTextOutput(&masked);
-        return {readFile(maskedPath), state.errorCount};
+        PassResult result = runPassOnFile(answerPath, maskedPath, templatePath);
+        return {result.masked, result.errors};
     }
 
     std::string compare() {

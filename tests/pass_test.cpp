@@ -6,6 +6,7 @@
 
 #include "check/check.h"
 #include "platform/text_file.h"
+#include "pass_runner.h"
 #include "test_support.h"
 
 namespace {
@@ -27,34 +28,13 @@ std::string tooLong(int line, int limit, int length) {
 
 const std::string kHolder(30, '_');
 
-struct PassResult {
-    std::string output;
-    std::string masked;
-    int errors;
-    int lines;
-};
-
 PassResult runPassOn(const std::string& answerBytes) {
     TemporaryDirectory directory;
     std::string answerPath = directory.file("answer.c");
-    std::string maskedPath = directory.file("answer.c.skip");
     std::string templatePath = directory.file("template.c");
     writeFile(answerPath, answerBytes);
     writeFile(templatePath, "");
-    static TextInput answer;
-    static TextOutput masked;
-    static PassState state;
-    EXPECT_TRUE(openTextInput(&answer, answerPath.c_str()));
-    EXPECT_TRUE(createMaskedFile(&masked, maskedPath.c_str(), templatePath.c_str(), &answer));
-    resetPassState(&state);
-    PassResult result;
-    result.output = captureOutput([&] { runPass(&answer, &masked, &state); });
-    closeTextInput(&answer);
-    closeTextOutput(&masked);
-    result.masked = readFile(maskedPath);
-    result.errors = state.errorCount;
-    result.lines = state.lineNumber;
-    return result;
+    return runPassOnFile(answerPath, directory.file("answer.c.skip"), templatePath);
 }
 
 struct PassCase {
