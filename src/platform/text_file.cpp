@@ -225,7 +225,9 @@ bool createMaskedFile(TextOutput* output, const char* path,
         fstat(fileno(answer->file), &other) == 0 &&
         other.st_dev == created.st_dev && other.st_ino == created.st_ino)
         refused = true;
-    if (refused || ftruncate(descriptor, 0) != 0) {
+    // Emptying a file that is empty already is skipped: on ext4 it would
+    // make closing the file wait until the whole copy is on disk.
+    if (refused || (created.st_size != 0 && ftruncate(descriptor, 0) != 0)) {
         close(descriptor);
         return false;
     }
@@ -235,22 +237,21 @@ bool createMaskedFile(TextOutput* output, const char* path,
         close(descriptor);
         return false;
     }
+    setvbuf(output->file, nullptr, _IONBF, 0);  // data is the only buffer
     return true;
 }
 
 #endif
 
-void writeTextOutput(TextOutput* output, const char* bytes, size_t length) {
-    if (length > sizeof output->data - output->used) {
-        fwrite(output->data, 1, output->used, output->file);
-        output->used = 0;
-        if (length >= sizeof output->data) {
-            fwrite(bytes, 1, length, output->file);
-            return;
-        }
+void writeTextOutputSlowly(TextOutput* output, const char* bytes, size_t length) {
+    fwrite(output->data, 1, output->used, output->file);
+    output->used = 0;
+    if (length >= sizeof output->data) {
+        fwrite(bytes, 1, length, output->file);
+        return;
     }
-    memcpy(output->data + output->used, bytes, length);
-    output->used += length;
+    memcpy(output->data, bytes, length);
+    output->used = length;
 }
 
 void writeRepeatedByte(TextOutput* output, char byte, long long count) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 // An input file read in large blocks. The bytes data[next, end) are read
 // and translated but not yet consumed; fillTextInput brings more.
@@ -44,7 +45,16 @@ struct TextOutput {
 // another file.
 bool createMaskedFile(TextOutput* output, const char* path,
                       const char* templatePath, const TextInput* answer);
-void writeTextOutput(TextOutput* output, const char* bytes, size_t length);
+// Writes bytes; the common case, room left in the buffer, stays inline.
+void writeTextOutputSlowly(TextOutput* output, const char* bytes, size_t length);
+inline void writeTextOutput(TextOutput* output, const char* bytes, size_t length) {
+    if (length > sizeof output->data - output->used) {
+        writeTextOutputSlowly(output, bytes, length);
+        return;
+    }
+    memcpy(output->data + output->used, bytes, length);
+    output->used += length;
+}
 void writeRepeatedByte(TextOutput* output, char byte, long long count);
 void closeTextOutput(TextOutput* output);
 
