@@ -22,6 +22,17 @@ void trimTrailingBlanks(char* s) {
     trimTrailingBlanks(s, strlen(s));
 }
 
+void copyWholeLine(Line* line, const char* start, const char* contentEnd) {
+    size_t length = static_cast<size_t>(contentEnd - start);
+    memcpy(line->buffer, start, length);
+    line->buffer[length] = '\n';
+    line->buffer[length + 1] = '\0';
+    line->length = length + 1;
+    const char* text = line->buffer;
+    while (isBlank(*text)) ++text;
+    line->text = text;
+}
+
 const char* readLine(TextInput* input, Line* line) {
     size_t stored = 0;
     bool mayHoldNul = false;

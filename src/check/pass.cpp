@@ -3,39 +3,13 @@
 
 #include "check/check.h"
 #include "check/line_reader.h"
+#include "check/markers.h"
+#include "check/plain_lines.h"
 #include "check/slots_regions.h"
 #include "platform/console.h"
 #include "texts/texts.h"
 
 namespace {
-
-constexpr size_t kSlotMarkerLength = sizeof kSlotMarker - 1;
-
-// The line's text and its length, which the reader already knows.
-struct TextView {
-    const char* start;
-    size_t length;
-};
-
-template <size_t size>
-bool beginsWith(TextView text, const char (&literal)[size]) {
-    return text.length >= size - 1 && memcmp(text.start, literal, size - 1) == 0;
-}
-
-// Finds the slot marker anywhere in the text. Every marker starts with '/',
-// so the search jumps from one '/' to the next.
-const char* findSlotMarker(TextView text) {
-    if (text.length < kSlotMarkerLength) return nullptr;
-    const char* p = text.start;
-    const char* last = text.start + (text.length - kSlotMarkerLength);  // last start that fits
-    while (p <= last) {
-        p = static_cast<const char*>(memchr(p, '/', static_cast<size_t>(last - p) + 1));
-        if (p == nullptr) return nullptr;
-        if (memcmp(p, kSlotMarker, kSlotMarkerLength) == 0) return p;
-        ++p;
-    }
-    return nullptr;
-}
 
 // Handles one line before the end marker, by the first test that holds.
 // Returns false when the pass must end (a line slot found no slot line).
@@ -71,6 +45,10 @@ bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
     return true;
 }
 
+int32_t incremented(int32_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
+}
+
 }  // namespace
 
 void resetPassState(PassState* state) {
@@ -95,8 +73,10 @@ void runPass(TextInput* answer, TextOutput* masked, PassState* state) {
     Line line;
     Line slotLine;
     while (!answer->endOfFile) {
-        if (readLine(answer, &line) == nullptr) break;
-        state->lineNumber = static_cast<int32_t>(static_cast<uint32_t>(state->lineNumber) + 1u);
+        if (!passPlainLines(answer, masked, state, &line) &&
+            readLine(answer, &line) == nullptr)
+            break;
+        state->lineNumber = incremented(state->lineNumber);
         if (state->afterEnd) {
             if (strcmp(line.text, "\n") != 0)
                 reportLineError(state, kAfterEndError, state->lineNumber);

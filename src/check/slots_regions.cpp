@@ -108,15 +108,22 @@ void endRegion(const Line* line, TextOutput* masked, PassState* state) {
 }
 
 void checkRegionLine(const Line* line, PassState* state) {
+    size_t length = line->length - static_cast<size_t>(line->text - line->buffer);
+    bool hasNewline = length > 0 && line->text[length - 1] == '\n';
+    checkRegionText(line->text, length - (hasNewline ? 1 : 0), hasNewline, state);
+}
+
+void checkRegionText(const char* text, size_t contentLength, bool hasNewline,
+                     PassState* state) {
     if (state->regionLineLimit <= 0) return;
-    const char* text = line->text;
-    if (strcmp(text, "\n") == 0 || strcmp(text, "}\n") == 0 ||
-        strcmp(text, "{\n") == 0)
+    // Empty lines and lines of a lone brace are free.
+    if (hasNewline && (contentLength == 0 ||
+                       (contentLength == 1 && (text[0] == '}' || text[0] == '{'))))
         return;
     state->regionLineCount = incremented(state->regionLineCount);
     if (state->regionLineCount > state->regionLineLimit)
         reportLineError(state, kTooManyLinesError, state->lineNumber,
                         state->regionLineLimit, state->regionLineCount);
-    size_t length = line->length - static_cast<size_t>(text - line->buffer);
+    size_t length = contentLength + (hasNewline ? 1 : 0);
     if (exceedsLengthLimit(length, state)) reportTooLong(state, length);
 }

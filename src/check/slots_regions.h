@@ -19,3 +19,8 @@ void endRegion(const Line* line, TextOutput* masked, PassState* state);
 
 // A line between a region's Begin and End lines.
 void checkRegionLine(const Line* line, PassState* state);
+
+// The same for a line given as its text up to its last character that is
+// not a blank (newline excluded) and whether a newline ended it.
+void checkRegionText(const char* text, size_t contentLength, bool hasNewline,
+                     PassState* state);
