@@ -2,13 +2,15 @@
 // twice: as it stands, and rewritten so that every line carries a unique
 // tag, which shows where each answer line went in the masked copy.
 //
-// Checked on both runs: every printed line is a violation message of the
-// common form, their number is the error count, the pass counts the lines
-// a plain model of the reader finds, plain lines before any marker are
-// copied as that model reads them, code after the end marker is reported
-// line by line, and the end marker's line closes the masked copy. On the
-// tagged run also: no line inside a region reaches the masked copy, and
-// the copied lines keep their order.
+// Each run must match the plain model of the pass byte for byte: messages,
+// masked copy, error and line counts. Checked besides on both runs, which
+// holds the model to the rules too: every printed line is a violation
+// message of the common form, their number is the error count, the pass
+// counts the lines a plain model of the reader finds, plain lines before
+// any marker are copied as that model reads them, code after the end
+// marker is reported line by line, and the end marker's line closes the
+// masked copy. On the tagged run also: no line inside a region reaches the
+// masked copy, and the copied lines keep their order.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "gbk_text.h"
 #include "output_capture.h"
 #include "platform/text_file.h"
+#include "reference_pass.h"
 #include "text_mode_reference.h"
 #include "texts/texts.h"
 
@@ -218,8 +221,17 @@ long tagOf(const std::string& text, size_t start, size_t end) {
     return std::stol(text.substr(open + 1, close - open - 1));
 }
 
+void checkAgainstModel(const std::string& bytes, const PassRun& run) {
+    ReferencePass model = referencePass(bytes);
+    if (run.output != model.output) fail("messages differ from the model's", bytes);
+    if (run.masked != model.masked) fail("masked copy differs from the model's", bytes);
+    if (run.errorCount != model.errorCount || run.lineNumber != model.lineNumber)
+        fail("counts differ from the model's", bytes);
+}
+
 void checkTaggedRun(const std::string& tagged) {
     PassRun run = runPassOn(tagged);
+    checkAgainstModel(tagged, run);
     std::vector<PassLine> lines = passLines(tagged);
     std::vector<LineKind> kinds = checkRun(tagged, run, lines);
 
@@ -273,7 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string tagged = tagLines(bytes);
     // Skipped, and kept out of the corpus.
     if (asksForHugeRegions(bytes) || asksForHugeRegions(tagged)) return -1;
-    checkRun(bytes, runPassOn(bytes), passLines(bytes));
+    PassRun run = runPassOn(bytes);
+    checkAgainstModel(bytes, run);
+    checkRun(bytes, run, passLines(bytes));
     checkTaggedRun(tagged);
     return 0;
 }
