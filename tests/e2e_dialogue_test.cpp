@@ -262,6 +262,21 @@ TEST_F(Dialogue, RepeatChecksTheChangedAnswerAndRewritesTheMaskedCopy) {
                                                afterEndMessage(6) + closingPrompt()));
 }
 
+TEST_F(Dialogue, AMaskedCopyLeftFromBeforeIsReplacedWhole) {
+    // Longer than the new masked copy: none of it may survive at its end.
+    writeFile(file("answer.c.skip"), std::string(100000, 'x') + "\n");
+    ToolProcess tool({"template.c", "answer.c"}, directory.path());
+    ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt())));
+    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kTemplate));
+    tool.write("\n");
+    tool.closeInput();
+    ToolResult result = tool.finish();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              platformLines(limitHeading()) + cleanComparison() + platformLines(closingPrompt()));
+    EXPECT_FALSE(fileExists(file("answer.c.skip")));
+}
+
 TEST_F(Dialogue, RepeatFailsWhenTheAnswerIsGoneMeanwhile) {
     ToolProcess tool({"template.c", "answer.c"}, directory.path());
     ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt())));
