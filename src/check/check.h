@@ -29,6 +29,13 @@ struct PassState {
     int32_t lengthLimit;
 };
 
+// One more than value. Counts of lines never reach 2^31 in practice;
+// unsigned arithmetic keeps the wrap that the 32-bit original would show
+// well defined.
+inline int32_t incremented(int32_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
+}
+
 // Zeroes what a run starts from: line number, error count, end-marker and
 // region state.
 void resetPassState(PassState* state);

@@ -3,13 +3,39 @@
 
 #include "check/check.h"
 #include "check/line_reader.h"
-#include "check/markers.h"
 #include "check/plain_lines.h"
 #include "check/slots_regions.h"
 #include "platform/console.h"
 #include "texts/texts.h"
 
 namespace {
+
+// The line's text and its length, which the reader already knows.
+struct TextView {
+    const char* start;
+    size_t length;
+};
+
+template <size_t size>
+bool beginsWith(TextView text, const char (&literal)[size]) {
+    return text.length >= size - 1 && memcmp(text.start, literal, size - 1) == 0;
+}
+
+// Finds the slot marker anywhere in the text. Every marker starts with '/',
+// so the search jumps from one '/' to the next.
+const char* findSlotMarker(TextView text) {
+    constexpr size_t markerLength = sizeof kSlotMarker - 1;
+    if (text.length < markerLength) return nullptr;
+    const char* p = text.start;
+    const char* last = text.start + (text.length - markerLength);  // last start that fits
+    while (p <= last) {
+        p = static_cast<const char*>(memchr(p, '/', static_cast<size_t>(last - p) + 1));
+        if (p == nullptr) return nullptr;
+        if (memcmp(p, kSlotMarker, markerLength) == 0) return p;
+        ++p;
+    }
+    return nullptr;
+}
 
 // Handles one line before the end marker, by the first test that holds.
 // Returns false when the pass must end (a line slot found no slot line).
@@ -45,10 +71,6 @@ bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
     return true;
 }
 
-int32_t incremented(int32_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
-}
-
 }  // namespace
 
 void resetPassState(PassState* state) {
@@ -64,7 +86,7 @@ void reportLineError(PassState* state, const char* format, ...) {
     va_start(arguments, format);
     consolePrintList(format, arguments);
     va_end(arguments);
-    state->errorCount = static_cast<int32_t>(static_cast<uint32_t>(state->errorCount) + 1u);
+    state->errorCount = incremented(state->errorCount);
 }
 
 void runPass(TextInput* answer, TextOutput* masked, PassState* state) {

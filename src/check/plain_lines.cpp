@@ -73,10 +73,6 @@ const char* skipBlanks(const char* p, const char* end, const char* readable) {
     return p;
 }
 
-int32_t incremented(int32_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
-}
-
 }  // namespace
 
 bool passPlainLines(TextInput* answer, TextOutput* masked, PassState* state, Line* line) {
@@ -87,6 +83,9 @@ bool passPlainLines(TextInput* answer, TextOutput* masked, PassState* state, Lin
     const char* handedOverEnd = nullptr;  // past the line put into *line
     bool stopped = false;
     bool lineHoldsSlash = false;  // in the chunks before the current one
+    // Only a marker line changes these, and none is taken here.
+    const bool inRegion = state->inRegion;
+    const bool afterEnd = state->afterEnd;
     for (const char* chunk = lineStart; chunk < blockEnd && !stopped; chunk += kChunkSize) {
         size_t count = static_cast<size_t>(blockEnd - chunk);
         if (count > kChunkSize) count = kChunkSize;
@@ -101,10 +100,11 @@ bool passPlainLines(TextInput* answer, TextOutput* masked, PassState* state, Lin
                 break;
             }
             unsigned lineStartBit = lineStart > chunk ? static_cast<unsigned>(lineStart - chunk) : 0;
-            if (bitsBetween(marks.slashes, lineStartBit, at) != 0) lineHoldsSlash = true;
+            if (marks.slashes != 0 && bitsBetween(marks.slashes, lineStartBit, at) != 0)
+                lineHoldsSlash = true;
             const char* contentEnd = newline;
             while (contentEnd > lineStart && isBlank(contentEnd[-1])) --contentEnd;
-            if (state->afterEnd || lineHoldsSlash) {
+            if (afterEnd || lineHoldsSlash) {
                 copyWholeLine(line, lineStart, contentEnd);
                 handedOverEnd = newline + 1;
                 stopped = true;
@@ -112,7 +112,7 @@ bool passPlainLines(TextInput* answer, TextOutput* masked, PassState* state, Lin
             }
             lineHoldsSlash = false;
             state->lineNumber = incremented(state->lineNumber);
-            if (state->inRegion) {
+            if (inRegion) {
                 const char* text = skipBlanks(lineStart, contentEnd, blockEnd);
                 checkRegionText(text, static_cast<size_t>(contentEnd - text), true, state);
             } else if (contentEnd != newline) {
@@ -131,7 +131,7 @@ bool passPlainLines(TextInput* answer, TextOutput* masked, PassState* state, Lin
         // anyway would scan the same bytes again for each of its pieces.
         if (chunk + count - lineStart >= kLineReadLimit) stopped = true;
     }
-    if (!state->inRegion)
+    if (!inRegion)
         writeTextOutput(masked, unwritten, static_cast<size_t>(lineStart - unwritten));
     const char* taken = handedOverEnd != nullptr ? handedOverEnd : lineStart;
     answer->next = static_cast<size_t>(taken - answer->data);

@@ -10,12 +10,6 @@ namespace {
 
 constexpr size_t kPlaceholderLength = sizeof kPlaceholder - 1;
 
-// Counts of lines never reach 2^31 in practice; unsigned arithmetic keeps
-// the wrap that the 32-bit original would show well defined.
-int32_t incremented(int32_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
-}
-
 void writeLineBuffer(TextOutput* masked, const Line* line) {
     writeTextOutput(masked, line->buffer, line->length);
 }
