@@ -5,8 +5,9 @@
 // reading the bytes itself), `dd bs=256K`, which reads and writes every
 // byte once through its own buffer as the tool does, and
 // `sed 's/[[:blank:]]*$//' FILE > COPY`, which does the trimming alone.
-// Prints times, peak memory and the ratios; the figures are for reading,
-// nothing passes or fails on them.
+// The tool, cat and dd take turns, and every run starts with nothing dirty
+// in the page cache. Prints medians, peak memory and the ratios; the
+// figures are for reading, nothing passes or fails on them.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -89,6 +90,8 @@ Measure runOnce(const std::vector<std::string>& arguments, const std::string& in
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // No run pays for writing back what an earlier one left dirty.
+    sync();
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -106,15 +109,35 @@ Measure runOnce(const std::vector<std::string>& arguments, const std::string& in
     return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
 }
 
-// The median of kRuns runs, after one run that warms the page cache.
-Measure median(const std::vector<std::string>& arguments, const std::string& inputPath,
-               const std::string& outputPath) {
-    runOnce(arguments, inputPath, outputPath);
-    std::vector<Measure> runs;
-    for (int i = 0; i < kRuns; ++i) runs.push_back(runOnce(arguments, inputPath, outputPath));
+// One command of the comparison: what it runs and where its standard
+// streams go.
+struct Command {
+    std::vector<std::string> arguments;
+    std::string inputPath;
+    std::string outputPath;
+};
+
+Measure medianOf(std::vector<Measure> runs) {
     std::sort(runs.begin(), runs.end(),
               [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
-    return runs[kRuns / 2];
+    return runs[runs.size() / 2];
+}
+
+// The median of kRuns runs of each command, after one run of each that
+// warms the page cache. The commands take turns, so that a change in the
+// machine's speed during the measurement (other work, frequency) falls on
+// all of them alike and leaves their ratios alone.
+std::vector<Measure> mediansTakingTurns(const std::vector<Command>& commands) {
+    std::vector<std::vector<Measure>> runs(commands.size());
+    for (const Command& command : commands)
+        runOnce(command.arguments, command.inputPath, command.outputPath);
+    for (int round = 0; round < kRuns; ++round)
+        for (size_t i = 0; i < commands.size(); ++i)
+            runs[i].push_back(
+                runOnce(commands[i].arguments, commands[i].inputPath, commands[i].outputPath));
+    std::vector<Measure> medians;
+    for (const std::vector<Measure>& commandRuns : runs) medians.push_back(medianOf(commandRuns));
+    return medians;
 }
 
 }  // namespace
@@ -140,11 +163,18 @@ int main(int argc, char** argv) {
     for (size_t megabytes : {1, 10, 100}) {
         const std::string answerPath = directory + "/answer" + std::to_string(megabytes) + ".c";
         writeAnswer(answerPath, megabytes << 20);
-        Measure toolTime = median({tool, templatePath, answerPath}, enterPath, outputPath);
-        Measure catTime = median({"cat", answerPath}, "/dev/null", copyPath);
-        Measure ddTime = median({"dd", "if=" + answerPath, "of=" + copyPath, "bs=256K", "status=none"},
-                                "/dev/null", outputPath);
-        Measure sedTime = median({"sed", "s/[[:blank:]]*$//", answerPath}, "/dev/null", copyPath);
+        std::vector<Measure> medians = mediansTakingTurns({
+            {{tool, templatePath, answerPath}, enterPath, outputPath},
+            {{"cat", answerPath}, "/dev/null", copyPath},
+            {{"dd", "if=" + answerPath, "of=" + copyPath, "bs=256K", "status=none"}, "/dev/null",
+             outputPath},
+        });
+        const Measure& toolTime = medians[0];
+        const Measure& catTime = medians[1];
+        const Measure& ddTime = medians[2];
+        // Far slower than the others: timed on its own.
+        Measure sedTime =
+            mediansTakingTurns({{{"sed", "s/[[:blank:]]*$//", answerPath}, "/dev/null", copyPath}})[0];
         printf("%5zu MB %8.3fs %8.3fs %8.3fs %8.3fs %9.2f %9.2f %9.1f %8ld KB %8.4fs\n", megabytes,
                toolTime.seconds, catTime.seconds, ddTime.seconds, sedTime.seconds,
                toolTime.seconds / catTime.seconds, toolTime.seconds / ddTime.seconds,
