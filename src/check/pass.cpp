@@ -29,8 +29,11 @@ const char* findSlotMarker(TextView text) {
     const char* p = text.start;
     const char* last = text.start + (text.length - markerLength);  // last start that fits
     while (p <= last) {
-        p = static_cast<const char*>(memchr(p, '/', static_cast<size_t>(last - p) + 1));
-        if (p == nullptr) return nullptr;
+        // Marker lines mostly begin with their '/': no search for that one.
+        if (*p != '/') {
+            p = static_cast<const char*>(memchr(p, '/', static_cast<size_t>(last - p) + 1));
+            if (p == nullptr) return nullptr;
+        }
         if (memcmp(p, kSlotMarker, markerLength) == 0) return p;
         ++p;
     }
