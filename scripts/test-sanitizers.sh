@@ -2,13 +2,15 @@
 # Builds the tool and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-sanitize/ and runs every suite there:
 # the end-to-end tests then run the sanitized tool. Any report stops the
-# process that made it, and so fails its test.
+# process that made it, and so fails its test. This build compares bytes one
+# at a time (ANSWER_CHECK_NO_SIMD), as the 32-bit Windows build does; the
+# fuzz targets run the 16-bytes-at-once code under the sanitizers.
 set -eu
 cd "$(dirname "$0")/.."
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DANSWER_CHECK_BENCHMARKS=OFF \
-    -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DCMAKE_CXX_FLAGS="$sanitize -DANSWER_CHECK_NO_SIMD" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
 cmake --build build-sanitize -j2
 # abort_on_error makes a report end the process by a signal, which no test

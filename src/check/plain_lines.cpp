@@ -5,7 +5,11 @@
 #include "check/line_reader.h"
 #include "check/slots_regions.h"
 
-#if defined(__SSE2__)
+// Compares 16 bytes at once where the processor can. ANSWER_CHECK_NO_SIMD
+// builds the byte-by-byte code everywhere, so that it can be tested on a
+// processor that would not need it.
+#if defined(__SSE2__) && !defined(ANSWER_CHECK_NO_SIMD)
+#define ANSWER_CHECK_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -24,7 +28,7 @@ struct ChunkMarks {
 // bytes at a time where the processor compares 16 bytes at once.
 ChunkMarks markChunk(const char* chunk, size_t count) {
     ChunkMarks marks = {0, 0};
-#if defined(__SSE2__)
+#if defined(ANSWER_CHECK_SSE2)
     if (count == kChunkSize) {
         const __m128i newline = _mm_set1_epi8('\n');
         const __m128i slash = _mm_set1_epi8('/');
@@ -56,7 +60,7 @@ uint64_t bitsBetween(uint64_t marks, unsigned from, unsigned to) {
 // it is no blank: whatever is read at once of the bytes up to readable,
 // the first byte that is not a blank comes no later than end.
 const char* skipBlanks(const char* p, const char* end, const char* readable) {
-#if defined(__SSE2__)
+#if defined(ANSWER_CHECK_SSE2)
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
     while (p < end && readable - p >= 16) {
