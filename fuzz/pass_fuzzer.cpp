@@ -23,6 +23,7 @@
 #include "output_capture.h"
 #include "platform/text_file.h"
 #include "reference_pass.h"
+#include "violation_messages.h"
 #include "text_mode_reference.h"
 #include "texts/texts.h"
 
@@ -131,12 +132,6 @@ long violationLineNumber(const std::string& message) {
     return std::stol(message.substr(at, digits - at));
 }
 
-std::string afterEndMessage(size_t lineNumber) {
-    static const std::string head = gbk("第 ");
-    static const std::string tail = gbk(" 行出错，程序到此应已结束，但在此却添加了代码，请检查！\n");
-    return head + std::to_string(lineNumber) + tail;
-}
-
 // The checks both runs share; returns the model's line kinds.
 std::vector<LineKind> checkRun(const std::string& bytes, const PassRun& run,
                                const std::vector<PassLine>& lines) {
@@ -174,7 +169,7 @@ std::vector<LineKind> checkRun(const std::string& bytes, const PassRun& run,
     for (size_t i = 0; i < lines.size(); ++i) {
         if (kinds[i] == kEndMarker) endLine = i;
         if (kinds[i] == kAfterEnd && lines[i].buffer != "\n")
-            expectedAfterEnd += afterEndMessage(i + 1);
+            expectedAfterEnd += afterEndMessage(static_cast<int>(i + 1));
     }
     if (!endsWith(run.output, expectedAfterEnd)) fail("messages after the end marker", bytes);
     if (endLine < lines.size()) {

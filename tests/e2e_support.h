@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/violation_messages.h"
 #include "test_support.h"
 
 // Files the tool writes, and its console output, carry the platform's line
@@ -34,8 +35,5 @@ std::string verdict();
 std::string templateFailure(const std::string& path);
 std::string answerFailure(const std::string& path);
 std::string maskedFailure(const std::string& path);
-std::string afterEndMessage(int line);
-std::string tooManyMessage(int line, int limit, int count);
-std::string tooLongMessage(int line, int limit, int length);
 std::string comparingLine(const std::string& first, const std::string& second);
 std::string noDifferences();

@@ -5,26 +5,12 @@
 #include <string>
 
 #include "check/check.h"
+#include "model/violation_messages.h"
 #include "platform/text_file.h"
 #include "pass_runner.h"
 #include "test_support.h"
 
 namespace {
-
-std::string afterEnd(int line) {
-    return gbk("第 " + std::to_string(line) + " 行出错，程序到此应已结束，但在此却添加了代码，请检查！\n");
-}
-
-std::string tooMany(int line, int limit, int count) {
-    return gbk("第 " + std::to_string(line) + " 行出错，行数超限(此部分最多添加" +
-               std::to_string(limit) + "行，但目前已达" + std::to_string(count) +
-               "行)，请检查！\n");
-}
-
-std::string tooLong(int line, int limit, int length) {
-    return gbk("第 " + std::to_string(line) + " 行出错，行长超限(最长" + std::to_string(limit) +
-               "个字符，但当前行却为" + std::to_string(length) + "个字符)，请检查！\n");
-}
 
 const std::string kHolder(30, '_');
 
@@ -62,15 +48,15 @@ TEST(RunPass, PlainLinesAndTheEndMarker) {
         {"end marker written last",
          "a\n/* Program End */\n\n   \n\t\n", "", "a\n/* Program End */\n", 0},
         {"code after the end marker",
-         "a\n/* Program End */\n}\nx\n", afterEnd(3) + afterEnd(4), "a\n/* Program End */\n", 2},
+         "a\n/* Program End */\n}\nx\n", afterEndMessage(3) + afterEndMessage(4), "a\n/* Program End */\n", 2},
         {"second end marker is added code",
-         "/* Program End */\n/* Program End */\n", afterEnd(2), "/* Program End */\n", 1},
+         "/* Program End */\n/* Program End */\n", afterEndMessage(2), "/* Program End */\n", 1},
         {"blank last line without newline after the end",
-         "/* Program End */\n  ", afterEnd(2), "/* Program End */\n", 1},
+         "/* Program End */\n  ", afterEndMessage(2), "/* Program End */\n", 1},
         {"end marker only at the start of the text",
          "x = 1; /* Program End */\n", "", "x = 1; /* Program End */\n", 0},
         {"end marker keeps its indentation",
-         "    /* Program End */  \nz\n", afterEnd(2), "    /* Program End */\n", 1},
+         "    /* Program End */  \nz\n", afterEndMessage(2), "    /* Program End */\n", 1},
         {"end marker without newline", "a\n/* Program End", "", "a\n/* Program End", 0},
         {"no markers by other spellings",
          "/* user code */\n/*userCode\n/* Program end\n", "",
@@ -87,13 +73,13 @@ TEST(RunPass, RegionsCountAndMeasureTheirLines) {
     const PassCase cases[] = {
         {"region example",
          head + begin + "a = 1;\n{\nb = 2;\nc = 3;\n    total = total + 1;\n/* User Code End */\n",
-         tooMany(14, 2, 3) + tooMany(15, 2, 4) + tooLong(15, 10, 19),
+         tooManyMessage(14, 2, 3) + tooManyMessage(15, 2, 4) + tooLongMessage(15, 10, 19),
          head + begin + "\n\n/* User Code End */\n", 3},
         {"region within its limits", begin + "a;\n\n}\n{\nb;\n/* User Code End */\nc\n", "",
          begin + "\n\n/* User Code End */\nc\n", 0},
-        {"counted brace lines", begin + "{ x = 1;\n};\n}", tooMany(4, 2, 3), begin + "\n\n", 1},
+        {"counted brace lines", begin + "{ x = 1;\n};\n}", tooManyMessage(4, 2, 3), begin + "\n\n", 1},
         {"10 bytes with newline pass, 11 fail",
-         begin + "123456789\n" + "1234567890" + "\n", tooLong(3, 10, 11), begin + "\n\n", 1},
+         begin + "123456789\n" + "1234567890" + "\n", tooLongMessage(3, 10, 11), begin + "\n\n", 1},
         {"last line without newline measured without it", begin + "1234567890", "",
          begin + "\n\n", 0},
         {"indentation is not measured", begin + "\t\t        123456789\n", "", begin + "\n\n", 0},
@@ -111,14 +97,14 @@ TEST(RunPass, RegionsCountAndMeasureTheirLines) {
          "/* User Code Begin(Limit: lines<=-3, lineLen<=1) */\nabc\n", "",
          "/* User Code Begin(Limit: lines<=-3, lineLen<=1) */\n", 0},
         {"begin inside a region restarts it",
-         begin + "a\nb\n" + begin + "c\nd\ne\n/* User Code End */\n", tooMany(7, 2, 3),
+         begin + "a\nb\n" + begin + "c\nd\ne\n/* User Code End */\n", tooManyMessage(7, 2, 3),
          begin + "\n\n" + begin + "\n\n/* User Code End */\n", 1},
         {"end outside a region copied", "  /* User Code End */  \n", "",
          "  /* User Code End */\n", 0},
         {"end marker inside a region",
          begin + "a\n/* Program End */\n", "", begin + "\n\n/* Program End */\n", 0},
         {"empty text after a nul is counted", begin + std::string("\0a\nb\nc\n", 7),
-         tooMany(4, 2, 3), begin + "\n\n", 1},
+         tooManyMessage(4, 2, 3), begin + "\n\n", 1},
     };
     expectCases(std::begin(cases), std::end(cases));
 }
@@ -131,10 +117,10 @@ TEST(RunPass, LineSlotsReplaceTheNextLine) {
         {"19 bytes and newline pass", marker + "\t" + std::string(19, 'x') + "\n", "",
          marker + "\t" + kHolder + "\n", 0},
         {"20 bytes and newline fail", marker + "\t" + std::string(20, 'x') + "\nz\n",
-         tooLong(2, 20, 21), marker + "z\n", 1},
+         tooLongMessage(2, 20, 21), marker + "z\n", 1},
         {"20 bytes without newline pass", marker + std::string(20, 'x'), "",
          marker + kHolder + "\n", 0},
-        {"21 bytes without newline fail", marker + std::string(21, 'x'), tooLong(2, 20, 21),
+        {"21 bytes without newline fail", marker + std::string(21, 'x'), tooLongMessage(2, 20, 21),
          marker, 1},
         {"slot without limit takes anything",
          "/* userCode: fill in */\n" + std::string(500, 'q') + "\n", "",
@@ -150,7 +136,7 @@ TEST(RunPass, LineSlotsReplaceTheNextLine) {
          "/* userCode(<1 */\n" + kHolder + "\n", 0},
         {"slot line numbers count",
          "/* userCode(<2 */\nabc\n/* userCode(<2 */\nd\n/* Program End */\nx\n",
-         tooLong(2, 2, 4) + afterEnd(6), "/* userCode(<2 */\n/* userCode(<2 */\n" + kHolder +
+         tooLongMessage(2, 2, 4) + afterEndMessage(6), "/* userCode(<2 */\n/* userCode(<2 */\n" + kHolder +
                                              "\n/* Program End */\n",
          2},
     };
@@ -164,7 +150,7 @@ TEST(RunPass, InlineSlotsReplaceTheCodeBeforeTheMarker) {
          "    " + kHolder + "  " + marker + "\n", 0},
         {"code of exactly the limit", "\t1234567890 " + marker + "\n", "",
          "\t" + kHolder + "  " + marker + "\n", 0},
-        {"one byte longer", "\t12345678901 \t" + marker + "\nnext\n", tooLong(1, 10, 11),
+        {"one byte longer", "\t12345678901 \t" + marker + "\nnext\n", tooLongMessage(1, 10, 11),
          "next\n", 1},
         {"without clause no measure", std::string(80, 'w') + "/* userCode */  \n", "",
          kHolder + "  /* userCode */\n", 0},
@@ -172,7 +158,7 @@ TEST(RunPass, InlineSlotsReplaceTheCodeBeforeTheMarker) {
         {"first marker is used", "a /* userCode(<1 */ b /* userCode(<99 */\n", "",
          kHolder + "  /* userCode(<1 */ b /* userCode(<99 */\n", 0},
         {"limit from the first marker only", "ab /* userCode(<1 */ /* userCode(<99 */\n",
-         tooLong(1, 1, 2), "", 1},
+         tooLongMessage(1, 1, 2), "", 1},
     };
     expectCases(std::begin(cases), std::end(cases));
 }
@@ -189,7 +175,7 @@ TEST(RunPass, SlotsInsideRegions) {
          begin + "/* userCode(<50 */\nx\n" + std::string(40, 'r') + "\n/* User Code End */\n", "",
          begin + "\n/* userCode(<50 */\n" + kHolder + "\n/* User Code End */\n", 0},
         {"and a smaller one applies too",
-         begin + "/* userCode(<2 */\nx\nabc\n/* User Code End */\n", tooLong(4, 2, 4),
+         begin + "/* userCode(<2 */\nx\nabc\n/* User Code End */\n", tooLongMessage(4, 2, 4),
          begin + "\n/* userCode(<2 */\n" + kHolder + "\n/* User Code End */\n", 1},
     };
     expectCases(std::begin(cases), std::end(cases));

@@ -16,6 +16,14 @@ size_t trimTrailingBlanks(char* s, size_t length) {
     return kept;
 }
 
+// Sets the line's text position past its indentation and returns it.
+const char* findText(Line* line) {
+    const char* text = line->buffer;
+    while (isBlank(*text)) ++text;
+    line->text = text;
+    return text;
+}
+
 }  // namespace
 
 void trimTrailingBlanks(char* s) {
@@ -28,9 +36,7 @@ void copyWholeLine(Line* line, const char* start, const char* contentEnd) {
     line->buffer[length] = '\n';
     line->buffer[length + 1] = '\0';
     line->length = length + 1;
-    const char* text = line->buffer;
-    while (isBlank(*text)) ++text;
-    line->text = text;
+    findText(line);
 }
 
 const char* readLine(TextInput* input, Line* line) {
@@ -57,8 +63,5 @@ const char* readLine(TextInput* input, Line* line) {
     size_t length = stored;
     if (mayHoldNul) length = strlen(line->buffer);
     line->length = trimTrailingBlanks(line->buffer, length);
-    const char* text = line->buffer;
-    while (isBlank(*text)) ++text;
-    line->text = text;
-    return text;
+    return findText(line);
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr size_t kSlotMarkerLength = sizeof kSlotMarker - 1;
+
 // The line's text and its length, which the reader already knows.
 struct TextView {
     const char* start;
@@ -24,17 +26,16 @@ bool beginsWith(TextView text, const char (&literal)[size]) {
 // Finds the slot marker anywhere in the text. Every marker starts with '/',
 // so the search jumps from one '/' to the next.
 const char* findSlotMarker(TextView text) {
-    constexpr size_t markerLength = sizeof kSlotMarker - 1;
-    if (text.length < markerLength) return nullptr;
+    if (text.length < kSlotMarkerLength) return nullptr;
     const char* p = text.start;
-    const char* last = text.start + (text.length - markerLength);  // last start that fits
+    const char* last = text.start + (text.length - kSlotMarkerLength);  // last start that fits
     while (p <= last) {
         // Marker lines mostly begin with their '/': no search for that one.
         if (*p != '/') {
             p = static_cast<const char*>(memchr(p, '/', static_cast<size_t>(last - p) + 1));
             if (p == nullptr) return nullptr;
         }
-        if (memcmp(p, kSlotMarker, markerLength) == 0) return p;
+        if (memcmp(p, kSlotMarker, kSlotMarkerLength) == 0) return p;
         ++p;
     }
     return nullptr;

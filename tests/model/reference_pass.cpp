@@ -4,6 +4,7 @@
 
 #include "check/clause_scanner.h"
 #include "text_mode_reference.h"
+#include "violation_messages.h"
 
 std::string gbk(const std::string& utf8);
 
@@ -14,23 +15,6 @@ const std::string kPlaceholderText(30, '_');
 
 bool beginsWith(const std::string& text, const std::string& literal) {
     return text.compare(0, literal.size(), literal) == 0;
-}
-
-std::string number(int64_t value) { return std::to_string(value); }
-
-std::string afterEndMessage(int32_t line) {
-    return gbk("第 " + number(line) + " 行出错，程序到此应已结束，但在此却添加了代码，请检查！\n");
-}
-
-std::string tooManyLinesMessage(int32_t line, int32_t limit, int32_t count) {
-    return gbk("第 " + number(line) + " 行出错，行数超限(此部分最多添加" + number(limit) +
-               "行，但目前已达" + number(count) + "行)，请检查！\n");
-}
-
-std::string tooLongMessage(int32_t line, int32_t limit, size_t length) {
-    return gbk("第 " + number(line) + " 行出错，行长超限(最长" + number(limit) +
-               "个字符，但当前行却为" + number(static_cast<int32_t>(length)) +
-               "个字符)，请检查！\n");
 }
 
 // The limit clauses are read by the tool's scanner, which has tests and a
@@ -92,7 +76,7 @@ ReferencePass referencePass(const std::string& bytes) {
             const PassLine& slot = lines[i];
             size_t length = slot.buffer.size() - slot.textStart;
             if (limited && static_cast<int64_t>(length) > model.lengthLimit)
-                model.report(tooLongMessage(model.result.lineNumber, model.lengthLimit, length));
+                model.report(tooLongMessage(model.result.lineNumber, model.lengthLimit, static_cast<int>(length)));
             else
                 model.result.masked += slot.buffer.substr(0, slot.textStart) + kPlaceholderText + "\n";
         } else if (text.find(kSlot) != std::string::npos) {
@@ -104,7 +88,7 @@ ReferencePass referencePass(const std::string& bytes) {
                 while (codeEnd > 0 && (text[codeEnd - 1] == ' ' || text[codeEnd - 1] == '\t'))
                     --codeEnd;
                 if (static_cast<int64_t>(codeEnd) > model.lengthLimit) {
-                    model.report(tooLongMessage(lineNumber, model.lengthLimit, codeEnd));
+                    model.report(tooLongMessage(lineNumber, model.lengthLimit, static_cast<int>(codeEnd)));
                     continue;
                 }
             }
@@ -131,10 +115,10 @@ ReferencePass referencePass(const std::string& bytes) {
                 continue;
             model.regionLineCount = wrapped(int64_t{model.regionLineCount} + 1);
             if (model.regionLineCount > model.regionLineLimit)
-                model.report(tooManyLinesMessage(lineNumber, model.regionLineLimit,
+                model.report(tooManyMessage(lineNumber, model.regionLineLimit,
                                                  model.regionLineCount));
             if (static_cast<int64_t>(text.size()) > model.lengthLimit)
-                model.report(tooLongMessage(lineNumber, model.lengthLimit, text.size()));
+                model.report(tooLongMessage(lineNumber, model.lengthLimit, static_cast<int>(text.size())));
         } else {
             model.result.masked += buffer;
         }
