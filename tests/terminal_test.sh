@@ -75,11 +75,16 @@ expect_line() {
     screen "$1" | grep -qxF -- "$2" || fail "$1" "missing line '$2'"
 }
 
+# The tool's exit status goes to a file of its own: tmux loses a program's
+# last output, and sometimes the exit of the pane's process itself, when the
+# program ends just as its terminal closes.
+status_file() { echo "$root/$1.status"; }
 start_tool() {
     terminal start-server \; set-option -g remain-on-exit on \; \
         new-session -d -s "$1" -x 160 -y 50 -c "$root" \
         env LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-        sh -c '"$0"; echo "[exit status $?]"' "$tool" ||
+        sh -c '"$0"; echo $? >"$1.part" && mv "$1.part" "$1"' \
+        "$tool" "$(status_file "$1")" ||
         { echo "FAIL: tmux could not start the tool"; exit 1; }
 }
 
@@ -90,8 +95,9 @@ type_line() {
 
 # Waits for the tool to end and checks its exit status.
 expect_exit() {
-    wait_until "$1" "the tool to end" grep -q '^\[exit status [0-9]*\]$'
-    expect_line "$1" "[exit status $2]"
+    wait_until "$1" "the tool to end" test -f "$(status_file "$1")"
+    status=$(cat "$(status_file "$1")")
+    [ "$status" = "$2" ] || fail "$1" "exit status $status, expected $2"
 }
 
 # Files in GBK with CR LF line ends, as the exam system gives them.
