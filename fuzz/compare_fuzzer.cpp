@@ -22,6 +22,7 @@
 #include "compare/file_compare.h"
 #include "compare/line_diff.h"
 #include "gbk_text.h"
+#include "longest_common_subsequence.h"
 #include "output_capture.h"
 #include "text_mode_reference.h"
 
@@ -67,16 +68,6 @@ std::vector<std::string_view> views(const std::vector<std::string>& lines) {
 }
 
 // a and b are lines in compressed form from here on.
-size_t longestCommonSubsequence(const std::vector<std::string>& a,
-                                const std::vector<std::string>& b) {
-    std::vector<std::vector<size_t>> table(a.size() + 1, std::vector<size_t>(b.size() + 1, 0));
-    for (size_t i = 1; i <= a.size(); ++i)
-        for (size_t j = 1; j <= b.size(); ++j)
-            table[i][j] = a[i - 1] == b[j - 1]
-                              ? table[i - 1][j - 1] + 1
-                              : std::max(table[i - 1][j], table[i][j - 1]);
-    return table[a.size()][b.size()];
-}
 
 // Lines [i, i + count) of a and [j, j + count) of b are pairwise equal.
 bool commonRun(const std::vector<std::string>& a, int i, const std::vector<std::string>& b,

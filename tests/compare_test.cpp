@@ -2,7 +2,6 @@
 // FC /N /W prints, for files on disk.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "compare/file_compare.h"
 #include "compare/line_diff.h"
+#include "model/longest_common_subsequence.h"
 #include "test_support.h"
 
 // Found by argument-dependent lookup, so beside the types: in the global
@@ -122,16 +122,6 @@ TEST(GroupIntoBlocks, AddsContextAndMergesChangesWithOneCommonLineBetween) {
 // ---------------------------------------------------------------------------
 // The diff itself, against an independent longest-common-subsequence count
 
-int longestCommonSubsequence(const std::vector<int>& a, const std::vector<int>& b) {
-    std::vector<std::vector<int>> table(a.size() + 1, std::vector<int>(b.size() + 1, 0));
-    for (size_t i = 1; i <= a.size(); ++i)
-        for (size_t j = 1; j <= b.size(); ++j)
-            table[i][j] = a[i - 1] == b[j - 1]
-                              ? table[i - 1][j - 1] + 1
-                              : std::max(table[i - 1][j], table[i][j - 1]);
-    return table[a.size()][b.size()];
-}
-
 // Checks that changes are a valid edit script from first to second: in
 // order, none empty, each pair separated by common lines that are equal
 // and as many in both files. Returns the lines the script changes.
@@ -205,7 +195,7 @@ TEST(DiffLineIds, GivesAShortestEditScript) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         std::vector<LineChange> changes = diffLineIds(first, second);
         int changed = checkEditScript(first, second, changes);
-        int lcs = longestCommonSubsequence(first, second);
+        int lcs = static_cast<int>(longestCommonSubsequence(first, second));
         EXPECT_EQ(changed, static_cast<int>(first.size() + second.size()) - 2 * lcs);
     }
 }

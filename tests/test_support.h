@@ -4,9 +4,7 @@
 
 #include <string>
 
-// The GBK bytes of a UTF-8 text, converted by iconv (Windows: by the
-// system's code page 936).
-std::string gbk(const std::string& utf8);
+#include "model/gbk_text.h"
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.

@@ -1,6 +1,6 @@
 #include "violation_messages.h"
 
-std::string gbk(const std::string& utf8);
+#include "gbk_text.h"
 
 namespace {
 
