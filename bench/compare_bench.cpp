@@ -1,7 +1,9 @@
-// Times the built-in comparer against GNU diff -b on the same files: two
-// large files with scattered changes, two files with nothing in common but
-// their punctuation, and two files of a few kinds of line in random order.
+// Times the built-in comparer, and the whole examinee's tool (check, masked
+// copy, comparison), against GNU diff -b on the same files: two large
+// files with scattered changes, two files with nothing in common but their
+// punctuation, and two files of a few kinds of line in random order.
 // Prints a table; the figures are for reading, not for passing or failing.
+// Usage: compare_bench [TOOL]
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -128,29 +130,43 @@ double timeComparer(const std::string& first, const std::string& second) {
     return median(times);
 }
 
-// diff -b as its own process, its output thrown away; -1 where it
-// cannot be started.
-double timeDiff(const std::string& first, const std::string& second) {
+// A command as its own process, standard input from inputPath, its output
+// thrown away; -1 where it cannot be started.
+double timeCommand(const std::vector<std::string>& command, const std::string& inputPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        char* arguments[] = {const_cast<char*>("diff"), const_cast<char*>("-b"),
-                             const_cast<char*>(first.c_str()),
-                             const_cast<char*>(second.c_str()), nullptr};
-        auto start = std::chrono::steady_clock::now();
-        pid_t child;
-        if (posix_spawnp(&child, "diff", &actions, nullptr, arguments, environ) != 0) {
-            times.push_back(-1);
-            break;
-        }
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child;
+    double elapsed = -1;
+    if (posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
         int status;
         waitpid(child, &status, 0);
-        times.push_back(millisecondsSince(start));
+        elapsed = millisecondsSince(start);
     }
     posix_spawn_file_actions_destroy(&actions);
-    return median(times);
+    return elapsed;
+}
+
+// diff -b, the examinee's tool (check, masked copy and comparison, Enter
+// piped in) on the same two files, taking turns; medians in ms.
+struct ToolAndDiff {
+    double tool;
+    double diff;
+};
+
+ToolAndDiff timeToolAndDiff(const std::string& tool, const std::string& first,
+                            const std::string& second, const std::string& enterPath) {
+    std::vector<double> tools, diffs;
+    for (int run = 0; run < kRuns; ++run) {
+        diffs.push_back(timeCommand({"diff", "-b", first, second}, "/dev/null"));
+        tools.push_back(timeCommand({tool, first, second}, enterPath));
+    }
+    return {median(tools), median(diffs)};
 }
 
 struct Case {
@@ -161,13 +177,16 @@ struct Case {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string tool = argc > 1 ? argv[1] : ANSWER_CHECK_BUILT_TOOL;
     char directoryPattern[] = "/tmp/compare-bench-XXXXXX";
     if (mkdtemp(directoryPattern) == nullptr) {
         perror("mkdtemp");
         return 1;
     }
     const std::string directory = directoryPattern;
+    const std::string enterPath = directory + "/enter";
+    std::ofstream(enterPath) << "\n";
 
     CodeGenerator generator(2024);
     std::vector<std::string> large = generator.file(200000);
@@ -188,19 +207,22 @@ int main() {
         perror("stdout");
         return 1;
     }
-    fprintf(table, "%-42s %14s %14s\n", "case (median of 5 runs)", "comparer ms", "diff -b ms");
+    fprintf(table, "%-40s %11s %11s %11s %9s\n", "case (median of 5 runs)", "comparer ms",
+            "tool ms", "diff -b ms", "tool/diff");
     for (const Case& c : cases) {
         std::string first = directory + "/first.c";
         std::string second = directory + "/second.c";
         writeLines(first, c.first);
         writeLines(second, c.second);
         double comparer = timeComparer(first, second);
-        double diff = timeDiff(first, second);
-        fprintf(table, "%-42s %14.1f %14.1f\n", c.name, comparer, diff);
+        ToolAndDiff whole = timeToolAndDiff(tool, first, second, enterPath);
+        fprintf(table, "%-40s %11.1f %11.1f %11.1f %9.2f\n", c.name, comparer, whole.tool,
+                whole.diff, whole.tool / whole.diff);
         fflush(table);
         remove(first.c_str());
         remove(second.c_str());
     }
+    remove(enterPath.c_str());
     rmdir(directory.c_str());
     fclose(table);
     return 0;

@@ -21,6 +21,7 @@
 
 #include "compare/file_compare.h"
 #include "compare/line_diff.h"
+#include "compare/text_lines.h"
 #include "gbk_text.h"
 #include "longest_common_subsequence.h"
 #include "output_capture.h"
@@ -63,8 +64,19 @@ std::vector<std::string> fileLines(const std::string& bytes) {
     return lines;
 }
 
-std::vector<std::string_view> views(const std::vector<std::string>& lines) {
-    return std::vector<std::string_view>(lines.begin(), lines.end());
+// The comparer's changes for the two files' lines, numbered as it numbers
+// them.
+std::vector<LineChange> diffLines(const std::vector<std::string>& a,
+                                  const std::vector<std::string>& b) {
+    std::string aText, bText;
+    for (const std::string& line : a) aText += line + "\n";
+    for (const std::string& line : b) bText += line + "\n";
+    TextLines aLines, bLines;
+    splitLines(aText, &aLines);
+    splitLines(bText, &bLines);
+    std::vector<int> aIds, bIds;
+    numberLines(aLines, bLines, &aIds, &bIds);
+    return diffLineIds(aIds, bIds);
 }
 
 // a and b are lines in compressed form from here on.
@@ -185,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> a = fileLines(firstBytes), b = fileLines(secondBytes);
     const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
-    std::vector<LineChange> changes = diffLines(views(a), views(b));
+    std::vector<LineChange> changes = diffLines(a, b);
     std::vector<std::string> aCompressed, bCompressed;
     for (const std::string& line : a) aCompressed.push_back(compressed(line));
     for (const std::string& line : b) bCompressed.push_back(compressed(line));

@@ -36,9 +36,14 @@ struct PassRun {
     int32_t lineNumber;
 };
 
-// The pass reads the bytes from memory and writes the masked copy to
-// memory: openTextInput prepares every field on an empty file, whose
-// stream is then swapped for one over the bytes.
+bool appendTo(void* text, const char* bytes, size_t length) {
+    static_cast<std::string*>(text)->append(bytes, length);
+    return true;
+}
+
+// The pass reads the bytes from memory, as a file in text mode, and
+// writes the masked copy to memory: openTextInput prepares every field on
+// an empty file, whose stream is then swapped for one over the bytes.
 PassRun runPassOn(const std::string& bytes) {
     static TextInput answer;
     static TextOutput masked;
@@ -50,19 +55,13 @@ PassRun runPassOn(const std::string& bytes) {
         if (answer.file == nullptr) abort();
         setvbuf(answer.file, nullptr, _IONBF, 0);
     }
-    char* maskedBytes = nullptr;
-    size_t maskedSize = 0;
-    masked.file = open_memstream(&maskedBytes, &maskedSize);
-    masked.used = 0;
-    if (masked.file == nullptr) abort();
+    std::string maskedBytes;
+    openSinkOutput(&masked, appendTo, &maskedBytes);
     resetPassState(&state);
     runPass(&answer, &masked, &state);
     closeTextInput(&answer);
-    closeTextOutput(&masked);
-    PassRun run{takeCapturedOutput(), std::string(maskedBytes, maskedSize), state.errorCount,
-                state.lineNumber};
-    free(maskedBytes);
-    return run;
+    if (!closeTextOutput(&masked)) abort();
+    return PassRun{takeCapturedOutput(), maskedBytes, state.errorCount, state.lineNumber};
 }
 
 bool beginsWith(const std::string& text, size_t at, const std::string& literal) {

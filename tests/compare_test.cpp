@@ -10,6 +10,7 @@
 
 #include "compare/file_compare.h"
 #include "compare/line_diff.h"
+#include "compare/text_lines.h"
 #include "model/longest_common_subsequence.h"
 #include "test_support.h"
 
@@ -66,24 +67,51 @@ TEST(SameIgnoringBlanks, FoldsSpacesAndTabsOnly) {
 
 TEST(NumberLines, SharesIdsAcrossFilesForLinesEqualUnderBlanks) {
     // Each line with the kind it belongs to: equal kinds, equal ids.
-    const std::vector<std::pair<std::string_view, char>> lines = {
-        {"x", 'x'}, {" x ", 'x'}, {"y", 'y'}, {"a  b", 'a'},             // first file
+    const std::vector<std::pair<std::string, char>> lines = {
+        {"x", 'x'}, {" x ", 'x'}, {"y", 'y'}, {"a  b", 'a'}, {"", 'e'},     // first text
         {"x\t", 'x'}, {"y", 'y'}, {"z", 'z'}, {"a\tb", 'a'}, {"ab", 'b'},  // second
+        {" \t", 'e'}, {"a b ", 'a'}, {"\ta\t \tb", 'a'}, {"abcdefghij", 'l'},
+        {"abcdefghi j", 'm'}, {" abcdefghij", 'l'},
     };
-    const size_t firstCount = 4;
-    std::vector<std::string_view> first, second;
+    const size_t firstCount = 5;
+    std::string firstText, secondText;
     for (size_t i = 0; i < lines.size(); ++i)
-        (i < firstCount ? first : second).push_back(lines[i].first);
+        (i < firstCount ? firstText : secondText) += lines[i].first + "\n";
+    TextLines first, second;
+    splitLines(firstText, &first);
+    splitLines(secondText, &second);
     std::vector<int> firstIds, secondIds;
     numberLines(first, second, &firstIds, &secondIds);
-    ASSERT_EQ(firstIds.size(), first.size());
-    ASSERT_EQ(secondIds.size(), second.size());
+    ASSERT_EQ(firstIds.size(), firstCount);
+    ASSERT_EQ(secondIds.size(), lines.size() - firstCount);
     std::vector<int> ids = firstIds;
     ids.insert(ids.end(), secondIds.begin(), secondIds.end());
     for (size_t i = 0; i < lines.size(); ++i)
         for (size_t j = 0; j < lines.size(); ++j)
             EXPECT_EQ(ids[i] == ids[j], lines[i].second == lines[j].second)
                 << '"' << lines[i].first << "\" against \"" << lines[j].first << '"';
+}
+
+TEST(SplitLines, CutsAtNewlinesAndKeepsALastLineWithoutOne) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\n b \n", {"a\r", " b "}},
+    };
+    for (const auto& c : cases) {
+        TextLines lines;
+        splitLines(c.text, &lines);
+        EXPECT_EQ(countLines(c.text), c.lines.size()) << c.text;
+        std::vector<std::string> found;
+        for (int i = 0; i < lines.count(); ++i) found.emplace_back(lines.line(i));
+        EXPECT_EQ(found, c.lines) << c.text;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -371,6 +399,31 @@ TEST(PrintFileComparison, NamesTheFirstFileThatCannotBeOpened) {
     EXPECT_EQ(comparisonOutput(unreadable, existing),
               expectedReport("FC: 无法打开 <1>\n", unreadable, existing))
         << "a read error";
+}
+
+TEST(PrintFileComparison, AFileOverTheMemoryBudgetCannotBeOpened) {
+    TemporaryDirectory directory;
+    const std::string first = directory.file("template.c");
+    const std::string second = directory.file("answer.c.skip");
+    writeFile(first, "a\nb\n");  // 4 bytes, 2 lines
+    writeFile(second, "a\n");     // 2 bytes, 1 line
+    const uint64_t needed = 4 + 2 + 3 * 48;
+    const struct {
+        uint64_t budget;
+        std::string report;
+    } cases[] = {
+        {needed, kHeading + "***** <1>\n    1:  a\n    2:  b\n***** <2>\n    1:  a\n*****\n\n"},
+        {needed - 1, "FC: 无法打开 <2>\n"},
+        {4 + 2 * 48, "FC: 无法打开 <2>\n"},
+        {4 + 2 * 48 - 1, "FC: 无法打开 <1>\n"},
+        {3, "FC: 无法打开 <1>\n"},  // not even its bytes fit
+        {0, "FC: 无法打开 <1>\n"},
+    };
+    for (const auto& c : cases) {
+        std::string output =
+            captureOutput([&] { printFileComparison(first.c_str(), second.c_str(), c.budget); });
+        EXPECT_EQ(output, expectedReport(c.report, first, second)) << "budget " << c.budget;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -102,4 +102,53 @@ TEST(ConsolePrint, AtAUtf8TerminalConvertsTextButNotTypedPaths) {
     EXPECT_EQ(output, "原始文件“/home/考生/答案.c”无法打开，请检查！\xff");
 }
 
+TEST(ConsolePrint, AtAUtf8TerminalControlBytesShowAsPictures) {
+    struct {
+        const char* name;
+        std::string text;  // written as the tool's text
+        std::string path;  // written as a typed path
+        std::string shown;
+    } const cases[] = {
+        {"escape sequences", "\x1b[6A\x1b[J", "", "␛[6A␛[J"},
+        {"carriage return, bell, backspace, DEL", "a\rb\x07\x08\x7f", "", "a␍b␇␈␡"},
+        {"nul and the last control byte", std::string("\0\x1f", 2), "", "␀␟"},
+        {"tab and newline stay", "\tx\n", "", "\tx\n"},
+        {"gbk around them", gbk("中") + "\x1b" + gbk("文"), "", "中␛文"},
+        {"invalid gbk stays raw", "\xff\x1b", "", "\xff␛"},
+        {"in a typed path", "<", "a\x1b]0;x\x07" "b", "<a␛]0;x␇b"},
+        {"a typed path keeps its utf-8", "", "考生\r", "考生␍"},
+    };
+    for (const auto& c : cases) {
+        terminalTextSetConversion(true);
+        std::string output = captureOutput([&] {
+            consoleWriteText(c.text.data(), c.text.size());
+            consoleWritePath(c.path.c_str());
+        });
+        terminalTextSetConversion(false);
+        EXPECT_EQ(output, c.shown) << c.name;
+    }
+    // Without the conversion, bytes go out as they are.
+    std::string raw = captureOutput([] {
+        consoleWriteText("\x1b[J\r", 4);
+        consoleWritePath("\x1b");
+    });
+    EXPECT_EQ(raw, "\x1b[J\r\x1b");
+}
+
+TEST(LocaleName, SaysUtf8ByItsCharacterSetPart) {
+    struct {
+        const char* value;
+        bool utf8;
+    } const cases[] = {
+        {"C.UTF-8", true},      {"en_US.UTF-8", true},  {"zh_CN.utf8", true},
+        {"de_DE.Utf-8@euro", true}, {"UTF-8", true},    {"utf8", true},
+        {"en_US", false},       {"C", false},           {"POSIX", false},
+        {"", false},            {"en_US.ISO-8859-1", false}, {"zh_CN.GBK", false},
+        {"en_US.UTF-16", false}, {"UTF-8x", false},     {"x.UTF-8.y", false},
+        {"@UTF-8", false},      {"en.@utf8", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(localeNameSaysUtf8(c.value), c.utf8) << c.value;
+    EXPECT_FALSE(localeNameSaysUtf8(nullptr));
+}
+
 }  // namespace

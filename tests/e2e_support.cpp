@@ -1,5 +1,8 @@
 #include "e2e_support.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -68,3 +71,38 @@ std::string comparingLine(const std::string& first, const std::string& second) {
     return gbk("正在比较文件 ") + first + gbk(" 和 ") + second + "\n";
 }
 std::string noDifferences() { return gbk("FC: 找不到差异\n\n"); }
+
+// What a directory holds: each name with its kind, and a plain file's bytes.
+std::map<std::string, std::string> snapshot(const std::string& directory) {
+    std::map<std::string, std::string> entries;
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) return entries;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = directory + "/" + name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0) continue;
+        std::string kind = std::to_string(status.st_mode & S_IFMT) + ":" +
+                           std::to_string(status.st_ino) + ":";
+        if (S_ISREG(status.st_mode)) kind += readFile(path);
+        if (S_ISDIR(status.st_mode))
+            for (const auto& inner : snapshot(path)) kind += inner.first + "=" + inner.second + ";";
+        entries[name] = kind;
+    }
+    closedir(listing);
+    return entries;
+}
+
+// A whole-output comparison that shows where two long texts part, rather
+// than printing megabytes.
+testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    size_t from = at < 60 ? 0 : at - 60;
+    return testing::AssertionFailure()
+           << "outputs part at byte " << at << " of " << actual.size() << " (expected "
+           << expected.size() << ")\n  actual:   ..." << testing::PrintToString(actual.substr(from, 120))
+           << "\n  expected: ..." << testing::PrintToString(expected.substr(from, 120));
+}

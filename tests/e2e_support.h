@@ -2,6 +2,9 @@
 // wording, and the line ends of the platform under test.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <string>
 
 #include "model/violation_messages.h"
@@ -37,3 +40,11 @@ std::string answerFailure(const std::string& path);
 std::string maskedFailure(const std::string& path);
 std::string comparingLine(const std::string& first, const std::string& second);
 std::string noDifferences();
+
+// What a directory holds, recursively: each name with its kind and inode,
+// and a plain file's bytes.
+std::map<std::string, std::string> snapshot(const std::string& directory);
+
+// A whole-output comparison that shows where two long texts part, rather
+// than printing megabytes.
+testing::AssertionResult sameText(const std::string& actual, const std::string& expected);

@@ -78,7 +78,7 @@ TEST(ReadLine, SplitsTrimsAndFindsTheText) {
 TEST(ReadLine, JoinsCrLfSplitAcrossReadBlocks) {
     // A CR LF pair across the first block boundary, and a lone CR as the
     // last byte of the second block (which starts with the held-back CR).
-    const size_t block = sizeof(TextInput::data);
+    const size_t block = kTextBlockSize;
     std::string bytes = "\n" + std::string(block - 2, 'a') + "\r";
     bytes += "\nb\r" + std::string(block - 5, 'c') + "\r";
     ASSERT_EQ(bytes.size(), 2 * block - 1);

@@ -249,7 +249,7 @@ TEST_F(MaskProperty, CodeWithinTheLimitsMasksToTheTemplateAndAChangedByteShows) 
     writeFile(templatePath, templateBytes);
     Checked own = check(templateBytes);
     ASSERT_EQ(own.errors, 0);
-    ASSERT_EQ(own.masked, templateBytes);
+    ASSERT_EQ(own.masked, platformText(templateBytes));
     const std::string clean = gbk("正在比较文件 ") + templatePath + gbk(" 和 ") + maskedPath +
                               "\n" + gbk("FC: 找不到差异\n\n");
 

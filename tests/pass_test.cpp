@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "check/check.h"
 #include "model/violation_messages.h"
@@ -105,6 +106,17 @@ TEST(RunPass, RegionsCountAndMeasureTheirLines) {
          begin + "a\n/* Program End */\n", "", begin + "\n\n/* Program End */\n", 0},
         {"empty text after a nul is counted", begin + std::string("\0a\nb\nc\n", 7),
          tooManyMessage(4, 2, 3), begin + "\n\n", 1},
+        {"a line limit at the cap writes it whole",
+         "/* User Code Begin(Limit: lines<=100000, lineLen<=9) */\n", "",
+         "/* User Code Begin(Limit: lines<=100000, lineLen<=9) */\n" + std::string(100000, '\n'), 0},
+        {"a line limit over the cap writes the cap, and still counts to the limit",
+         "/* User Code Begin(Limit: lines<=2147483647, lineLen<=2) */\nabc\n", tooLongMessage(2, 2, 4),
+         "/* User Code Begin(Limit: lines<=2147483647, lineLen<=2) */\n" + std::string(100000, '\n'),
+         1},
+        {"an overflowing limit wraps before the cap",
+         "/* User Code Begin(Limit: lines<=4294967298, lineLen<=9) */\na\nb\nc\n",
+         tooManyMessage(4, 2, 3),
+         "/* User Code Begin(Limit: lines<=4294967298, lineLen<=9) */\n\n\n", 1},
     };
     expectCases(std::begin(cases), std::end(cases));
 }
@@ -184,6 +196,97 @@ TEST(RunPass, SlotsInsideRegions) {
 TEST(RunPass, CountsEveryLineIncludingSlotLines) {
     PassResult result = runPassOn("a\n/* userCode */\nb\nc");
     EXPECT_EQ(result.lines, 4);
+}
+
+// ---------------------------------------------------------------------------
+// The pass with an observer, reading and writing memory
+
+struct Observed {
+    std::string violations;                 // each "line: message"
+    std::vector<std::string> lineReads;     // "line@answer>masked"
+    std::vector<std::string> markers;       // "kind line values [limits] empty"
+    std::string masked;
+    int errors = 0;
+};
+
+bool appendTo(void* text, const char* bytes, size_t length) {
+    static_cast<std::string*>(text)->append(bytes, length);
+    return true;
+}
+
+Observed observePass(const std::string& answer, bool fixedFormsAlways) {
+    static TextInput input;
+    static TextOutput output;
+    static PassState state;
+    Observed observed;
+    PassObserver observer = {
+        &observed,
+        [](void* context, int32_t line, const char* message, size_t length) {
+            static_cast<Observed*>(context)->violations +=
+                std::to_string(line) + ": " + std::string(message, length);
+        },
+        [](void* context, int32_t line, uint64_t answerOffset, uint64_t maskedOffset) {
+            std::string offset = answerOffset == kEndLineWrittenLast ? "last" : std::to_string(answerOffset);
+            static_cast<Observed*>(context)->lineReads.push_back(
+                std::to_string(line) + "@" + offset + ">" + std::to_string(maskedOffset));
+        },
+        [](void* context, const MarkerEvent* event) {
+            std::string text = std::to_string(event->kind) + " " + std::to_string(event->lineNumber) +
+                               " " + std::to_string(event->clauseValues);
+            for (int i = 0; i < event->clauseValues; ++i) text += " " + std::to_string(event->limits[i]);
+            text += " " + std::to_string(event->emptyLinesWritten);
+            static_cast<Observed*>(context)->markers.push_back(text);
+        },
+    };
+    openTextInputFromMemory(&input, answer.data(), answer.size());
+    openSinkOutput(&output, appendTo, &observed.masked);
+    resetPassState(&state);
+    state.observer = &observer;
+    state.fixedFormsAlways = fixedFormsAlways;
+    std::string printed = captureOutput([&] { runPass(&input, &output, &state); });
+    EXPECT_TRUE(closeTextOutput(&output));
+    EXPECT_EQ(printed, "") << "an observed pass prints nothing";
+    observed.errors = state.errorCount;
+    return observed;
+}
+
+TEST(ObservedPass, ToldOfEveryLineMarkerAndViolation) {
+    const std::string answer = gbk("a\n/* userCode(<3字符) */\n  toolong\n") +
+                               "/* User Code Begin(Limit: lines<=1, lineLen<=80) */\nx\ny\n"
+                               "/* User Code End */\n/* Program End */\nz\n"
+                               "q = 1; /* userCode(<2 */\n";
+    Observed observed = observePass(answer, false);
+    EXPECT_EQ(observed.violations, "3: " + tooLongMessage(3, 3, 8) + "6: " + tooManyMessage(6, 1, 2) +
+                                       "9: " + afterEndMessage(9) + "10: " + afterEndMessage(10));
+    EXPECT_EQ(observed.errors, 4);
+    const size_t marker = gbk("/* userCode(<3字符) */\n").size();
+    const size_t begin = 52;  // the Begin line and its newline
+    EXPECT_EQ(observed.lineReads,
+              (std::vector<std::string>{
+                  "1@0>0", "2@2>2", "3@" + std::to_string(2 + marker) + ">" + std::to_string(2 + marker),
+                  "4@" + std::to_string(12 + marker) + ">" + std::to_string(2 + marker),
+                  "5@" + std::to_string(12 + marker + begin) + ">" + std::to_string(2 + marker + begin + 1),
+                  "6@" + std::to_string(14 + marker + begin) + ">" + std::to_string(2 + marker + begin + 1),
+                  "7@" + std::to_string(16 + marker + begin) + ">" + std::to_string(2 + marker + begin + 1),
+                  "8@" + std::to_string(36 + marker + begin) + ">" + std::to_string(23 + marker + begin),
+                  "9@" + std::to_string(54 + marker + begin) + ">" + std::to_string(23 + marker + begin),
+                  "10@" + std::to_string(56 + marker + begin) + ">" + std::to_string(23 + marker + begin),
+                  "8@last>" + std::to_string(23 + marker + begin)}));
+    EXPECT_EQ(observed.markers, (std::vector<std::string>{"1 2 1 3 0", "3 4 2 1 80 1", "4 7 0 0",
+                                                          "0 8 0 0"}));
+    // The same masked copy as the examinee's tool writes.
+    EXPECT_EQ(platformText(observed.masked), runPassOn(answer).masked);
+}
+
+TEST(ObservedPass, FixedFormsAlwaysReplaceCodeThatBreaksItsLimit) {
+    const std::string lineSlot = "/* userCode(<3 */\n  toolong\n";
+    const std::string inlineSlot = "  abc = 1; /* userCode(<2 */\n";
+    Observed kept = observePass(lineSlot + inlineSlot, false);
+    Observed fixed = observePass(lineSlot + inlineSlot, true);
+    EXPECT_EQ(kept.masked, "/* userCode(<3 */\n");
+    EXPECT_EQ(fixed.masked, "/* userCode(<3 */\n  " + kHolder + "\n  " + kHolder + "  /* userCode(<2 */\n");
+    EXPECT_EQ(fixed.violations, kept.violations);
+    EXPECT_EQ(fixed.errors, 2);
 }
 
 }  // namespace

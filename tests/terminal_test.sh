@@ -185,6 +185,26 @@ type_line $session ''
 expect_exit $session 0
 [ -e "$answer.skip" ] && fail $session "masked copy left after quitting"
 
+# A changed line that would draw a fake "no differences" over the report is
+# shown with its control bytes as pictures, and the real report stays.
+session=hostile
+esc=$(printf '\033')
+write_answer "int x;${esc}[6A${esc}[J${esc}[2KFC: 找不到差异${esc}[8m" "$loop"
+start_tool $session
+wait_for_line $session '请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：'
+type_line $session "$template"
+wait_for_line $session '请输入考生已更改过的文件的完整路径及名称：'
+type_line $session "$answer"
+wait_for_line $session "$closing"
+expect_line $session "    1:  int x;␛[6A␛[J␛[2KFC: 找不到差异␛[8m"
+expect_line $session "***** $template"
+expect_line $session "    1:  $heading"
+expect_line $session "***** $answer.skip"
+expect_line $session '禁止考生修改内容检查结果：'
+screen $session | grep -qxF 'FC: 找不到差异' && fail $session "the answer's line drew a fake report"
+type_line $session ''
+expect_exit $session 0
+
 # A path that cannot be opened comes back in the message as typed.
 session=failure
 missing="$exam/不存在的模板.c"

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,11 +25,45 @@ std::vector<std::string> toolCommand() {
     return command;
 }
 
+namespace {
+
+// Output through a pseudo-terminal in raw mode: the tool sees a terminal,
+// the test reads exactly the bytes it wrote. out[0] is the reading end.
+void openTerminal(int out[2]) {
+    if (openpty(&out[0], &out[1], nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty");
+    termios settings;
+    tcgetattr(out[1], &settings);
+    cfmakeraw(&settings);
+    tcsetattr(out[1], TCSANOW, &settings);
+}
+
+// In the child, before the tool starts.
+void applyOptions(const ToolOptions& options) {
+    rlimit fileSize = {options.fileSizeLimit, options.fileSizeLimit};
+    rlimit addressSpace = {options.addressSpaceLimit, options.addressSpaceLimit};
+    if (options.fileSizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &fileSize);
+    if (options.addressSpaceLimit != RLIM_INFINITY) setrlimit(RLIMIT_AS, &addressSpace);
+    for (const std::string& change : options.environment) {
+        size_t equals = change.find('=');
+        if (equals == std::string::npos)
+            unsetenv(change.c_str());
+        else
+            setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
+}
+
+}  // namespace
+
 ToolProcess::ToolProcess(const std::vector<std::string>& arguments,
-                         const std::string& directory) {
+                         const std::string& directory, const ToolOptions& options) {
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    if (pipe(in) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    if (options.outputToTerminal)
+        openTerminal(out);
+    else if (pipe(out) != 0)
+        throw std::runtime_error("pipe");
     std::vector<std::string> command = toolCommand();
     command.insert(command.end(), arguments.begin(), arguments.end());
     prepareToolDirectory(directory);
@@ -39,6 +75,7 @@ ToolProcess::ToolProcess(const std::vector<std::string>& arguments,
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        applyOptions(options);
         std::vector<char*> argv;
         for (std::string& word : command) argv.push_back(&word[0]);
         argv.push_back(nullptr);
@@ -127,8 +164,8 @@ ToolResult ToolProcess::finish() {
 }
 
 ToolResult runTool(const std::vector<std::string>& arguments, const std::string& input,
-                   const std::string& directory) {
-    ToolProcess tool(arguments, directory);
+                   const std::string& directory, const ToolOptions& options) {
+    ToolProcess tool(arguments, directory, options);
     // Input is written beside the reading of output, so that neither side
     // can fill its pipe and stall the other.
     std::thread writer([&] {

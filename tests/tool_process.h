@@ -2,6 +2,7 @@
 // pipe, standard output and standard error read back.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -12,6 +13,16 @@
 // executable this test was built with.
 std::vector<std::string> toolCommand();
 
+// How the tool's process is started beyond its arguments.
+struct ToolOptions {
+    rlim_t fileSizeLimit = RLIM_INFINITY;     ///< ulimit -f, in bytes
+    rlim_t addressSpaceLimit = RLIM_INFINITY; ///< ulimit -v, in bytes
+    /// Changes to the environment: "NAME=value" sets, "NAME" removes.
+    std::vector<std::string> environment;
+    /// Standard output is a pseudo-terminal (raw: no line end translation).
+    bool outputToTerminal = false;
+};
+
 struct ToolResult {
     int status;  // exit status, or -1 when the tool did not exit normally
     std::string output;
@@ -20,7 +31,8 @@ struct ToolResult {
 
 class ToolProcess {
 public:
-    ToolProcess(const std::vector<std::string>& arguments, const std::string& directory);
+    ToolProcess(const std::vector<std::string>& arguments, const std::string& directory,
+                const ToolOptions& options = ToolOptions());
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -48,4 +60,4 @@ private:
 
 // Starts the tool in directory, writes input, closes it and waits.
 ToolResult runTool(const std::vector<std::string>& arguments, const std::string& input,
-                   const std::string& directory);
+                   const std::string& directory, const ToolOptions& options = ToolOptions());

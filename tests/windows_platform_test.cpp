@@ -44,8 +44,8 @@ TEST(WindowsTextInput, TheCRuntimeTextModeJoinsCrLfAndStopsAtCtrlZ) {
         {"lone cr", "a\rb\r\r\n", "a\rb\r\n"},
         {"ctrl-z", "a\r\nb\x1a" "c\r\n", "a\nb"},
         {"ctrl-z first", "\x1a" "abc\n", ""},
-        {"crlf across the block", std::string(sizeof(TextInput::data) - 1, 'x') + "\r\ny",
-         std::string(sizeof(TextInput::data) - 1, 'x') + "\ny"},
+        {"crlf across the block", std::string(kTextBlockSize - 1, 'x') + "\r\ny",
+         std::string(kTextBlockSize - 1, 'x') + "\ny"},
     };
     for (const auto& c : cases) {
         writeFile(path, c.bytes);

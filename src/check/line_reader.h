@@ -3,10 +3,6 @@
 
 #include "check/check.h"
 
-// The longest piece of a line one read stores; a longer line arrives over
-// several reads.
-constexpr int kLineReadLimit = 998;
-
 // Reads the next line into line->buffer, trims the blanks at its end and
 // sets line->text. Returns line->text, or nullptr when the input was
 // exhausted (or failed) before any character was stored.

@@ -1,8 +1,11 @@
+#include <cassert>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "check/check.h"
 #include "check/line_reader.h"
+#include "check/observer_notes.h"
 #include "check/plain_lines.h"
 #include "check/slots_regions.h"
 #include "platform/console.h"
@@ -51,6 +54,9 @@ bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
     if (mayBeginWithMarker && beginsWith(text, kEndMarker)) {
         memcpy(state->savedEndLine, line->buffer, line->length + 1);
         state->afterEnd = true;
+        state->endLineNumber = state->lineNumber;
+        MarkerEvent event = {kEndMarkerLine, state->lineNumber, 0, {0, 0}, 0};
+        notifyMarker(state, &event);
         return true;
     }
     if (mayBeginWithMarker && beginsWith(text, kSlotMarker))
@@ -83,13 +89,26 @@ void resetPassState(PassState* state) {
     state->afterEnd = false;
     state->inRegion = false;
     state->savedEndLine[0] = '\0';
+    state->endLineNumber = 0;
+    state->fixedFormsAlways = false;
+    state->observer = nullptr;
 }
 
 void reportLineError(PassState* state, const char* format, ...) {
+    // The longest message, with three numbers of eleven characters, takes
+    // well under this.
+    char message[256];
     va_list arguments;
     va_start(arguments, format);
-    consolePrintList(format, arguments);
+    int length = vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
+    assert(length > 0 && static_cast<size_t>(length) < sizeof message);
+    const PassObserver* observer = state->observer;
+    if (observer != nullptr && observer->violation != nullptr)
+        observer->violation(observer->context, state->lineNumber, message,
+                            static_cast<size_t>(length));
+    else if (observer == nullptr)
+        consoleWriteText(message, static_cast<size_t>(length));
     state->errorCount = incremented(state->errorCount);
 }
 
@@ -98,11 +117,16 @@ void runPass(TextInput* answer, TextOutput* masked, PassState* state) {
     // own, since the marker line's buffer is still in use.
     Line line;
     Line slotLine;
+    // An observer of every line is told of each, which the quick road,
+    // taking many lines at once, does not do.
+    const bool lineByLine = state->observer != nullptr && state->observer->lineRead != nullptr;
     while (!answer->endOfFile) {
-        if (!passPlainLines(answer, masked, state, &line) &&
+        uint64_t lineStart = textInputOffset(answer);
+        if ((lineByLine || !passPlainLines(answer, masked, state, &line)) &&
             readLine(answer, &line) == nullptr)
             break;
         state->lineNumber = incremented(state->lineNumber);
+        if (lineByLine) notifyLineRead(state, lineStart, masked);
         if (state->afterEnd) {
             if (strcmp(line.text, "\n") != 0)
                 reportLineError(state, kAfterEndError, state->lineNumber);
@@ -110,6 +134,13 @@ void runPass(TextInput* answer, TextOutput* masked, PassState* state) {
         }
         if (!handleLine(&line, &slotLine, answer, masked, state)) break;
     }
-    if (state->afterEnd)
+    if (state->afterEnd) {
+        if (lineByLine) {
+            const PassObserver* observer = state->observer;
+            // The end marker's line is written last: it belongs to its own number.
+            observer->lineRead(observer->context, state->endLineNumber, kEndLineWrittenLast,
+                               textOutputOffset(masked));
+        }
         writeTextOutput(masked, state->savedEndLine, strlen(state->savedEndLine));
+    }
 }

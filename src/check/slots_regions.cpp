@@ -4,6 +4,7 @@
 
 #include "check/clause_scanner.h"
 #include "check/line_reader.h"
+#include "check/observer_notes.h"
 #include "texts/texts.h"
 
 namespace {
@@ -38,20 +39,38 @@ bool exceedsLengthLimit(size_t length, const PassState* state) {
     return static_cast<long long>(length) > state->lengthLimit;
 }
 
+void noteMarker(const PassState* state, MarkerKind kind, int clauseValues,
+                const int32_t* limits, int32_t emptyLinesWritten) {
+    MarkerEvent event = {kind, state->lineNumber, clauseValues, {0, 0}, emptyLinesWritten};
+    for (int i = 0; i < clauseValues; ++i) event.limits[i] = limits[i];
+    notifyMarker(state, &event);
+}
+
+// The empty lines a region Begin line with this line limit puts into the
+// masked copy: as many as the limit, none for a limit of 0 or less, and
+// never more than kMostEmptyLinesPerRegion.
+int32_t emptyLinesForLimit(int32_t lineLimit) {
+    if (lineLimit <= 0) return 0;
+    return lineLimit < kMostEmptyLinesPerRegion ? lineLimit : kMostEmptyLinesPerRegion;
+}
+
 }  // namespace
 
 bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
                     TextOutput* masked, PassState* state) {
     writeLineBuffer(masked, line);
-    int32_t limit;
+    int32_t limit = 0;
     bool limited = readClause(line->text, kSlotMarker, kSlotClausePattern, &limit, 1) == 1;
     if (limited) state->lengthLimit = limit;
+    noteMarker(state, kLineSlotMarker, limited ? 1 : 0, &limit, 0);
+    uint64_t slotLineStart = textInputOffset(answer);
     if (readLine(answer, slotLine) == nullptr) return false;
     state->lineNumber = incremented(state->lineNumber);
+    notifyLineRead(state, slotLineStart, masked);
     size_t length = slotLine->length - static_cast<size_t>(slotLine->text - slotLine->buffer);
     if (limited && exceedsLengthLimit(length, state)) {
         reportTooLong(state, length);
-        return true;
+        if (!state->fixedFormsAlways) return true;
     }
     writeIndentation(masked, slotLine);
     writeTextOutput(masked, kPlaceholder, kPlaceholderLength);
@@ -61,8 +80,10 @@ bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
 
 void handleInlineSlot(const Line* line, const char* markerPosition,
                       TextOutput* masked, PassState* state) {
-    int32_t limit;
-    if (readClause(markerPosition, kSlotMarker, kSlotClausePattern, &limit, 1) == 1) {
+    int32_t limit = 0;
+    bool limited = readClause(markerPosition, kSlotMarker, kSlotClausePattern, &limit, 1) == 1;
+    noteMarker(state, kInlineSlotLine, limited ? 1 : 0, &limit, 0);
+    if (limited) {
         state->lengthLimit = limit;
         // The code before the marker, without the blanks at its end.
         const char* codeEnd = markerPosition;
@@ -70,7 +91,7 @@ void handleInlineSlot(const Line* line, const char* markerPosition,
         size_t length = static_cast<size_t>(codeEnd - line->text);
         if (exceedsLengthLimit(length, state)) {
             reportTooLong(state, length);
-            return;
+            if (!state->fixedFormsAlways) return;
         }
     }
     writeIndentation(masked, line);
@@ -85,19 +106,24 @@ void beginRegion(const Line* line, TextOutput* masked, PassState* state) {
     state->inRegion = true;
     state->regionLineCount = 0;
     int32_t limits[2];
-    if (readClause(line->text, kRegionBeginMarker, kRegionClausePattern, limits, 2) == 2) {
+    int values = readClause(line->text, kRegionBeginMarker, kRegionClausePattern, limits, 2);
+    int32_t emptyLines;
+    if (values == 2) {
         state->regionLineLimit = limits[0];
         state->lengthLimit = limits[1];
-        writeRepeatedByte(masked, '\n', state->regionLineLimit);
+        emptyLines = emptyLinesForLimit(state->regionLineLimit);
     } else {
         state->regionLineLimit = 0;
         state->lengthLimit = 0;
-        writeRepeatedByte(masked, '\n', 3);
+        emptyLines = 3;
     }
+    noteMarker(state, kRegionBeginLine, values, limits, emptyLines);
+    writeRepeatedByte(masked, '\n', emptyLines);
 }
 
 void endRegion(const Line* line, TextOutput* masked, PassState* state) {
     state->inRegion = false;
+    noteMarker(state, kRegionEndLine, 0, nullptr, 0);
     writeLineBuffer(masked, line);
 }
 

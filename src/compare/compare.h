@@ -8,5 +8,7 @@
 void buildCompareCommand(CheckPaths* paths);
 
 // Prints the verdict and the comparison's heading, then the comparison's
-// report. Called only after a check without violations.
+// report. Called only after a check without violations. On Windows the
+// platform's FC makes the report (run_comparison_fc.cpp), elsewhere this
+// process does (run_comparison_builtin.cpp).
 void runComparison(const CheckPaths* paths);

@@ -1,147 +1,109 @@
 #include "compare/file_compare.h"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "compare/line_diff.h"
+#include "compare/text_comparison.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "texts/texts.h"
 
 namespace {
 
 constexpr int kTabWidth = 8;
 
-// A whole file in text mode, cut into lines without their newlines.
-struct FileLines {
-    std::string text;
-    std::vector<std::string_view> lines;
-};
-
-// Text mode only ever shortens a file, so its size on disk is room enough.
-void reserveForFile(FILE* file, std::string* text) {
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
-        text->reserve(static_cast<size_t>(status.st_size));
-}
-
-bool readWholeFile(const char* path, TextInput* input, std::string* text) {
-    if (!openTextInput(input, path)) return false;
-    reserveForFile(input->file, text);
-    while (fillTextInput(input))
-        text->append(input->data + input->next, input->end - input->next);
-    bool failed = ferror(input->file) != 0;
-    closeTextInput(input);
-    return !failed;
-}
-
-size_t countNewlines(const std::string& text) {
-    size_t count = 0;
-    const char* end = text.data() + text.size();
-    const char* next = text.data();
-    while ((next = static_cast<const char*>(
-                memchr(next, '\n', static_cast<size_t>(end - next)))) != nullptr) {
-        ++count;
-        ++next;
-    }
-    return count;
-}
-
-// A last line without its newline is still a line; an empty file has none.
-void splitLines(FileLines* file) {
-    file->lines.reserve(countNewlines(file->text) + 1);
-    const char* end = file->text.data() + file->text.size();
-    const char* start = file->text.data();
-    while (start < end) {
-        const char* newline =
-            static_cast<const char*>(memchr(start, '\n', static_cast<size_t>(end - start)));
-        const char* lineEnd = newline != nullptr ? newline : end;
-        file->lines.emplace_back(start, static_cast<size_t>(lineEnd - start));
-        start = lineEnd + 1;
-    }
-}
-
-// Lines are numbered with int, as the report prints them.
-bool readFileLines(const char* path, TextInput* input, FileLines* file) {
-    if (!readWholeFile(path, input, &file->text)) return false;
-    if (countNewlines(file->text) >= static_cast<size_t>(INT_MAX)) return false;
-    splitLines(file);
+// Reads path in text mode, as long as its bytes stay within budget.
+// Returns false when it cannot be read or is too large.
+bool readInTextMode(const char* path, uint64_t budget, WholeFile* file) {
+    if (file->read(path, budget) != WholeFile::kRead) return false;
+    file->shrinkTo(applyTextMode(file->data(), file->size(), false).length);
     return true;
 }
 
-// Tabs become spaces up to the next multiple of eight columns, a column
-// being one byte.
-void expandTabs(std::string_view line, std::string* shown) {
-    shown->clear();
+// Writes a line with each tab turned into spaces up to the next multiple
+// of eight columns, a column being one byte, a piece at a time. A piece
+// never ends inside a GBK character, so that a terminal's conversion sees
+// whole ones.
+void writeExpanded(std::string_view line) {
+    char piece[4096];
+    size_t used = 0;
+    size_t column = 0;
+    bool trailByteNext = false;
     for (char c : line) {
-        if (c == '\t')
-            shown->append(kTabWidth - shown->size() % kTabWidth, ' ');
-        else
-            shown->push_back(c);
+        if (used + kTabWidth > sizeof piece && !trailByteNext) {
+            consoleWriteText(piece, used);
+            used = 0;
+        }
+        if (c == '\t') {
+            size_t spaces = kTabWidth - column % kTabWidth;
+            for (size_t i = 0; i < spaces; ++i) piece[used++] = ' ';
+            column += spaces;
+            trailByteNext = false;
+            continue;
+        }
+        piece[used++] = c;
+        ++column;
+        trailByteNext = !trailByteNext && static_cast<unsigned char>(c) >= 0x81;
     }
+    consoleWriteText(piece, used);
 }
 
 // One file's half of a block: the path, then each line with its number.
-void printBlockHalf(const char* path, const FileLines& file, LineRange range) {
+void printBlockHalf(const char* path, const TextLines& lines, LineRange range) {
     consoleWriteText(kCompareBlockMark);
     consoleWritePath(path);
     consoleWriteText("\n", 1);
-    std::string shown;
     for (int i = range.begin; i < range.end; ++i) {
         consolePrint(kCompareLineNumber, i + 1);
-        expandTabs(file.lines[i], &shown);
-        consoleWriteText(shown.data(), shown.size());
+        writeExpanded(lines.line(i));
         consoleWriteText("\n", 1);
+    }
+}
+
+void printReport(const char* firstPath, const char* secondPath, const TextComparison& result) {
+    consolePrint(kCompareComparing, firstPath, secondPath);
+    if (result.blocks.empty()) {
+        consoleWriteText(kCompareNoDifferences);
+        return;
+    }
+    for (const DiffBlock& block : result.blocks) {
+        printBlockHalf(firstPath, result.first, block.first);
+        printBlockHalf(secondPath, result.second, block.second);
+        consoleWriteText(kCompareBlockEnd);
     }
 }
 
 }  // namespace
 
-void printFileComparison(const char* firstPath, const char* secondPath) {
-    // Too large for the stack; one serves both files in turn.
-    auto input = std::make_unique<TextInput>();
-    FileLines first, second;
-    std::vector<DiffBlock> blocks;
-    // A file too large to hold (only a masked copy blown up by a tampered
-    // region limit can be) is reported like one that cannot be read.
+void printFileComparison(const char* firstPath, const char* secondPath, uint64_t budget) {
+    WholeFile first, second;
+    TextComparison result;
+    // Everything is allocated before the report starts; printing it
+    // allocates nothing.
     const char* failing = firstPath;
     try {
-        if (!readFileLines(firstPath, input.get(), &first)) {
-            consolePrint(kCompareCannotOpen, firstPath);
-            return;
+        if (readInTextMode(firstPath, budget, &first)) {
+            failing = secondPath;
+            if (readInTextMode(secondPath, budget - first.size(), &second)) {
+                result = compareTexts(first.bytes(), second.bytes(), budget);
+                if (result.outcome == TextComparison::kFirstTooLarge)
+                    failing = firstPath;
+                else if (result.outcome == TextComparison::kCompared)
+                    failing = nullptr;
+            }
         }
-        failing = secondPath;
-        if (!readFileLines(secondPath, input.get(), &second)) {
-            consolePrint(kCompareCannotOpen, secondPath);
-            return;
-        }
-        blocks = groupIntoBlocks(diffLines(first.lines, second.lines),
-                                 static_cast<int>(first.lines.size()),
-                                 static_cast<int>(second.lines.size()));
     } catch (const std::bad_alloc&) {
-        consolePrint(kCompareCannotOpen, failing);
-        return;
     } catch (const std::length_error&) {
+    }
+    if (failing != nullptr) {
         consolePrint(kCompareCannotOpen, failing);
         return;
     }
-    consolePrint(kCompareComparing, firstPath, secondPath);
-    if (blocks.empty()) {
-        consoleWriteText(kCompareNoDifferences);
-        return;
-    }
-    for (const DiffBlock& block : blocks) {
-        printBlockHalf(firstPath, first, block.first);
-        printBlockHalf(secondPath, second, block.second);
-        consoleWriteText(kCompareBlockEnd);
-    }
+    printReport(firstPath, secondPath, result);
+}
+
+void printFileComparison(const char* firstPath, const char* secondPath) {
+    printFileComparison(firstPath, secondPath, comparisonMemoryBudget());
 }

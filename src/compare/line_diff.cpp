@@ -7,98 +7,6 @@
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Reads a line as FC /W sees it: leading and trailing blanks skipped and
-// each run of blanks inside the line given as one space.
-class CompressedLineReader {
-public:
-    explicit CompressedLineReader(std::string_view line) : line_(line) {}
-
-    // The next byte, or -1 at the line's end.
-    int next() {
-        size_t nonBlank = position_;
-        while (nonBlank < line_.size() && isBlank(line_[nonBlank])) ++nonBlank;
-        if (nonBlank == line_.size()) {
-            position_ = nonBlank;
-            return -1;
-        }
-        if (nonBlank > position_ && started_) {
-            position_ = nonBlank;
-            return ' ';
-        }
-        started_ = true;
-        position_ = nonBlank + 1;
-        return static_cast<unsigned char>(line_[nonBlank]);
-    }
-
-private:
-    std::string_view line_;
-    size_t position_ = 0;
-    bool started_ = false;
-};
-
-// FNV-1a of the line as CompressedLineReader gives it, in one plain loop:
-// every line of both files passes through here.
-uint64_t hashIgnoringBlanks(std::string_view line) {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](unsigned char c) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    };
-    bool started = false;
-    bool blankPending = false;
-    for (char c : line) {
-        if (isBlank(c)) {
-            blankPending = started;
-            continue;
-        }
-        if (blankPending) add(' ');
-        blankPending = false;
-        started = true;
-        add(static_cast<unsigned char>(c));
-    }
-    return hash;
-}
-
-// Hands out one id per distinct line (under compressed blanks), by open
-// addressing on the lines' hashes.
-class LineIdTable {
-public:
-    explicit LineIdTable(size_t lineCount) {
-        size_t capacity = 16;
-        while (capacity < 2 * lineCount) capacity *= 2;
-        slots_.assign(capacity, kEmpty);
-        representatives_.reserve(lineCount);
-        hashes_.reserve(lineCount);
-    }
-
-    int idOf(std::string_view line) {
-        uint64_t hash = hashIgnoringBlanks(line);
-        size_t mask = slots_.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            int id = slots_[slot];
-            if (id == kEmpty) {
-                id = static_cast<int>(representatives_.size());
-                slots_[slot] = id;
-                representatives_.push_back(line);
-                hashes_.push_back(hash);
-                return id;
-            }
-            if (hashes_[id] == hash && sameIgnoringBlanks(representatives_[id], line))
-                return id;
-        }
-    }
-
-private:
-    static constexpr int kEmpty = -1;
-    std::vector<int> slots_;  // ids, kept small: the table is probed at random
-    std::vector<std::string_view> representatives_;
-    std::vector<uint64_t> hashes_;
-};
-
 struct Point {
     int x;
     int y;
@@ -288,19 +196,23 @@ private:
 };
 
 // The lines [low, high) of one sequence that also occur in the other's
-// middle, by their positions.
-std::vector<int> linesWithMatch(const std::vector<int>& ids, int low, int high,
-                                const std::vector<int>& otherCounts) {
-    std::vector<int> kept;
-    for (int i = low; i < high; ++i)
-        if (otherCounts[ids[i]] > 0) kept.push_back(i);
-    return kept;
+// middle: their positions into kept, their ids into keptIds.
+void keepLinesWithMatch(const std::vector<int>& ids, int low, int high,
+                        const std::vector<int>& otherCounts, std::vector<int>* kept,
+                        std::vector<int>* keptIds) {
+    kept->reserve(static_cast<size_t>(high - low));
+    keptIds->reserve(static_cast<size_t>(high - low));
+    for (int i = low; i < high; ++i) {
+        if (otherCounts[ids[i]] > 0) {
+            kept->push_back(i);
+            keptIds->push_back(ids[i]);
+        }
+    }
 }
 
-std::vector<int> countIds(const std::vector<int>& ids, int low, int high, int idCount) {
-    std::vector<int> counts(idCount, 0);
-    for (int i = low; i < high; ++i) ++counts[ids[i]];
-    return counts;
+void countIds(const std::vector<int>& ids, int low, int high, std::vector<int>* counts) {
+    std::fill(counts->begin(), counts->end(), 0);
+    for (int i = low; i < high; ++i) ++(*counts)[ids[i]];
 }
 
 int idCountOf(const std::vector<int>& first, const std::vector<int>& second) {
@@ -316,17 +228,15 @@ int idCountOf(const std::vector<int>& first, const std::vector<int>& second) {
 // works on fewer lines and often on a much smaller difference.
 void markChanges(const std::vector<int>& first, Box middle, const std::vector<int>& second,
                  std::vector<char>* firstChanged, std::vector<char>* secondChanged) {
-    int idCount = idCountOf(first, second);
-    std::vector<int> keptFirst =
-        linesWithMatch(first, middle.xLow, middle.xHigh,
-                       countIds(second, middle.yLow, middle.yHigh, idCount));
-    std::vector<int> keptSecond =
-        linesWithMatch(second, middle.yLow, middle.yHigh,
-                       countIds(first, middle.xLow, middle.xHigh, idCount));
-    std::vector<int> keptFirstIds, keptSecondIds;
-    for (int i : keptFirst) keptFirstIds.push_back(first[i]);
-    for (int i : keptSecond) keptSecondIds.push_back(second[i]);
-
+    std::vector<int> keptFirst, keptFirstIds, keptSecond, keptSecondIds;
+    {
+        std::vector<int> counts(static_cast<size_t>(idCountOf(first, second)));
+        countIds(second, middle.yLow, middle.yHigh, &counts);
+        keepLinesWithMatch(first, middle.xLow, middle.xHigh, counts, &keptFirst, &keptFirstIds);
+        countIds(first, middle.xLow, middle.xHigh, &counts);
+        keepLinesWithMatch(second, middle.yLow, middle.yHigh, counts, &keptSecond,
+                           &keptSecondIds);
+    }
     std::vector<char> keptFirstChanged(keptFirst.size(), 0);
     std::vector<char> keptSecondChanged(keptSecond.size(), 0);
     ShortestEditScript(keptFirstIds, keptSecondIds, &keptFirstChanged, &keptSecondChanged)
@@ -367,29 +277,6 @@ std::vector<LineChange> collectChanges(const std::vector<char>& firstChanged,
 
 }  // namespace
 
-bool sameIgnoringBlanks(std::string_view a, std::string_view b) {
-    if (a == b) return true;  // the common case, and quick
-    CompressedLineReader readerA(a);
-    CompressedLineReader readerB(b);
-    for (;;) {
-        int c = readerA.next();
-        if (c != readerB.next()) return false;
-        if (c < 0) return true;
-    }
-}
-
-void numberLines(const std::vector<std::string_view>& firstLines,
-                 const std::vector<std::string_view>& secondLines,
-                 std::vector<int>* firstIds, std::vector<int>* secondIds) {
-    LineIdTable table(firstLines.size() + secondLines.size());
-    firstIds->clear();
-    secondIds->clear();
-    firstIds->reserve(firstLines.size());
-    secondIds->reserve(secondLines.size());
-    for (std::string_view line : firstLines) firstIds->push_back(table.idOf(line));
-    for (std::string_view line : secondLines) secondIds->push_back(table.idOf(line));
-}
-
 std::vector<LineChange> diffLineIds(const std::vector<int>& first,
                                     const std::vector<int>& second) {
     int firstCount = static_cast<int>(first.size());
@@ -408,13 +295,6 @@ std::vector<LineChange> diffLineIds(const std::vector<int>& first,
     if (middle.xLow < middle.xHigh || middle.yLow < middle.yHigh)
         markChanges(first, middle, second, &firstChanged, &secondChanged);
     return collectChanges(firstChanged, secondChanged);
-}
-
-std::vector<LineChange> diffLines(const std::vector<std::string_view>& firstLines,
-                                  const std::vector<std::string_view>& secondLines) {
-    std::vector<int> firstIds, secondIds;
-    numberLines(firstLines, secondLines, &firstIds, &secondIds);
-    return diffLineIds(firstIds, secondIds);
 }
 
 std::vector<DiffBlock> groupIntoBlocks(const std::vector<LineChange>& changes,

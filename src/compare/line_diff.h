@@ -1,9 +1,7 @@
-// Line differences between two texts, found the way FC /W looks at lines:
-// blanks (space, tab) at a line's start and end do not count, and each run
-// of blanks inside it counts as one space.
+// Line differences between two texts whose lines were numbered (see
+// text_lines.h), and FC's blocks of them.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 // Lines [begin, end) of one file, numbered from 0.
@@ -26,15 +24,6 @@ struct DiffBlock {
     LineRange second;
 };
 
-// Whether two lines are equal once their blanks are compressed.
-bool sameIgnoringBlanks(std::string_view a, std::string_view b);
-
-// Gives each line a number, the same for lines equal under compressed
-// blanks, in either file.
-void numberLines(const std::vector<std::string_view>& firstLines,
-                 const std::vector<std::string_view>& secondLines,
-                 std::vector<int>* firstIds, std::vector<int>* secondIds);
-
 // The changes that turn first into second, in order, each separated from
 // the next by at least one common line. Ids are small numbers from 0 up,
 // as numberLines gives them. The edit script is a shortest one unless the
@@ -42,9 +31,6 @@ void numberLines(const std::vector<std::string_view>& firstLines,
 // correct one always.
 std::vector<LineChange> diffLineIds(const std::vector<int>& first,
                                     const std::vector<int>& second);
-
-std::vector<LineChange> diffLines(const std::vector<std::string_view>& firstLines,
-                                  const std::vector<std::string_view>& secondLines);
 
 // FC's blocks: changes with fewer than two common lines between them make
 // one block, as FC resynchronises only on two matching lines; each block

@@ -86,7 +86,13 @@ RunOutcome runCheck(const CheckPaths* paths, TextInput* answer,
     consoleWriteText(kLimitCheckHeading);
     runPass(answer, masked, state);
     closeTextInput(answer);
-    closeTextOutput(masked);
+    if (!closeTextOutput(masked)) {
+        // A full disk or an I/O error cut the copy short: compared, it
+        // would show the examinee changes they never made.
+        removeFile(paths->maskedPath);
+        reportFailure(kMaskedCreateFailed, paths->maskedPath);
+        return kRunFailed;
+    }
     if (state->errorCount == 0) runComparison(paths);
     return kRunCompleted;
 }

@@ -16,7 +16,8 @@ void consoleStart();
 void consoleWriteText(const char* text, size_t length);
 void consoleWriteText(const char* text);
 
-// Writes bytes the user typed, unchanged.
+// Writes bytes the user typed, unchanged; at a terminal that gets converted
+// text, control bytes show as pictures (see terminal_text.h).
 void consoleWritePath(const char* path);
 
 // Writes a GBK format: literal parts as text, "%d" (with an optional width,

@@ -1,10 +1,10 @@
 #include "platform/console.h"
 
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/process.h"
 #include "platform/terminal_text.h"
 
 namespace {
@@ -32,11 +32,8 @@ void writeInteger(int value, int width) {
 }  // namespace
 
 void consoleStart() {
-#ifndef _WIN32
-    // Output into a pipe that was closed (a pager quit early) must not end
-    // the tool before it has removed the masked copy.
-    signal(SIGPIPE, SIG_IGN);
-#endif
+    // The masked copy is removed however the output fares.
+    keepRunningWhenWritesFail();
     flushEachPrint = terminalTextStart();
 }
 
@@ -53,7 +50,10 @@ void consoleWriteText(const char* text) {
 }
 
 void consoleWritePath(const char* path) {
-    writeBytes(path, strlen(path));
+    if (terminalTextNeedsConversion())
+        terminalPathWrite(stdout, path, strlen(path));
+    else
+        writeBytes(path, strlen(path));
     finishPrint();
 }
 

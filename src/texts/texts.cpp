@@ -55,9 +55,6 @@ const char kClosingPrompt[] =
 // Four line ends between one run and the next.
 const char kRepeatSeparator[] = "\n\n\n\n";
 
-// Appended to the answer path to name the masked copy.
-const char kMaskedPathSuffix[] = ".skip";
-
 // "第 %d 行出错，程序到此应已结束，但在此却添加了代码，请检查！\n"
 // line %d: the program should have ended here, but code was added
 const char kAfterEndError[] =
@@ -95,9 +92,6 @@ const char kNoLimitExceeded[] =
     "    \xbe\xf9\xce\xb4\xb3\xac\xcf\xde\xa1\xa3\n\n\xbd\xfb\xd6\xb9\xbf\xbc\xc9\xfa"
     "\xd0\xde\xb8\xc4\xc4\xda\xc8\xdd\xbc\xec\xb2\xe9\xbd\xe1\xb9\xfb\xa3\xba\n"
     "----------------------------------------------------\n";
-
-// FC numbers the lines (/N) and compresses blanks (/W).
-const char kCompareCommandStart[] = "FC /N /W ";
 
 // "正在比较文件 %s 和 %s\n": comparing files %s and %s
 const char kCompareComparing[] =

@@ -12,7 +12,10 @@ extern const char kMaskedCreateFailed[];
 extern const char kLimitCheckHeading[];
 extern const char kClosingPrompt[];
 extern const char kRepeatSeparator[];
-extern const char kMaskedPathSuffix[];
+
+// Appended to the answer path to name the masked copy. Defined here so
+// that the room it takes is known where paths are sized.
+inline constexpr char kMaskedPathSuffix[] = ".skip";
 
 // Violation messages; the first argument is always the line number.
 extern const char kAfterEndError[];
@@ -35,7 +38,8 @@ inline constexpr char kPlaceholder[] = "______________________________";
 
 // Comparison: verdict and heading, and the command line's start.
 extern const char kNoLimitExceeded[];
-extern const char kCompareCommandStart[];
+// FC numbers the lines (/N) and compresses blanks (/W).
+inline constexpr char kCompareCommandStart[] = "FC /N /W ";
 
 // The built-in comparer's report, in the form of FC on a Chinese Windows.
 extern const char kCompareComparing[];

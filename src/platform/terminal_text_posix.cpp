@@ -1,36 +1,16 @@
-#include "platform/terminal_text.h"
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
-#endif
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/terminal_text.h"
 
 namespace {
-
-#ifdef _WIN32
-
-UINT savedOutputCodePage = 0;
-
-void restoreCodePage() {
-    if (savedOutputCodePage != 0) SetConsoleOutputCP(savedOutputCodePage);
-}
-
-// Ctrl-C or a closed console window ends the process without atexit: the
-// console gets its code page back here, then the default handling goes on.
-BOOL WINAPI restoreCodePageOnSignal(DWORD) {
-    restoreCodePage();
-    return FALSE;
-}
-
-#else
 
 bool convertOutput = false;
 
@@ -68,47 +48,55 @@ size_t convertChunk(const char** in, size_t* inLeft, char* out,
     return capacity - outLeft;
 }
 
-#endif
+bool isControlByte(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F;
+}
 
-}  // namespace
-
-#ifdef _WIN32
-
-bool terminalTextStart() {
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode))
-        return false;
-    UINT current = GetConsoleOutputCP();
-    if (current != 936 && SetConsoleOutputCP(936)) {
-        savedOutputCodePage = current;
-        atexit(restoreCodePage);
-        SetConsoleCtrlHandler(restoreCodePageOnSignal, TRUE);
+// Writes bytes with each control byte as its Unicode control picture,
+// U+2400 + the byte, or U+2421 for DEL. Bytes of 0x80 and above are never
+// control bytes here, so multibyte characters pass untouched.
+void writeVisibly(FILE* out, const char* bytes, size_t length) {
+    size_t written = 0;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (!isControlByte(c)) continue;
+        fwrite(bytes + written, 1, i - written, out);
+        const char picture[3] = {'\xE2', '\x90',
+                                 static_cast<char>(c == 0x7F ? 0xA1 : 0x80 + c)};
+        fwrite(picture, 1, sizeof picture, out);
+        written = i + 1;
     }
-    return true;
+    fwrite(bytes + written, 1, length - written, out);
 }
 
-bool terminalTextNeedsConversion() { return false; }
-
-void terminalTextSetConversion(bool) {}
-
-void terminalTextWrite(FILE* out, const char* gbk, size_t length) {
-    fwrite(gbk, 1, length, out);
+// The first of LC_ALL, LC_CTYPE and LANG that is set and not empty, the
+// one that setlocale would have taken.
+const char* localeSetting() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = getenv(name);
+        if (value != nullptr && value[0] != '\0') return value;
+    }
+    return nullptr;
 }
 
-size_t convertGbkToUtf8(const char*, size_t, char*, size_t) { return 0; }
-
-#else
-
-bool terminalTextStart() {
-    if (!isatty(STDOUT_FILENO)) return false;
+// Whether the terminal's locale says UTF-8. A locale that is not installed
+// (a minimal container, LC_CTYPE=UTF-8 from macOS over ssh) makes setlocale
+// fail; its name then still tells what the terminal expects.
+bool localeIsUtf8() {
     // Only the character type category: numbers and messages of the C
     // library stay as they are.
     if (setlocale(LC_CTYPE, "") != nullptr) {
         const char* codeset = nl_langinfo(CODESET);
-        if (codeset != nullptr && strcmp(codeset, "UTF-8") == 0)
-            convertOutput = openConverter();
+        return codeset != nullptr && strcmp(codeset, "UTF-8") == 0;
     }
+    return localeNameSaysUtf8(localeSetting());
+}
+
+}  // namespace
+
+bool terminalTextStart() {
+    if (!isatty(STDOUT_FILENO)) return false;
+    if (localeIsUtf8()) convertOutput = openConverter();
     return true;
 }
 
@@ -122,8 +110,12 @@ void terminalTextWrite(FILE* out, const char* gbk, size_t length) {
     char converted[4096];
     while (length > 0) {
         size_t stored = convertChunk(&gbk, &length, converted, sizeof converted);
-        fwrite(converted, 1, stored, out);
+        writeVisibly(out, converted, stored);
     }
+}
+
+void terminalPathWrite(FILE* out, const char* bytes, size_t length) {
+    writeVisibly(out, bytes, length);
 }
 
 size_t convertGbkToUtf8(const char* gbk, size_t length, char* out,
@@ -138,5 +130,3 @@ size_t convertGbkToUtf8(const char* gbk, size_t length, char* out,
     }
     return stored;
 }
-
-#endif

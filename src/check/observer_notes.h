@@ -1,0 +1,19 @@
+// Telling the pass's observer, where there is one, what the pass met.
+#pragma once
+
+#include "check/check.h"
+
+// The line just read, numbered state->lineNumber, began at answerOffset.
+inline void notifyLineRead(const PassState* state, uint64_t answerOffset,
+                           const TextOutput* masked) {
+    const PassObserver* observer = state->observer;
+    if (observer != nullptr && observer->lineRead != nullptr)
+        observer->lineRead(observer->context, state->lineNumber, answerOffset,
+                           textOutputOffset(masked));
+}
+
+inline void notifyMarker(const PassState* state, const MarkerEvent* event) {
+    const PassObserver* observer = state->observer;
+    if (observer != nullptr && observer->marker != nullptr)
+        observer->marker(observer->context, event);
+}

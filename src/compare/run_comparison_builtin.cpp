@@ -1,0 +1,12 @@
+// The comparison where the platform has no FC: done in this process, with
+// FC's report. No typed path ever reaches a shell.
+#include "compare/compare.h"
+#include "compare/file_compare.h"
+#include "platform/console.h"
+#include "texts/texts.h"
+
+void runComparison(const CheckPaths* paths) {
+    consoleWriteText(kNoLimitExceeded);
+    printFileComparison(paths->templatePath, paths->maskedPath);
+    consoleFlush();
+}

@@ -1,0 +1,7 @@
+// What the process sets up for itself before anything else runs. Platform
+// code (process_posix.cpp, process_windows.cpp).
+#pragma once
+
+// Makes a write that fails (into a closed pipe, past a file size limit)
+// fail as a write, instead of ending the process before it has cleaned up.
+void keepRunningWhenWritesFail();

@@ -1,0 +1,115 @@
+// Text files on Windows: the C runtime reads and writes them in text mode
+// itself, so the reader takes its blocks as they come.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/text_file.h"
+
+namespace {
+
+// Opens path for reading in the C runtime's text mode, but no directory.
+// Windows itself refuses to open one without backup semantics; the check
+// holds whatever the C runtime or an emulation of it does.
+FILE* openForReading(const char* path) {
+    FILE* file = fopen(path, "r");
+    if (file == nullptr) return nullptr;
+    BY_HANDLE_FILE_INFORMATION information;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (!GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& a,
+              const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool identifyPath(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+    HANDLE handle = CreateFileA(
+        path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    bool known = GetFileInformationByHandle(handle, info) != 0;
+    CloseHandle(handle);
+    return known;
+}
+
+}  // namespace
+
+bool openTextInput(TextInput* input, const char* path) {
+    input->translate = false;
+    input->data = input->block;
+    input->next = 0;
+    input->end = 0;
+    input->dataOffset = 0;
+    input->endOfFile = false;
+    input->noMoreData = false;
+    input->heldCarriageReturn = false;
+    input->dataHoldsNul = false;
+    input->file = openForReading(path);
+    if (input->file == nullptr) return false;
+    setvbuf(input->file, nullptr, _IONBF, 0);  // blocks go straight to block
+    return true;
+}
+
+bool canOpenForReading(const char* path) {
+    FILE* file = openForReading(path);
+    if (file == nullptr) return false;
+    fclose(file);
+    return true;
+}
+
+bool createMaskedFile(TextOutput* output, const char* path,
+                      const char* templatePath, const TextInput* answer) {
+    openSinkOutput(output, writeToFile, nullptr);
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    HANDLE handle = CreateFileA(
+        path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION created, other;
+    bool clash = !GetFileInformationByHandle(handle, &created);
+    if (!clash && identifyPath(templatePath, &other) && sameFile(created, other))
+        clash = true;
+    if (!clash && answer != nullptr && answer->file != nullptr) {
+        HANDLE answerHandle =
+            reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(answer->file)));
+        if (GetFileInformationByHandle(answerHandle, &other) &&
+            sameFile(created, other))
+            clash = true;
+    }
+    if (clash || !SetEndOfFile(handle)) {
+        CloseHandle(handle);
+        return false;
+    }
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                     _O_WRONLY | _O_TEXT);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return false;
+    }
+    output->file = _fdopen(descriptor, "w");  // text mode: LF becomes CR LF
+    if (output->file == nullptr) {
+        _close(descriptor);
+        return false;
+    }
+    output->sinkContext = output->file;
+    return true;
+}
+
+void removeFile(const char* path) {
+    remove(path);
+}
