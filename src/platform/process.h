@@ -5,3 +5,11 @@
 // Makes a write that fails (into a closed pipe, past a file size limit)
 // fail as a write, instead of ending the process before it has cleaned up.
 void keepRunningWhenWritesFail();
+
+// Whether standard output, standard error, is a terminal.
+bool standardOutputIsTerminal();
+bool standardErrorIsTerminal();
+
+// Makes a console that standard output is show UTF-8 until the process
+// ends (Windows; elsewhere the terminal's locale decides).
+void showUtf8AtConsole();

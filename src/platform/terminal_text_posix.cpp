@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/control_pictures.h"
 #include "platform/terminal_text.h"
 
 namespace {
@@ -48,10 +49,6 @@ size_t convertChunk(const char** in, size_t* inLeft, char* out,
     return capacity - outLeft;
 }
 
-bool isControlByte(unsigned char c) {
-    return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F;
-}
-
 // Writes bytes with each control byte as its Unicode control picture,
 // U+2400 + the byte, or U+2421 for DEL. Bytes of 0x80 and above are never
 // control bytes here, so multibyte characters pass untouched.
@@ -61,8 +58,8 @@ void writeVisibly(FILE* out, const char* bytes, size_t length) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (!isControlByte(c)) continue;
         fwrite(bytes + written, 1, i - written, out);
-        const char picture[3] = {'\xE2', '\x90',
-                                 static_cast<char>(c == 0x7F ? 0xA1 : 0x80 + c)};
+        char picture[3];
+        controlPicture(c, picture);
         fwrite(picture, 1, sizeof picture, out);
         written = i + 1;
     }

@@ -1,0 +1,256 @@
+#include "audit/file_analysis.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "audit/text_encoding.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// The line, counting from 1, in which offset lies, given the offsets where
+// lines begin.
+int lineOfOffset(const std::vector<uint32_t>& lineStarts, uint64_t offset) {
+    auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
+    return static_cast<int>(after - lineStarts.begin());
+}
+
+std::vector<uint32_t> lineStartsOf(std::string_view text) {
+    std::vector<uint32_t> starts;
+    if (text.empty()) return starts;
+    starts.push_back(0);
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\n') starts.push_back(static_cast<uint32_t>(i + 1));
+    return starts;
+}
+
+// The first line where a byte of raw is a NUL, a Ctrl-Z with more after it,
+// the first byte of a line over the reader's limit, and so on.
+void addLineFlags(std::string_view raw, const std::vector<uint32_t>& starts,
+                  std::vector<Flag>* flags) {
+    auto add = [&](FlagKind kind, size_t offset) {
+        flags->push_back({kind, lineOfOffset(starts, offset)});
+    };
+    size_t nul = raw.find('\0');
+    if (nul != std::string_view::npos) add(FlagKind::kNul, nul);
+    size_t controlZ = raw.find('\x1a');
+    if (controlZ != std::string_view::npos && controlZ + 1 < raw.size())
+        add(FlagKind::kControlZ, controlZ);
+    // Lines in text mode: a CR before the LF does not count toward it.
+    std::string_view visible = raw.substr(0, controlZ);
+    size_t lineStart = 0;
+    while (lineStart < visible.size()) {
+        size_t newline = visible.find('\n', lineStart);
+        size_t end = newline == std::string_view::npos ? visible.size() : newline;
+        size_t length = end - lineStart;
+        if (newline != std::string_view::npos) {
+            if (length > 0 && visible[end - 1] == '\r') --length;
+            ++length;  // the newline is read with the line
+        }
+        if (length > static_cast<size_t>(kLineReadLimit)) {
+            add(FlagKind::kLongLine, lineStart);
+            break;
+        }
+        if (newline == std::string_view::npos) break;
+        lineStart = newline + 1;
+    }
+    bool utf8 = isValidUtf8(raw);
+    size_t multibyte = utf8 ? firstMultibyteUtf8(raw) : std::string_view::npos;
+    size_t invalidGbk = firstInvalidGbkByte(raw);
+    if (invalidGbk != std::string_view::npos) add(FlagKind::kInvalidGbk, invalidGbk);
+    if (multibyte != std::string_view::npos) add(FlagKind::kUtf8, multibyte);
+    if (raw.substr(0, 3) == "\xEF\xBB\xBF") add(FlagKind::kByteOrderMark, 0);
+    // The first line end of the other kind than the file's first.
+    int firstKind = 0;  // 1: CR LF, 2: LF alone
+    for (size_t i = visible.find('\n'); i != std::string_view::npos; i = visible.find('\n', i + 1)) {
+        int kind = i > 0 && visible[i - 1] == '\r' ? 1 : 2;
+        if (firstKind == 0) {
+            firstKind = kind;
+        } else if (kind != firstKind) {
+            add(FlagKind::kMixedLineEnds, i);
+            break;
+        }
+    }
+}
+
+// Keeps the form in memory, within a limit.
+struct FormSink {
+    std::string* form;
+    uint64_t limit;
+};
+
+bool appendToForm(void* context, const char* bytes, size_t length) {
+    FormSink* sink = static_cast<FormSink*>(context);
+    if (sink->form->size() + length > sink->limit) return false;
+    try {
+        sink->form->append(bytes, length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// A line read, as the pass told of it.
+struct LineRead {
+    int32_t line;
+    uint64_t textOffset;  ///< kEndLineWrittenLast for the end marker's last write
+    uint64_t formOffset;
+};
+
+// What the observer collects during the pass.
+struct Collected {
+    FileAnalysis* analysis;
+    std::vector<LineRead> reads;
+};
+
+void collectViolation(void* context, int32_t line, const char* message, size_t length) {
+    FileAnalysis* analysis = static_cast<Collected*>(context)->analysis;
+    // Without its newline: reports place messages themselves.
+    if (length > 0 && message[length - 1] == '\n') --length;
+    analysis->violations.push_back({line, std::string(message, length)});
+}
+
+void collectLineRead(void* context, int32_t line, uint64_t answerOffset, uint64_t maskedOffset) {
+    static_cast<Collected*>(context)->reads.push_back({line, answerOffset, maskedOffset});
+}
+
+void collectMarker(void* context, const MarkerEvent* event) {
+    FileAnalysis* analysis = static_cast<Collected*>(context)->analysis;
+    analysis->markers.push_back({event->kind, event->lineNumber, 0, event->clauseValues,
+                                 {event->limits[0], event->limits[1]}, event->emptyLinesWritten});
+}
+
+// Runs the pass over analysis->text, with fixed forms everywhere.
+bool runObservedPass(uint64_t formLimit, PassBuffers* buffers, Collected* collected) {
+    FileAnalysis* analysis = collected->analysis;
+    PassObserver observer = {collected, collectViolation, collectLineRead, collectMarker};
+    FormSink sink = {&analysis->form, formLimit};
+    openTextInputFromMemory(&buffers->input, analysis->text.data(), analysis->text.size());
+    openSinkOutput(&buffers->output, appendToForm, &sink);
+    resetPassState(&buffers->state);
+    buffers->state.observer = &observer;
+    buffers->state.fixedFormsAlways = true;
+    runPass(&buffers->input, &buffers->output, &buffers->state);
+    analysis->passLines = buffers->state.lineNumber;
+    return closeTextOutput(&buffers->output);
+}
+
+// The lines whose code the masked copy leaves out where it breaks its
+// limit: slot lines and inline-slot lines that brought a violation.
+std::vector<bool> linesLeftOutOfMaskedCopy(const FileAnalysis& analysis) {
+    std::vector<bool> slotLine(static_cast<size_t>(analysis.passLines) + 2, false);
+    for (const MarkedLine& marker : analysis.markers) {
+        if (marker.kind == kLineSlotMarker && marker.line < analysis.passLines)
+            slotLine[marker.line + 1] = true;
+        if (marker.kind == kInlineSlotLine) slotLine[marker.line] = true;
+    }
+    std::vector<bool> leftOut(slotLine.size(), false);
+    for (const CheckViolation& violation : analysis.violations)
+        if (violation.line > 0 && violation.line < static_cast<int32_t>(slotLine.size()) &&
+            slotLine[violation.line])
+            leftOut[violation.line] = true;
+    return leftOut;
+}
+
+// Traces each line of the form back to the pass line that wrote it: the
+// last line read before the form reached the form line's start.
+void traceFormLines(const std::vector<LineRead>& reads, FileAnalysis* analysis) {
+    std::vector<bool> regionBegin(static_cast<size_t>(analysis->passLines) + 2, false);
+    for (const MarkedLine& marker : analysis->markers)
+        if (marker.kind == kRegionBeginLine) regionBegin[marker.line] = true;
+    std::vector<bool> leftOut = linesLeftOutOfMaskedCopy(*analysis);
+    const std::string& form = analysis->form;
+    size_t next = 0;  // into reads
+    int32_t previousLine = 0;
+    int maskedLine = 0;
+    for (size_t start = 0; start < form.size();) {
+        while (next < reads.size() && reads[next].formOffset <= start) ++next;
+        int32_t line = next > 0 ? reads[next - 1].line : 0;
+        FormLine formLine = {line, 0, 0};
+        bool added = line > 0 && regionBegin[line] && line == previousLine;
+        if (line > 0 && !added) formLine.sourceLine = analysis->sourceLineOfPassLine(line);
+        if (!(line > 0 && !added && leftOut[line])) formLine.maskedLine = ++maskedLine;
+        analysis->formLines.push_back(formLine);
+        previousLine = line;
+        size_t newline = form.find('\n', start);
+        start = newline == std::string::npos ? form.size() : newline + 1;
+    }
+}
+
+}  // namespace
+
+const char* flagName(FlagKind kind) {
+    switch (kind) {
+    case FlagKind::kNul: return "nul";
+    case FlagKind::kControlZ: return "ctrl-z";
+    case FlagKind::kLongLine: return "long-line";
+    case FlagKind::kInvalidGbk: return "invalid-gbk";
+    case FlagKind::kUtf8: return "utf8";
+    case FlagKind::kByteOrderMark: return "bom";
+    case FlagKind::kMixedLineEnds: return "mixed-line-ends";
+    case FlagKind::kEmpty: return "empty";
+    }
+    return "?";
+}
+
+std::vector<Flag> findFlags(std::string_view raw) {
+    std::vector<Flag> flags;
+    if (raw.empty()) {
+        flags.push_back({FlagKind::kEmpty, 0});
+        return flags;
+    }
+    addLineFlags(raw, lineStartsOf(raw), &flags);
+    return flags;
+}
+
+bool FileAnalysis::hasFlag(FlagKind kind) const {
+    for (const Flag& flag : flags)
+        if (flag.kind == kind) return true;
+    return false;
+}
+
+int FileAnalysis::sourceLineOfPassLine(int32_t line) const {
+    if (line < 1 || line > static_cast<int32_t>(passLineStarts.size())) return 0;
+    return lineOfOffset(textLineStarts, passLineStarts[line - 1]);
+}
+
+std::string_view FileAnalysis::passLineText(int32_t line) const {
+    if (line < 1 || line > static_cast<int32_t>(passLineStarts.size())) return {};
+    size_t start = passLineStarts[line - 1];
+    size_t end = line < static_cast<int32_t>(passLineStarts.size()) ? passLineStarts[line]
+                                                                     : text.size();
+    return std::string_view(text).substr(start, end - start);
+}
+
+std::string_view FileAnalysis::sourceLineText(int line) const {
+    if (line < 1 || line > static_cast<int>(textLineStarts.size())) return {};
+    size_t start = textLineStarts[line - 1];
+    size_t end = line < static_cast<int>(textLineStarts.size()) ? textLineStarts[line] : text.size();
+    std::string_view shown = std::string_view(text).substr(start, end - start);
+    if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
+    return shown;
+}
+
+AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+                            FileAnalysis* analysis) {
+    *analysis = FileAnalysis();
+    // The raw bytes, the text, and offsets of 32 bits for every line.
+    if (raw.size() >= UINT32_MAX || 2 * static_cast<uint64_t>(raw.size()) > budget)
+        return AnalysisOutcome::kTooLarge;
+    analysis->flags = findFlags(raw);
+    analysis->utf8 = analysis->hasFlag(FlagKind::kUtf8);
+    analysis->text.assign(raw.data(), raw.size());
+    analysis->text.resize(applyTextMode(&analysis->text[0], analysis->text.size(), false).length);
+    analysis->textLineStarts = lineStartsOf(analysis->text);
+    Collected collected = {analysis, {}};
+    if (!runObservedPass(budget - 2 * raw.size(), buffers, &collected))
+        return AnalysisOutcome::kTooLarge;
+    for (const LineRead& read : collected.reads)
+        if (read.textOffset != kEndLineWrittenLast)
+            analysis->passLineStarts.push_back(static_cast<uint32_t>(read.textOffset));
+    for (MarkedLine& marker : analysis->markers)
+        marker.sourceLine = analysis->sourceLineOfPassLine(marker.line);
+    traceFormLines(collected.reads, analysis);
+    return AnalysisOutcome::kAnalysed;
+}

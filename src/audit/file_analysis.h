@@ -1,0 +1,94 @@
+// One file as the check sees it: the pass run over it in memory, with its
+// violations, its marked lines and its distributable form, each line of
+// that form traced back to the file; and what in its bytes the check
+// cannot see.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check.h"
+
+// What the check cannot see in a file, or sees otherwise than an editor.
+enum class FlagKind {
+    kNul,             ///< a NUL byte: the rest of its line is invisible to the check
+    kControlZ,        ///< a Ctrl-Z followed by more data: the rest is invisible
+    kLongLine,        ///< a line over 998 bytes: the check reads it in pieces
+    kInvalidGbk,      ///< bytes that are not GBK
+    kUtf8,            ///< the file reads as UTF-8 (an editor re-saved it)
+    kByteOrderMark,   ///< a UTF-8 byte-order mark
+    kMixedLineEnds,   ///< CR LF and LF line ends both
+    kEmpty,           ///< no bytes at all
+};
+
+struct Flag {
+    FlagKind kind;
+    int line;  ///< the first line where it occurs; 0 where no line does
+};
+
+// The flag's name in reports: "nul", "ctrl-z", "long-line", ...
+const char* flagName(FlagKind kind);
+
+// A violation as the examinee's tool prints it.
+struct CheckViolation {
+    int32_t line;
+    std::string message;  ///< GBK, without its newline
+};
+
+// A marked line as the pass met it.
+struct MarkedLine {
+    MarkerKind kind;
+    int32_t line;        ///< the pass's line number
+    int sourceLine;      ///< the line in the file as an editor counts it
+    int clauseValues;    ///< integers its limit clause yielded
+    int32_t limits[2];   ///< as in MarkerEvent
+    int32_t emptyLines;  ///< a region Begin line's empty lines in the form
+};
+
+// Where a line of the distributable form came from.
+struct FormLine {
+    int32_t passLine;  ///< the pass's number of the line that wrote it
+    int sourceLine;    ///< that line in the file; 0 for an empty line a region Begin added
+    int maskedLine;    ///< its number in the masked copy; 0 where that copy leaves it out
+};
+
+// The buffers one pass takes: large, so one set per thread, on the heap.
+struct PassBuffers {
+    TextInput input;
+    TextOutput output;
+    PassState state;
+};
+
+struct FileAnalysis {
+    std::string text;                         ///< the file in text mode
+    std::string form;                         ///< its distributable form, LF line ends
+    std::vector<FormLine> formLines;          ///< one for each line of form
+    std::vector<uint32_t> passLineStarts;     ///< by pass line - 1: where it begins in text
+    std::vector<uint32_t> textLineStarts;     ///< by source line - 1: where it begins in text
+    std::vector<CheckViolation> violations;
+    std::vector<MarkedLine> markers;
+    std::vector<Flag> flags;
+    int32_t passLines = 0;
+    bool utf8 = false;  ///< the file reads as UTF-8: its lines are shown as such
+
+    bool hasFlag(FlagKind kind) const;
+    // The line in the file, as an editor counts it, of a pass line.
+    int sourceLineOfPassLine(int32_t line) const;
+    // The pass's line as it stands in text, newline and blanks included.
+    std::string_view passLineText(int32_t line) const;
+    // The file's line as an editor shows it, without its newline.
+    std::string_view sourceLineText(int line) const;
+};
+
+enum class AnalysisOutcome { kAnalysed, kTooLarge };
+
+// Analyses a file of raw bytes. Refuses with kTooLarge what would take
+// more than budget bytes to hold (the file, its text and its form); may
+// throw std::bad_alloc.
+AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+                            FileAnalysis* analysis);
+
+// The flags of raw bytes, each with the first line where it occurs.
+std::vector<Flag> findFlags(std::string_view raw);

@@ -1,0 +1,78 @@
+// answer-audit: the exam staff's tool. Its command line, read by CLI11.
+#include <CLI/CLI.hpp>
+
+#include <thread>
+
+#include "audit/commands.h"
+#include "platform/process.h"
+
+namespace {
+
+const char kVersion[] = "answer-audit " ANSWER_CHECK_VERSION;
+
+int parseAndRun(int argc, char** argv) {
+    CLI::App app{"Checks exam templates and audits examinees' submissions against them."};
+    app.set_version_flag("--version", kVersion);
+    app.require_subcommand(1);
+
+    TemplateOptions templateOptions;
+    CLI::App* templateCommand = app.add_subcommand(
+        "template", "List and check the marked places of a template or of the teacher's source, "
+                    "and write its distributable form.");
+    templateCommand->set_version_flag("--version", kVersion);
+    templateCommand->add_option("SOURCE", templateOptions.source, "the template or its source")
+        ->required();
+    templateCommand->add_option("-o,--output", templateOptions.output,
+                                "write the distributable template here");
+
+    SubmissionsOptions submissionsOptions;
+    unsigned cores = std::thread::hardware_concurrency();
+    submissionsOptions.jobs = cores > 0 ? static_cast<int>(cores) : 1;
+    CLI::App* submissionsCommand = app.add_subcommand(
+        "submissions", "Audit every submission against the template.");
+    submissionsCommand->set_version_flag("--version", kVersion);
+    submissionsCommand
+        ->add_option("TEMPLATE", submissionsOptions.templatePath,
+                     "the distributable template, or the teacher's source")
+        ->required();
+    submissionsCommand
+        ->add_option("PATH", submissionsOptions.paths,
+                     "submission files, or folders searched for them")
+        ->required();
+    submissionsCommand->add_option("--csv", submissionsOptions.csv,
+                                   "write a CSV report here (- for standard output)");
+    submissionsCommand->add_option("--json", submissionsOptions.json,
+                                   "write a JSON Lines report here (- for standard output)");
+    submissionsCommand->add_option(
+        "--glob", submissionsOptions.glob,
+        "in folders, audit the files whose name matches this pattern (default: the "
+        "template's extension)");
+    unsigned memoryMebibytes = 0;
+    submissionsCommand
+        ->add_option("--memory", memoryMebibytes,
+                     "hold at most this many MiB for all jobs together (default: a quarter of "
+                     "the machine's memory)")
+        ->check(CLI::Range(1u, 1u << 30));
+    submissionsCommand
+        ->add_option("-j,--jobs", submissionsOptions.jobs,
+                     "audit this many submissions at once (default: the number of cores)")
+        ->check(CLI::Range(1, 256));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version are no errors; every other mistake is a usage error.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    if (templateCommand->parsed()) return runTemplateCommand(templateOptions);
+    submissionsOptions.memoryLimit = static_cast<uint64_t>(memoryMebibytes) << 20;
+    return runSubmissionsCommand(submissionsOptions);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    keepRunningWhenWritesFail();
+    showUtf8AtConsole();
+    return parseAndRun(argc, argv);
+}

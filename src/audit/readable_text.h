@@ -1,0 +1,25 @@
+// Bytes from files and paths made into UTF-8 for reports.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A line of a file as UTF-8: converted from GBK, or kept where the file
+// reads as UTF-8; a byte that does not convert becomes U+FFFD, and *exact
+// (when given) tells whether any did.
+std::string readableLine(std::string_view bytes, bool utf8File, bool* exact = nullptr);
+
+// A path's bytes as the system gave them, in UTF-8 where the system's are
+// in another encoding: unchanged on POSIX systems (their names are bytes,
+// nearly always UTF-8), from the ANSI code page on Windows. Platform code
+// (path_text_posix.cpp, path_text_windows.cpp).
+std::string nativePathToUtf8(const std::string& path);
+
+// A path as valid UTF-8, a byte that is not as U+FFFD; *exact (when given)
+// tells whether any was replaced.
+std::string readablePath(const std::string& path, bool* exact = nullptr);
+
+// Text for a terminal: control bytes (tab and newline too: a report line
+// stays one line) as their Unicode pictures and bytes
+// that are not UTF-8 as \xNN, so that nothing in a path can steer it.
+std::string terminalSafe(std::string_view utf8);

@@ -1,0 +1,45 @@
+// The reports of a batch audit: a line per submission at the terminal,
+// CSV and JSON Lines. Each takes the submissions one at a time, in the
+// report's order, and keeps none of them.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "audit/submission_audit.h"
+
+class ReportWriter {
+public:
+    virtual ~ReportWriter() = default;
+    virtual void add(const SubmissionResult& result) = 0;
+};
+
+// One line per submission: status, counts, flags, path.
+std::unique_ptr<ReportWriter> terminalReport(FILE* out, bool atTerminal);
+
+// RFC 4180, UTF-8, a header row; the columns are in the README.
+std::unique_ptr<ReportWriter> csvReport(FILE* out);
+
+// JSON Lines: one object per submission.
+std::unique_ptr<ReportWriter> jsonReport(FILE* out);
+
+// The counts of a batch, by status.
+struct Tally {
+    std::map<Status, int> byStatus;
+    int flagged = 0;
+    int total = 0;
+    int needingALook = 0;
+
+    void add(const SubmissionResult& result);
+    // "40 submissions: 30 clean, 5 limits, ...; 2 with flags".
+    std::string describe() const;
+};
+
+// The submission as one JSON object; lossless: a text that does not
+// convert exactly to UTF-8 carries its bytes in hexadecimal beside it.
+std::string jsonLine(const SubmissionResult& result);
+
+// "nul:3,utf8:1", or "-" where there are none.
+std::string flagList(const std::vector<Flag>& flags);

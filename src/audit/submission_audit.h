@@ -1,0 +1,80 @@
+// The audit of one submission against the template: its violations, the
+// changes to its fixed text, its tampered markers, what its bytes hide
+// from the check, and the status all that gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audit/file_analysis.h"
+#include "audit/template_check.h"
+
+enum class Status { kClean, kLimits, kChanged, kLimitsAndChanged, kUnreadable };
+
+// "clean", "limits", "changed", "limits-and-changed", "unreadable".
+const char* statusName(Status status);
+
+// A violation with the submission's line it is about.
+struct ReportedViolation {
+    int32_t line;          ///< as the examinee's tool numbers it (its message says so too)
+    int sourceLine;        ///< the line in the file, as an editor counts it
+    std::string message;   ///< GBK, without its newline
+    std::string lineText;  ///< that line's bytes, without its newline
+};
+
+// A line of a difference block.
+struct ReportedLine {
+    int formLine;          ///< its number in the distributable form
+    int sourceLine;        ///< submission: its line in the file (0: an empty line a region added)
+    int maskedLine;        ///< submission: its line in the masked copy (0: the copy leaves it out)
+    std::string text;      ///< its bytes in the form, without the newline
+};
+
+// A block of differing lines with a common line of context before and
+// after where there is one; start is the first line's number in the
+// form, or the number of the line before an empty side.
+struct ReportedBlock {
+    int templateStart;
+    std::vector<ReportedLine> templateLines;
+    int submissionStart;
+    std::vector<ReportedLine> submissionLines;
+};
+
+// A marker missing, added, or with other limits than the template's.
+struct StructureFinding {
+    const char* kind;   ///< "missing", "added", "limit-raised", "limit-lowered", "limits-removed", "limits-added"
+    int line;           ///< the submission's line; 0 for a missing marker
+    int templateLine;   ///< the template's line (in its distributable form); 0 for an added one
+    std::string message;
+};
+
+struct SubmissionResult {
+    std::string path;     ///< as found, bytes
+    Status status = Status::kClean;
+    std::string reason;   ///< why it is unreadable
+    std::vector<ReportedViolation> violations;
+    std::vector<ReportedBlock> differences;
+    std::vector<StructureFinding> structure;
+    std::vector<Flag> flags;
+    bool utf8 = false;    ///< its lines read as UTF-8, not GBK
+
+    bool needsALook() const { return status != Status::kClean || !flags.empty(); }
+};
+
+// What every submission is compared with.
+struct AuditTemplate {
+    const TemplateCheck* check;
+    std::vector<int> formLineOfPassLine;  ///< by pass line: its first line in the form, or 0
+};
+
+AuditTemplate auditTemplateOf(const TemplateCheck* check);
+
+// Audits the file at path within budget bytes of memory.
+SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
+                                 uint64_t budget, PassBuffers* buffers);
+
+// The same for bytes already read.
+SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
+                                      const AuditTemplate& auditTemplate, uint64_t budget,
+                                      PassBuffers* buffers);

@@ -1,0 +1,155 @@
+// answer-audit submissions TEMPLATE PATH... [--csv FILE] [--json FILE] [-j N]
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "audit/batch.h"
+#include "audit/commands.h"
+#include "audit/readable_text.h"
+#include "audit/report_file.h"
+#include "audit/reports.h"
+#include "audit/submission_finder.h"
+#include "audit/template_check.h"
+#include "compare/text_comparison.h"
+#include "platform/file_identity.h"
+#include "platform/process.h"
+
+namespace {
+
+std::string extensionOf(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return path.substr(dot);
+}
+
+void reportTemplateProblems(const std::string& path, const TemplateCheck& check) {
+    if (check.sound()) return;
+    size_t count = check.problems.size() + check.referenceViolations.size();
+    complain("the template " + path + " has " + std::to_string(count) +
+             (count == 1 ? " problem" : " problems") + " (answer-audit template tells more):");
+    for (const TemplateFinding& problem : check.problems)
+        complain("  " + (problem.line > 0 ? "line " + std::to_string(problem.line) : std::string("file")) +
+                 ": " + problem.message);
+}
+
+// A line on standard error that says how far the batch is; only at a
+// terminal, and only once the batch has taken a second.
+class Progress {
+public:
+    explicit Progress(size_t total)
+        : total_(total), shown_(standardErrorIsTerminal()), start_(std::chrono::steady_clock::now()) {}
+
+    void update(size_t done) {
+        if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+        fprintf(stderr, "\r%zu of %zu audited", done, total_);
+        fflush(stderr);
+        written_ = true;
+    }
+
+    void clear() {
+        if (written_) fprintf(stderr, "\r%40s\r", "");
+    }
+
+private:
+    size_t total_;
+    bool shown_;
+    bool written_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+struct Reports {
+    std::vector<std::unique_ptr<ReportFile>> files;
+    std::vector<std::unique_ptr<ReportWriter>> writers;
+    bool standardOutputTaken = false;
+};
+
+bool openReport(const std::string& path, std::unique_ptr<ReportWriter> (*make)(FILE*),
+                Reports* reports) {
+    if (path.empty()) return true;
+    auto file = std::make_unique<ReportFile>();
+    std::string error;
+    if (!file->open(path, &error)) {
+        complain(error);
+        return false;
+    }
+    if (file->isStandardOutput()) reports->standardOutputTaken = true;
+    reports->writers.push_back(make(file->stream()));
+    reports->files.push_back(std::move(file));
+    return true;
+}
+
+// The template and any report file that exists already are never audited.
+std::vector<FileIdentity> excludedFiles(const SubmissionsOptions& options) {
+    std::vector<FileIdentity> excluded;
+    for (const std::string& path : {options.templatePath, options.csv, options.json}) {
+        FileIdentity identity;
+        if (!path.empty() && path != "-" && identifyFile(path.c_str(), &identity))
+            excluded.push_back(identity);
+    }
+    return excluded;
+}
+
+}  // namespace
+
+int runSubmissionsCommand(const SubmissionsOptions& options) {
+    for (const std::string& path : {options.csv, options.json}) {
+        std::string error;
+        if (!path.empty() && !ReportFile::acceptable(path, &error)) {
+            complain(error);
+            return 2;
+        }
+    }
+    const uint64_t budget =
+        options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
+    auto buffers = std::make_unique<PassBuffers>();
+    TemplateCheck check;
+    if (!readAndCheckTemplate(options.templatePath, budget, buffers.get(), &check)) return 2;
+    buffers.reset();
+    reportTemplateProblems(options.templatePath, check);
+
+    FinderRules rules{extensionOf(options.templatePath), options.glob, excludedFiles(options)};
+    FoundSubmissions found = findSubmissions(options.paths, rules);
+    for (const std::string& problem : found.problems) complain("cannot search " + problem);
+    if (found.paths.empty()) {
+        complain("no submission found");
+        return 2;
+    }
+
+    Reports reports;
+    if (!openReport(options.csv, csvReport, &reports) ||
+        !openReport(options.json, jsonReport, &reports))
+        return 2;
+    if (!reports.standardOutputTaken)
+        reports.writers.push_back(terminalReport(stdout, standardOutputIsTerminal()));
+
+    Tally tally;
+    Progress progress(found.paths.size());
+    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    int jobs = options.jobs < 1 ? 1 : options.jobs;
+    auditAll(
+        found.paths, auditTemplate, jobs, budget / static_cast<uint64_t>(jobs),
+        [&](SubmissionResult&& result) {
+            tally.add(result);
+            for (auto& writer : reports.writers) writer->add(result);
+        },
+        [&](size_t done) { progress.update(done); });
+    progress.clear();
+
+    std::string summary = tally.describe() + "\n";
+    fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken ? stderr : stdout);
+    bool written = true;
+    for (auto& file : reports.files) {
+        std::string error;
+        if (!file->close(&error)) {
+            complain(error);
+            written = false;
+        }
+    }
+    if (!reports.standardOutputTaken && (fflush(stdout) != 0 || ferror(stdout))) {
+        complain("cannot write the report to standard output");
+        written = false;
+    }
+    if (!written) return 2;
+    return tally.needingALook > 0 || !found.problems.empty() ? 1 : 0;
+}

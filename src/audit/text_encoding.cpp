@@ -1,0 +1,143 @@
+#include "audit/text_encoding.h"
+
+namespace {
+
+bool isGbkLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool isGbkTrail(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE);
+}
+
+// The length of the valid UTF-8 sequence at bytes[at], or 0.
+size_t utf8SequenceLength(std::string_view bytes, size_t at) {
+    unsigned char c = static_cast<unsigned char>(bytes[at]);
+    if (c < 0x80) return 1;
+    size_t length;
+    unsigned minimum;
+    unsigned value;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2, minimum = 0x80, value = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3, minimum = 0x800, value = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4, minimum = 0x10000, value = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        unsigned char continuation = static_cast<unsigned char>(bytes[at + i]);
+        if ((continuation & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (continuation & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    return length;
+}
+
+const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+}  // namespace
+
+size_t firstInvalidGbkByte(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+        } else if (isGbkLead(c) && i + 1 < bytes.size() &&
+                   isGbkTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+            i += 2;
+        } else {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        size_t length = utf8SequenceLength(bytes, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+size_t firstMultibyteUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return i;
+    return std::string_view::npos;
+}
+
+void decodeGbk(std::string_view gbk, const std::function<void(std::string_view)>& text,
+               const std::function<void(unsigned char)>& invalid) {
+    std::string converted;
+    while (!gbk.empty()) {
+        size_t bad = firstInvalidGbkByte(gbk);
+        std::string_view whole = gbk.substr(0, bad);
+        converted.clear();
+        if (convertWholeGbk(whole, &converted)) {
+            if (!converted.empty()) text(converted);
+        } else {
+            // Character by character: the converter refused one of them.
+            for (size_t i = 0; i < whole.size();) {
+                size_t length = static_cast<unsigned char>(whole[i]) < 0x80 ? 1 : 2;
+                converted.clear();
+                if (convertWholeGbk(whole.substr(i, length), &converted)) {
+                    text(converted);
+                } else {
+                    for (size_t k = 0; k < length; ++k) invalid(static_cast<unsigned char>(whole[i + k]));
+                }
+                i += length;
+            }
+        }
+        if (bad == std::string_view::npos) break;
+        invalid(static_cast<unsigned char>(gbk[bad]));
+        gbk.remove_prefix(bad + 1);
+    }
+}
+
+std::string gbkToUtf8(std::string_view gbk, bool* exact) {
+    std::string utf8;
+    bool allConverted = true;
+    decodeGbk(
+        gbk, [&](std::string_view text) { utf8 += text; },
+        [&](unsigned char) {
+            utf8 += kReplacement;
+            allConverted = false;
+        });
+    if (exact != nullptr) *exact = allConverted;
+    return utf8;
+}
+
+std::string utf8OrReplaced(std::string_view bytes, bool* exact) {
+    std::string text;
+    bool allValid = true;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t length = utf8SequenceLength(bytes, i);
+        if (length == 0) {
+            text += kReplacement;
+            allValid = false;
+            ++i;
+        } else {
+            text.append(bytes.data() + i, length);
+            i += length;
+        }
+    }
+    if (exact != nullptr) *exact = allValid;
+    return text;
+}
+
+std::string hexBytes(std::string_view bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * bytes.size());
+    for (char c : bytes) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
