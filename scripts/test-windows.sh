@@ -1,12 +1,12 @@
 #!/bin/sh
-# The Windows build: cross-compiles the product, the 32-bit answer-check.exe,
-# with MinGW-w64, checks that it is a PE32 (Intel 80386) file that needs no
-# MinGW DLL, and tests the Windows build under Wine:
+# The Windows build: cross-compiles the products, the 32-bit answer-check.exe
+# and answer-audit.exe, with MinGW-w64, checks that each is a PE32 (Intel
+# 80386) file that needs no MinGW DLL, and tests the Windows build under Wine:
 #  - the unit tests, cross-compiled, run through CTest with Wine as the
 #    emulator;
 #  - the end-to-end tests, the native e2e_tests of build/ run with
-#    ANSWER_CHECK_LAUNCHER (Wine), ANSWER_CHECK_TOOL (the .exe) and
-#    ANSWER_CHECK_CRLF=1.
+#    ANSWER_CHECK_LAUNCHER (Wine), ANSWER_CHECK_TOOL and ANSWER_AUDIT_TOOL
+#    (the .exe files) and ANSWER_CHECK_CRLF=1.
 # Wine runs in a Chinese locale, as the exam machines do (ANSI code page
 # 936), with its prefix under the Windows build tree.
 #
@@ -33,24 +33,25 @@ configure() {  # build tree, toolchain file
     cmake --build "$1" -j2
 }
 
-# The product, and what it is.
+# The products, and what they are.
 configure build-windows mingw-i686.cmake
-product=build-windows/answer-check.exe
-description=$(file -b "$product")
-echo "file $product: $description"
-case "$description" in
-    PE32\ *Intel\ 80386*) ;;
-    *) echo "error: $product is not a 32-bit Windows (PE32, Intel 80386) executable" >&2
-       exit 1 ;;
-esac
-# Nothing but Windows' own DLLs: no libstdc++, libgcc or winpthread DLL.
-dlls=$(i686-w64-mingw32-objdump -p "$product" | sed -n 's/^[[:space:]]*DLL Name: //p')
-echo "DLLs it needs:" $dlls
-for dll in $dlls; do
-    case "$(echo "$dll" | tr 'A-Z' 'a-z')" in
-        kernel32.dll | msvcrt.dll) ;;
-        *) echo "error: $product needs $dll" >&2; exit 1 ;;
+for product in build-windows/answer-check.exe build-windows/answer-audit.exe; do
+    description=$(file -b "$product")
+    echo "file $product: $description"
+    case "$description" in
+        PE32\ *Intel\ 80386*) ;;
+        *) echo "error: $product is not a 32-bit Windows (PE32, Intel 80386) executable" >&2
+           exit 1 ;;
     esac
+    # Nothing but Windows' own DLLs: no libstdc++, libgcc or winpthread DLL.
+    dlls=$(i686-w64-mingw32-objdump -p "$product" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    echo "DLLs it needs:" $dlls
+    for dll in $dlls; do
+        case "$(echo "$dll" | tr 'A-Z' 'a-z')" in
+            kernel32.dll | msvcrt.dll) ;;
+            *) echo "error: $product needs $dll" >&2; exit 1 ;;
+        esac
+    done
 done
 
 # Where the Windows build is tested.
@@ -109,7 +110,7 @@ cmake --build build -j2 --target e2e_tests >/dev/null
 # (FIFOs, the built-in comparer's report, a snapshot of the test folder,
 # which here holds the stand-in FC.bat).
 ANSWER_CHECK_LAUNCHER="$launcher" ANSWER_CHECK_TOOL="$root/$tree/answer-check.exe" \
-    ANSWER_CHECK_CRLF=1 \
+    ANSWER_AUDIT_TOOL="$root/$tree/answer-audit.exe" ANSWER_CHECK_CRLF=1 \
     ctest --test-dir build -L e2e -E '^HostileInput\.' --output-on-failure -j2 </dev/null
 
 ended=$(date +%s)

@@ -16,12 +16,13 @@
 
 #include "e2e_support.h"
 
-std::vector<std::string> toolCommand() {
+std::vector<std::string> toolCommand(bool audit) {
     std::vector<std::string> command;
     const char* launcher = getenv("ANSWER_CHECK_LAUNCHER");
     if (launcher != nullptr && *launcher != '\0') command.push_back(launcher);
-    const char* tool = getenv("ANSWER_CHECK_TOOL");
-    command.push_back(tool != nullptr && *tool != '\0' ? tool : ANSWER_CHECK_BUILT_TOOL);
+    const char* tool = getenv(audit ? "ANSWER_AUDIT_TOOL" : "ANSWER_CHECK_TOOL");
+    const char* built = audit ? ANSWER_AUDIT_BUILT_TOOL : ANSWER_CHECK_BUILT_TOOL;
+    command.push_back(tool != nullptr && *tool != '\0' ? tool : built);
     return command;
 }
 
@@ -64,7 +65,7 @@ ToolProcess::ToolProcess(const std::vector<std::string>& arguments,
         openTerminal(out);
     else if (pipe(out) != 0)
         throw std::runtime_error("pipe");
-    std::vector<std::string> command = toolCommand();
+    std::vector<std::string> command = toolCommand(options.audit);
     command.insert(command.end(), arguments.begin(), arguments.end());
     prepareToolDirectory(directory);
     pid_ = fork();
@@ -73,6 +74,13 @@ ToolProcess::ToolProcess(const std::vector<std::string>& arguments,
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
+        if (options.outputClosed) close(1);
+        if (!options.outputFile.empty()) {
+            int file = open(options.outputFile.c_str(), O_WRONLY);
+            if (file < 0) _exit(125);
+            dup2(file, 1);
+            close(file);
+        }
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
         applyOptions(options);

@@ -10,8 +10,9 @@
 
 // The command that starts the tool: ANSWER_CHECK_LAUNCHER (an emulator such
 // as wine, optional) and ANSWER_CHECK_TOOL from the environment, else the
-// executable this test was built with.
-std::vector<std::string> toolCommand();
+// executable this test was built with. For the staff's tool,
+// ANSWER_AUDIT_TOOL in place of ANSWER_CHECK_TOOL.
+std::vector<std::string> toolCommand(bool audit = false);
 
 // How the tool's process is started beyond its arguments.
 struct ToolOptions {
@@ -21,6 +22,11 @@ struct ToolOptions {
     std::vector<std::string> environment;
     /// Standard output is a pseudo-terminal (raw: no line end translation).
     bool outputToTerminal = false;
+    /// The staff's tool, answer-audit, rather than answer-check.
+    bool audit = false;
+    /// Standard output is closed (-1) or this file (opened for writing).
+    std::string outputFile;
+    bool outputClosed = false;
 };
 
 struct ToolResult {

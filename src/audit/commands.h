@@ -35,3 +35,8 @@ bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers*
 
 // Writes a message about the run to standard error, "answer-audit: " first.
 void complain(const std::string& message);
+
+// Standard output was closed when the process started: a report that goes
+// there is lost, which is a failure of the run.
+void markStandardOutputLost();
+bool standardOutputLost();

@@ -72,6 +72,7 @@ int parseAndRun(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (guardStandardStreams()) markStandardOutputLost();
     keepRunningWhenWritesFail();
     showUtf8AtConsole();
     return parseAndRun(argc, argv);

@@ -63,11 +63,7 @@ public:
     void argument(const std::string& path) {
         std::error_code error;
         fs::file_status status = fs::status(path, error);
-        if (error && status.type() != fs::file_type::not_found) {
-            problem(path, error);
-            return;
-        }
-        if (fs::is_directory(status)) {
+        if (!error && fs::is_directory(status)) {
             folder(path);
         } else if (!excluded(path)) {
             // A named file counts, readable or not: its audit says why not.

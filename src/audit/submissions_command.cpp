@@ -16,6 +16,8 @@
 
 namespace {
 
+bool outputLost = false;
+
 std::string extensionOf(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     size_t dot = path.find_last_of('.');
@@ -92,6 +94,14 @@ std::vector<FileIdentity> excludedFiles(const SubmissionsOptions& options) {
 
 }  // namespace
 
+void markStandardOutputLost() {
+    outputLost = true;
+}
+
+bool standardOutputLost() {
+    return outputLost;
+}
+
 int runSubmissionsCommand(const SubmissionsOptions& options) {
     for (const std::string& path : {options.csv, options.json}) {
         std::string error;
@@ -141,12 +151,13 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     bool written = true;
     for (auto& file : reports.files) {
         std::string error;
-        if (!file->close(&error)) {
+        if (!file->isStandardOutput() && !file->close(&error)) {
             complain(error);
             written = false;
         }
     }
-    if (!reports.standardOutputTaken && (fflush(stdout) != 0 || ferror(stdout))) {
+    // Whatever went to standard output: the terminal report or a "-" report.
+    if (fflush(stdout) != 0 || ferror(stdout) || standardOutputLost()) {
         complain("cannot write the report to standard output");
         written = false;
     }

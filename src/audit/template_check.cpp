@@ -1,6 +1,7 @@
 #include "audit/template_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "compare/text_comparison.h"
@@ -41,24 +42,37 @@ bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-struct LookAlike {
-    const char* loosePrefix;  ///< as loosened() leaves the marker's start
-    const char* literal;      ///< the marker it stands for
-};
+// The number of single-byte edits that turn a into b.
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
 
-// Longer prefixes first: a Begin line also starts like a slot marker.
-const LookAlike kLookAlikes[] = {
-    {"/*usercodebegin", kRegionBeginMarker}, {"usercodebegin", kRegionBeginMarker},
-    {"/*usercodeend", kRegionEndMarker},     {"usercodeend", kRegionEndMarker},
-    {"/*programend", kEndMarker},            {"programend", kEndMarker},
-    {"/*usercode", kSlotMarker},             {"usercode", kSlotMarker},
-};
+// What follows "usercode" in a loosened line decides which marker it is
+// meant for: a word close to "begin" or "end", or none (a slot).
+const char* markerAfterUserCode(std::string_view rest) {
+    if (editDistance(rest.substr(0, 5), "begin") <= 2) return kRegionBeginMarker;
+    if (editDistance(rest.substr(0, 3), "end") <= 1) return kRegionEndMarker;
+    return kSlotMarker;
+}
 
 // The marker a line that the check takes for none looks like, or nullptr.
 const char* markerLookedLike(std::string_view text) {
     std::string loose = loosened(text);
-    for (const LookAlike& lookAlike : kLookAlikes)
-        if (startsWith(loose, lookAlike.loosePrefix)) return lookAlike.literal;
+    for (const char* prefix : {"/*usercode", "usercode"})
+        if (startsWith(loose, prefix)) return markerAfterUserCode(std::string_view(loose).substr(strlen(prefix)));
+    for (const char* prefix : {"/*programend", "programend"})
+        if (startsWith(loose, prefix)) return kEndMarker;
     // Behind code, as an inline slot stands.
     if (contains(loose, "/*usercode")) return kSlotMarker;
     return nullptr;

@@ -13,3 +13,9 @@ bool standardErrorIsTerminal();
 // Makes a console that standard output is show UTF-8 until the process
 // ends (Windows; elsewhere the terminal's locale decides).
 void showUtf8AtConsole();
+
+// Gives standard input, output and error that were closed when the process
+// started something harmless to stand on (/dev/null), so that no file the
+// process opens takes their place; returns whether standard output was
+// closed: whatever is written to it then is lost.
+bool guardStandardStreams();

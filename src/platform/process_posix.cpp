@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 
@@ -20,3 +23,14 @@ bool standardErrorIsTerminal() {
 }
 
 void showUtf8AtConsole() {}
+
+bool guardStandardStreams() {
+    bool outputClosed = false;
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one.
+        if (open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY) != descriptor) continue;
+        if (descriptor == 1) outputClosed = true;
+    }
+    return outputClosed;
+}

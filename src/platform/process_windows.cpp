@@ -35,3 +35,8 @@ void showUtf8AtConsole() {
         atexit(restoreOutputCodePage);
     }
 }
+
+// The C runtime gives a process without standard handles streams that fail.
+bool guardStandardStreams() {
+    return false;
+}

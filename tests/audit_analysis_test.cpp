@@ -1,0 +1,405 @@
+// The staff's audit, its parts called directly: encodings, flags, a
+// file's distributable form traced back to its lines, the template check,
+// and the audit of one submission.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audit/file_analysis.h"
+#include "audit/submission_audit.h"
+#include "audit/submission_finder.h"
+#include "audit/template_check.h"
+#include "audit/text_encoding.h"
+#include "model/violation_messages.h"
+#include "pass_runner.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kHolder(30, '_');
+
+// ---------------------------------------------------------------------------
+// Encodings
+
+TEST(TextEncoding, FindsTheFirstByteThatIsNotGbk) {
+    const struct {
+        std::string bytes;
+        size_t invalid;
+    } cases[] = {
+        {"", std::string::npos},
+        {"plain ascii\n\t\x01", std::string::npos},
+        {gbk("中文") + "a", std::string::npos},
+        {"\x81\x40\xfe\xfe", std::string::npos},  // the lowest and highest pairs
+        {"a\x80", 1},                             // 0x80 leads nothing
+        {"\xff", 0},
+        {"ab\xd6", 2},                            // a lead byte at the end
+        {"\xd6\x7f", 0},                          // 0x7F is no trail byte
+        {"\xd6\x20", 0},
+        {gbk("中") + "\xd6\xd0\xa0", 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(firstInvalidGbkByte(c.bytes), c.invalid) << hexBytes(c.bytes);
+}
+
+TEST(TextEncoding, TellsValidUtf8) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},          {"abc", true},          {"中文", true},       {"\xf0\x9f\x98\x80", true},
+        {"\xc0\xaf", false},  // overlong
+        {"\xed\xa0\x80", false},  // a surrogate
+        {"\xe4\xb8", false},      // cut short
+        {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+        {gbk("中文"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << hexBytes(c.bytes);
+}
+
+TEST(TextEncoding, ConvertsGbkAndMarksWhatDoesNotConvert) {
+    bool exact = false;
+    EXPECT_EQ(gbkToUtf8(gbk("第 3 行出错") + "\t", &exact), "第 3 行出错\t");
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(gbkToUtf8("a\xff" + gbk("文") + "\x80", &exact), "a\xEF\xBF\xBD文\xEF\xBF\xBD");
+    EXPECT_FALSE(exact);
+    EXPECT_EQ(utf8OrReplaced("x\xffy", &exact), "x\xEF\xBF\xBDy");
+    EXPECT_FALSE(exact);
+    EXPECT_EQ(hexBytes(std::string("\x00\x1f\xab", 3)), "001fab");
+}
+
+TEST(GlobMatches, StarsQuestionMarksAndBrackets) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"*.c", "a.c", true},        {"*.c", "a.cpp", false},   {"*.c", ".c", true},
+        {"a?c", "abc", true},        {"a?c", "ac", false},      {"[ab]*", "bz", true},
+        {"[!ab]*", "bz", false},     {"[a-c]x", "cx", true},    {"[a-c]x", "dx", false},
+        {"*", "", true},             {"*a*b", "xaxb", true},    {"*a*b", "xbxa", false},
+        {"answer*.c", "answer-02.c", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(globMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+// ---------------------------------------------------------------------------
+// Flags
+
+std::string flagsOf(const std::string& raw) {
+    std::string listed;
+    for (const Flag& flag : findFlags(raw))
+        listed += std::string(flagName(flag.kind)) + ":" + std::to_string(flag.line) + " ";
+    return listed;
+}
+
+TEST(FindFlags, EachWithTheFirstLineWhereItOccurs) {
+    const struct {
+        const char* name;
+        std::string raw;
+        std::string flags;
+    } cases[] = {
+        {"clean gbk with crlf", gbk("中文\r\nb\r\n"), ""},
+        {"empty", "", "empty:0 "},
+        {"nul", std::string("a\nb\0c\n", 6), "nul:2 "},
+        {"ctrl-z at the very end", "a\n\x1a", ""},
+        {"ctrl-z with more", "a\nb\x1a\nc\n", "ctrl-z:2 "},
+        {"998 bytes with the newline fit", std::string(997, 'x') + "\n", ""},
+        {"999 bytes do not", "a\n" + std::string(998, 'x') + "\n", "long-line:2 "},
+        {"a cr before the lf is not counted", std::string(997, 'x') + "\r\n", ""},
+        {"invalid gbk", "a\nb\n\xff\n", "invalid-gbk:3 "},
+        {"utf-8", "a\n中\n", "invalid-gbk:2 utf8:2 "},
+        {"byte-order mark", "\xEF\xBB\xBFx\n", "utf8:1 bom:1 "},  // and GBK by its bytes
+        {"mixed line ends", "a\r\nb\r\nc\nd\r\n", "mixed-line-ends:3 "},
+        {"lf first, then crlf", "a\nb\r\n", "mixed-line-ends:2 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(flagsOf(c.raw), c.flags) << c.name;
+}
+
+// ---------------------------------------------------------------------------
+// A file's analysis
+
+FileAnalysis analysed(const std::string& raw) {
+    static auto buffers = std::make_unique<PassBuffers>();
+    FileAnalysis analysis;
+    EXPECT_EQ(analyseFile(raw, 1u << 30, buffers.get(), &analysis), AnalysisOutcome::kAnalysed);
+    return analysis;
+}
+
+std::string formLinesOf(const FileAnalysis& analysis) {
+    std::string listed;
+    for (const FormLine& line : analysis.formLines)
+        listed += std::to_string(line.passLine) + "/" + std::to_string(line.sourceLine) + "/" +
+                  std::to_string(line.maskedLine) + " ";
+    return listed;
+}
+
+TEST(AnalyseFile, TracesEveryLineOfTheFormBackToTheFile) {
+    const std::string answer =
+        "int a;\r\n"                                                          // 1
+        "/* User Code Begin(Limit: lines<=2, lineLen<=80) */\r\n"            // 2
+        "x();\r\n\r\ny();\r\nz();\r\n"                                        // 3-6
+        "/* User Code End */\r\n"                                            // 7
+        "/* userCode(<5 */\r\n"                                              // 8
+        "  much too long\r\n"                                                // 9
+        "  abcdef; /* userCode(<3 */\r\n"                                     // 10
+        "/* Program End */\r\n"                                              // 11
+        "extra\r\n";                                                         // 12
+    FileAnalysis analysis = analysed(answer);
+    EXPECT_EQ(analysis.form,
+              "int a;\n/* User Code Begin(Limit: lines<=2, lineLen<=80) */\n\n\n"
+              "/* User Code End */\n/* userCode(<5 */\n  " + kHolder + "\n  " + kHolder +
+                  "  /* userCode(<3 */\n/* Program End */\n");
+    // pass line / line in the file / line in the masked copy: the added
+    // empty lines have no line in the file, and the masked copy leaves out
+    // the two slots whose code is too long.
+    EXPECT_EQ(formLinesOf(analysis), "1/1/1 2/2/2 2/0/3 2/0/4 7/7/5 8/8/6 9/9/0 10/10/0 11/11/7 ");
+    std::vector<std::string> messages;
+    for (const CheckViolation& violation : analysis.violations)
+        messages.push_back(std::to_string(violation.line) + " " + violation.message + "\n");
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "6 " + tooManyMessage(6, 2, 3), "9 " + tooLongMessage(9, 5, 14),
+                            "10 " + tooLongMessage(10, 3, 7), "12 " + afterEndMessage(12)}));
+    // The masked copy, as the examinee's tool writes it, is the form but
+    // for the lines it leaves out.
+    TemporaryDirectory directory;
+    writeFile(directory.file("answer.c"), answer);
+    writeFile(directory.file("template.c"), "");
+    std::string masked = runPassOnFile(directory.file("answer.c"), directory.file("answer.c.skip"),
+                                       directory.file("template.c"))
+                             .masked;
+    std::string formAsMasked;
+    size_t start = 0;
+    for (const FormLine& line : analysis.formLines) {
+        size_t end = analysis.form.find('\n', start) + 1;
+        if (line.maskedLine != 0) formAsMasked += analysis.form.substr(start, end - start);
+        start = end;
+    }
+    EXPECT_EQ(platformText(formAsMasked), masked);
+}
+
+TEST(AnalyseFile, ALineReadInPiecesIsOneLineOfTheFile) {
+    const std::string answer = "a\n" + std::string(2500, 'x') + "\nb\n";
+    FileAnalysis analysis = analysed(answer);
+    EXPECT_EQ(analysis.passLines, 5);  // a, three pieces, b
+    EXPECT_EQ(formLinesOf(analysis), "1/1/1 2/2/2 5/3/3 ");
+    EXPECT_EQ(analysis.sourceLineText(2), std::string(2500, 'x'));
+}
+
+TEST(AnalyseFile, FormsOverTheBudgetAreRefused) {
+    auto buffers = std::make_unique<PassBuffers>();
+    FileAnalysis analysis;
+    std::string tampered;
+    for (int i = 0; i < 20; ++i)
+        tampered += "/* User Code Begin(Limit: lines<=100000000, lineLen<=9) */\n";
+    EXPECT_EQ(analyseFile(tampered, 1u << 20, buffers.get(), &analysis), AnalysisOutcome::kTooLarge);
+    EXPECT_EQ(analyseFile(tampered, 64u << 20, buffers.get(), &analysis), AnalysisOutcome::kAnalysed);
+    EXPECT_EQ(analysis.form.size(), tampered.size() + 20 * 100000u);
+}
+
+// ---------------------------------------------------------------------------
+// The template check
+
+const std::string kSoundSource =
+    "/* 考试 */\n"                                                    // 1
+    "int main(void)\n{\n"                                             // 2-3
+    "/* User Code Begin(Limit: lines<=2, lineLen<=30) */\n"           // 4
+    "    int x = 1;\n"                                                // 5
+    "/* User Code End */\n"                                           // 6
+    "    /* userCode(<20字符) */\n"                                   // 7
+    "    x = x + 1;\n"                                                // 8
+    "    return x; /* userCode(<12字符) */\n"                         // 9
+    "}\n/* Program End */\n";                                         // 10-11
+
+TemplateCheck checked(const std::string& utf8Source, bool convert = true) {
+    static auto buffers = std::make_unique<PassBuffers>();
+    TemplateCheck check;
+    EXPECT_TRUE(checkTemplate(convert ? gbk(utf8Source) : utf8Source, 1u << 30, buffers.get(), &check));
+    return check;
+}
+
+std::string problemsOf(const TemplateCheck& check) {
+    std::string listed;
+    for (const TemplateFinding& problem : check.problems)
+        listed += std::to_string(problem.line) + ": " + problem.message + "\n";
+    return listed;
+}
+
+TEST(CheckTemplate, ASoundSourceListsItsPlacesAndItsForm) {
+    TemplateCheck check = checked(kSoundSource);
+    EXPECT_TRUE(check.sound()) << problemsOf(check);
+    std::vector<std::string> places;
+    for (const TemplatePlace& place : check.places)
+        places.push_back(std::to_string(place.line) + " " + describePlace(place) + " " +
+                         std::to_string(place.closingLine));
+    EXPECT_EQ(places, (std::vector<std::string>{"4 region, lines<=2, lineLen<=30 6",
+                                                "7 line slot, length<=20 8",
+                                                "9 inline slot, length<=12 0", "11 end marker 0"}));
+    EXPECT_FALSE(check.distributable);
+    std::string differences;
+    for (const TemplateFinding& difference : check.formDifferences)
+        differences += std::to_string(difference.line) + ": " + difference.message + "\n";
+    EXPECT_EQ(differences,
+              "4: the region holds 1 line (1 with code); its distributable form holds 2 empty lines\n"
+              "8: the slot line holds code, not the placeholder\n"
+              "9: the inline slot holds code, not the placeholder\n");
+    // Its form, checked in turn, is in its form.
+    TemplateCheck form = checked(check.analysis.form, false);
+    EXPECT_TRUE(form.sound()) << problemsOf(form);
+    EXPECT_TRUE(form.distributable);
+}
+
+struct ProblemCase {
+    const char* name;
+    std::string source;  // UTF-8 wording, made GBK
+    std::string problem;  // "line: start of the message"
+};
+
+TEST(CheckTemplate, FindsWhatWouldFailExaminees) {
+    const std::string head = "int main(void)\n{\n";  // lines 1-2
+    const std::string tail = "}\n/* Program End */\n";
+    const std::string region = "/* User Code Begin(Limit: lines<=2, lineLen<=30) */\n\n\n";
+    const ProblemCase cases[] = {
+        {"Begin misspelt", head + "/* User Code Begn(Limit: lines<=2, lineLen<=30) */\n" + tail,
+         "3: looks like the marker \"/* User Code Begin\" but is not one"},
+        {"slot marker in other letter case", head + "/* UserCode(<20字符) */\nx;\n" + tail,
+         "3: looks like the marker \"/* userCode\""},
+        {"inline slot in other letter case", head + "x; /* usercode(<20字符) */\n" + tail,
+         "3: looks like the marker \"/* userCode\""},
+        {"end marker in other letter case", head + "}\n/* program end */\n",
+         "0: no end marker"},
+        {"marker without its comment opening", head + "User Code End\n" + tail,
+         "3: looks like the marker \"/* User Code End\""},
+        {"End without Begin", head + "/* User Code End */\n" + tail, "3: an End without a Begin"},
+        {"Begin without End", head + region + tail,
+         "3: the region begun here has no End before the end marker"},
+        {"Begin inside a region", head + region + region + "/* User Code End */\n" + tail,
+         "6: a Begin inside the region begun at line 3"},
+        {"no end marker", head + "}\n", "0: no end marker"},
+        {"text after the end marker", head + tail + "extra();\n", "5: text after the end marker"},
+        {"slot marker on the last line", head + "}\n/* Program End */\n/* userCode */",
+         "5: text after the end marker"},
+        {"slot marker on the very last line", head + "/* userCode(<9字符) */",
+         "3: a slot marker on the last line"},
+        {"clause of one integer", head + "/* User Code Begin(Limit: lines<=2) */\n\n\n/* User Code End */\n" + tail,
+         "3: the limit clause does not read completely: the place is a region without limits"},
+        {"blank before <=", head + "/* User Code Begin(Limit: lines <= 2, lineLen<=30) */\n\n\n/* User Code End */\n" + tail,
+         "3: the limit clause does not read completely (a blank before <= or inside it)"},
+        {"full-width brackets", head + "/* User Code Begin（Limit: lines<=2, lineLen<=30） */\n\n\n/* User Code End */\n" + tail,
+         "3: the limit clause does not read completely (full-width brackets)"},
+        {"full-width colon", head + "/* User Code Begin(Limit： lines<=2, lineLen<=30) */\n\n\n/* User Code End */\n" + tail,
+         "3: the limit clause does not read completely (a full-width colon)"},
+        {"slot clause with <=", head + "/* userCode(<=8字符) */\nx;\n" + tail,
+         "3: the limit clause does not read completely: the place is a slot without a limit"},
+        {"reference code over its limit", head + "/* userCode(<5字符) */\nmuch too long;\n" + tail, ""},
+    };
+    for (const ProblemCase& c : cases) {
+        TemplateCheck check = checked(c.source);
+        std::string problems = problemsOf(check);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problems, "") << c.name;
+            EXPECT_FALSE(check.sound()) << c.name;
+            ASSERT_EQ(check.referenceViolations.size(), 1u) << c.name;
+            EXPECT_EQ(check.referenceViolations[0].message + "\n", tooLongMessage(4, 5, 15)) << c.name;
+        } else {
+            EXPECT_NE(problems.find(c.problem), std::string::npos) << c.name << "\n" << problems;
+        }
+    }
+}
+
+TEST(CheckTemplate, EncodingProblemsAndNoFalseAlarms) {
+    // Saved in UTF-8: the whole file, and the word of the slot clause.
+    TemplateCheck utf8 = checked(kSoundSource, false);
+    EXPECT_NE(problemsOf(utf8).find("1: the file is UTF-8, not GBK"), std::string::npos);
+    EXPECT_NE(problemsOf(utf8).find("7: the word 字符 is in UTF-8, not in GBK"), std::string::npos);
+    TemplateCheck invalid = checked(gbk(kSoundSource) + "\xff\n", false);
+    EXPECT_NE(problemsOf(invalid).find("12: bytes that are not GBK"), std::string::npos);
+    // Comments that merely speak of code, programs and users are fine, and
+    // so is a placeholder over an inline limit below 30.
+    TemplateCheck quiet = checked("/* the user writes code below; program ends at main's end */\n"
+                                  "// userCode goes in the marked places\n/* programmer: 张三 */\n" +
+                                  kSoundSource);
+    EXPECT_EQ(problemsOf(quiet), "");
+    TemplateCheck placeholder = checked("int main(void)\n{\n    " + kHolder +
+                                        "  /* userCode(<12字符) */\n    /* userCode(<9字符) */\n    " +
+                                        kHolder + "\n}\n/* Program End */\n");
+    EXPECT_TRUE(placeholder.sound()) << problemsOf(placeholder);
+    EXPECT_TRUE(placeholder.distributable);
+}
+
+// ---------------------------------------------------------------------------
+// One submission
+
+struct Audited {
+    TemplateCheck check;
+    SubmissionResult result;
+};
+
+Audited audit(const std::string& templateUtf8, const std::string& submissionUtf8) {
+    static auto buffers = std::make_unique<PassBuffers>();
+    Audited audited;
+    EXPECT_TRUE(checkTemplate(gbk(templateUtf8), 1u << 30, buffers.get(), &audited.check));
+    AuditTemplate auditTemplate = auditTemplateOf(&audited.check);
+    audited.result = auditSubmissionBytes("s.c", gbk(submissionUtf8), auditTemplate, 1u << 30,
+                                          buffers.get());
+    return audited;
+}
+
+TEST(AuditSubmission, StructureFindingsNameWhatWasTampered) {
+    const std::string distributed =
+        "int main(void)\n{\n/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n\n\n\n"
+        "/* User Code End */\n    /* userCode(<40字符) */\n    " + kHolder + "\n}\n/* Program End */\n";
+    std::string raised = distributed;
+    raised.replace(raised.find("lines<=3, lineLen<=40"), 21, "lines<=30, lineLen<=20");
+    Audited audited = audit(distributed, raised);
+    std::vector<std::string> findings;
+    for (const StructureFinding& finding : audited.result.structure)
+        findings.push_back(std::string(finding.kind) + " " + finding.message);
+    EXPECT_EQ(findings,
+              (std::vector<std::string>{
+                  "limit-raised line 3: region limit raised from lines<=3 to lines<=30",
+                  "limit-lowered line 3: region line length limit lowered from lineLen<=40 to lineLen<=20"}));
+    EXPECT_EQ(audited.result.status, Status::kChanged);
+
+    // The line slot, marker and line, made an inline slot on line 8.
+    std::string withoutSlot = distributed;
+    size_t slot = withoutSlot.find("    /* userCode");
+    withoutSlot.replace(slot, withoutSlot.find("}\n") - slot, "x; /* userCode */\n");
+    audited = audit(distributed, withoutSlot);
+    findings.clear();
+    for (const StructureFinding& finding : audited.result.structure)
+        findings.push_back(std::string(finding.kind) + " " + finding.message);
+    EXPECT_EQ(findings, (std::vector<std::string>{"missing template line 8: line slot marker missing",
+                                                  "added line 8: inline slot marker added"}));
+}
+
+TEST(AuditSubmission, TheStatusKeepsViolationsAndChangesApart) {
+    auto answer = [](const std::string& slotLine, const std::string& returned) {
+        return "int main(void)\n{\n    /* userCode(<32字符) */\n    " + slotLine + "\n    return " +
+               returned + ";\n}\n/* Program End */\n";
+    };
+    const std::string distributed = answer(kHolder, "0");
+    const std::string tooLong = "a_call_that_is_much_much_too_long();";
+    const struct {
+        const char* name;
+        std::string submission;
+        Status status;
+        size_t violations;
+        size_t blocks;
+    } cases[] = {
+        {"the template itself", distributed, Status::kClean, 0, 0},
+        {"filled in", answer("f();", "0"), Status::kClean, 0, 0},
+        {"slot code too long: a violation, not a change", answer(tooLong, "0"), Status::kLimits, 1, 0},
+        {"fixed text changed", answer("f();", "1"), Status::kChanged, 0, 1},
+        {"both", answer(tooLong, "1"), Status::kLimitsAndChanged, 1, 1},
+    };
+    for (const auto& c : cases) {
+        Audited audited = audit(distributed, c.submission);
+        EXPECT_EQ(statusName(audited.result.status), std::string(statusName(c.status))) << c.name;
+        EXPECT_EQ(audited.result.violations.size(), c.violations) << c.name;
+        EXPECT_EQ(audited.result.differences.size(), c.blocks) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,483 @@
+// The staff's tool, answer-audit, run as staff run it: whole outputs of its
+// template check, its distributable template against the examinee's
+// tool's own masked copy, each submission's findings against what the
+// examinee's tool reports for it, bad input, and reports that do not
+// depend on the number of jobs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "tool_process.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string kHolder(30, '_');
+
+ToolResult runAudit(const std::vector<std::string>& arguments, const std::string& directory,
+                    ToolOptions options = ToolOptions()) {
+    options.audit = true;
+    return runTool(arguments, "", directory, options);
+}
+
+// Paths as the tool prints them: a Windows build joins with backslashes.
+std::string slashed(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::vector<Json> jsonLines(const std::string& text) {
+    std::vector<Json> objects;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        objects.push_back(Json::parse(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return objects;
+}
+
+// The source a teacher writes: reference code in every place.
+const std::string kSourceUtf8 =
+    "/* 考试题目：计算 1 到 10 的和 */\n"                      // 1
+    "#include <stdio.h>\n"                                     // 2
+    "int main(void)\n"                                         // 3
+    "{\n"                                                      // 4
+    "    int i, sum = 0;\n"                                    // 5
+    "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n"    // 6
+    "    for (i = 1; i <= 10; i++)\n"                          // 7
+    "        sum += i;\n"                                      // 8
+    "/* User Code End */\n"                                    // 9
+    "    /* userCode(<32字符) */\n"                            // 10
+    "    sum = sum * 1;\n"                                     // 11
+    "    printf(\"%d\\n\", sum);  /* userCode(<32字符) */\n"   // 12
+    "    return 0;\n"                                          // 13
+    "}\n"                                                      // 14
+    "/* Program End */\n";                                     // 15
+
+// Its distributable form.
+const std::string kTemplateUtf8 =
+    "/* 考试题目：计算 1 到 10 的和 */\n#include <stdio.h>\nint main(void)\n{\n"
+    "    int i, sum = 0;\n/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n\n\n\n"
+    "/* User Code End */\n    /* userCode(<32字符) */\n    " + kHolder + "\n    " + kHolder +
+    "  /* userCode(<32字符) */\n    return 0;\n}\n/* Program End */\n";
+
+// A submission: the source with its regions' and slots' code changed.
+std::string submission(const std::string& from, const std::string& to) {
+    std::string text = kSourceUtf8;
+    size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no " + from);
+    text.replace(at, from.size(), to);
+    return gbk(text);
+}
+
+// ---------------------------------------------------------------------------
+// answer-audit template
+
+TEST(AuditTemplate, ListsChecksAndWritesTheDistributableTemplate) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("source.c"), gbk(kSourceUtf8));
+    ToolResult result = runAudit({"template", "source.c", "-o", "template.c"}, directory.path());
+    EXPECT_EQ(result.output,
+              platformLines("template: source.c\n"
+              "marked places:\n"
+              "  line 6: region, lines<=3, lineLen<=40 (End at line 9)\n"
+              "  line 10: line slot, length<=32 (slot line 11)\n"
+              "  line 12: inline slot, length<=32\n"
+              "  line 15: end marker\n"
+              "problems: none\n"
+              "reference code: within its limits\n"
+              "distributable form: the file is not in it; it differs (3):\n"
+              "  line 6: the region holds 2 lines (2 with code); its distributable form holds 3 "
+              "empty lines\n"
+              "  line 11: the slot line holds code, not the placeholder\n"
+              "  line 12: the inline slot holds code, not the placeholder\n"
+              "wrote the distributable template to template.c\n"
+              "sound\n"));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(readFile(directory.file("template.c")), platformLines(gbk(kTemplateUtf8)));
+
+    // The template so made is in its distributable form.
+    result = runAudit({"template", "template.c"}, directory.path());
+    EXPECT_NE(result.output.find(platformLines("distributable form: the file is in it already\n")),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(AuditTemplate, TheDistributableTemplateIsTheMaskedCopyOfASourceThatKeepsItsLimits) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("source.c"), gbk(kSourceUtf8));
+    ASSERT_EQ(runAudit({"template", "source.c", "-o", "template.c"}, directory.path()).status, 0);
+    // The examinee's tool on the source as its own answer: its masked copy
+    // stands while it waits at the closing prompt.
+    ToolProcess check({"source.c", "source.c"}, directory.path());
+    ASSERT_TRUE(check.waitForOutput(platformLines(closingPrompt())));
+    const std::string masked = readFile(directory.file("source.c.skip"));
+    check.write("\n");
+    check.closeInput();
+    EXPECT_EQ(check.finish().status, 0);
+    EXPECT_EQ(readFile(directory.file("template.c")), masked);
+}
+
+TEST(AuditTemplate, ProblemsGiveStatusOneAndAreListed) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"),
+              gbk("int main(void)\n{\n/* User Code Begn(Limit: lines<=3, lineLen<=40) */\n"
+                  "/* User Code End */\n    /* userCode(<5字符) */\n    toolong();\n}\n"));
+    ToolResult result = runAudit({"template", "t.c"}, directory.path());
+    EXPECT_EQ(result.output,
+              platformLines("template: t.c\n"
+              "marked places:\n"
+              "  line 5: line slot, length<=5 (slot line 6)\n"
+              "problems (3):\n"
+              "  file: no end marker (/* Program End */)\n"
+              "  line 3: looks like the marker \"/* User Code Begin\" but is not one: markers are "
+              "matched exactly, letter case and blanks included\n"
+              "  line 4: an End without a Begin\n"
+              "reference code breaks its limits (1):\n"
+              "  第 6 行出错，行长超限(最长5个字符，但当前行却为11个字符)，请检查！\n"
+              "distributable form: the file is not in it; it differs (1):\n"
+              "  line 6: the slot line holds code, not the placeholder\n"
+              "4 problems\n"));
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(AuditTemplate, UsageAndUnreadableFilesGiveStatusTwo) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"template", "missing.c"}, "answer-audit: cannot read the template missing.c"},
+        {{"template"}, "SOURCE is required"},
+        {{"template", "t.c", "-o", "t.c"}, "answer-audit: cannot create t.c"},
+        {{"template", "t.c", "-o", "."}, "answer-audit: cannot create ."},
+        {{"no-such-command"}, "A subcommand is required"},
+        {{}, "A subcommand is required"},
+        {{"submissions", "t.c"}, "PATH is required"},
+        {{"submissions", "t.c", ".", "-j", "0"}, "-j"},
+    };
+    for (const auto& c : cases) {
+        ToolResult result = runAudit(c.arguments, directory.path());
+        std::string words;
+        for (const std::string& argument : c.arguments) words += argument + " ";
+        EXPECT_EQ(result.status, 2) << words;
+        EXPECT_NE(result.errors.find(c.error), std::string::npos) << words << "\n" << result.errors;
+    }
+    EXPECT_EQ(readFile(directory.file("t.c")), gbk(kTemplateUtf8)) << "-o over the source";
+    for (const char* level : {"--version", "template --version", "submissions --version"}) {
+        std::vector<std::string> arguments;
+        std::string word;
+        for (const char* c = level;; ++c) {
+            if (*c == ' ' || *c == '\0') {
+                arguments.push_back(word);
+                word.clear();
+                if (*c == '\0') break;
+            } else {
+                word += *c;
+            }
+        }
+        ToolResult result = runAudit(arguments, directory.path());
+        EXPECT_EQ(result.output.substr(0, 13), "answer-audit ") << level;
+        EXPECT_EQ(result.status, 0) << level;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// answer-audit submissions: one submission of each kind, checked against
+// the examinee's tool
+
+struct SubmissionCase {
+    const char* name;
+    std::string bytes;
+    const char* status;
+    std::vector<std::string> flags;
+};
+
+std::vector<SubmissionCase> submissionCases() {
+    return {
+        {"clean", submission("        sum += i;\n", "        sum = sum + i;\n"), "clean", {}},
+        {"limits", submission("        sum += i;\n", "        sum += i;\n        i = i;\n        i = i;\n"),
+         "limits", {}},
+        {"changed", submission("    return 0;", "    return 1;"), "changed", {}},
+        {"limits-and-changed",
+         gbk([] {
+             std::string t = kSourceUtf8;
+             t.replace(t.find("    return 0;"), 13, "    return 1;");
+             t.replace(t.find("sum = sum * 1;"), 14, "sum = sum * 1 + 0 * 1234567890 + 0;");
+             return t;
+         }()),
+         "limits-and-changed", {}},
+        {"tampered limit", submission("lines<=3", "lines<=30"), "changed", {}},
+        // The NUL ends the line's content, newline included: the line joins
+        // the next in the masked copy, and the change shows.
+        {"nul", submission("    return 0;", std::string("    return 0; \0 hidden();", 25)), "changed",
+         {"nul"}},
+        {"ctrl-z", gbk(kSourceUtf8) + "\x1a" "extra();\n", "clean", {"ctrl-z"}},
+        {"long line", submission("    int i, sum = 0;", "    int i, sum = 0; /*" + std::string(1000, 'x') + "*/"),
+         "changed", {"long-line"}},
+        {"invalid gbk", "/* \xff" + gbk(kSourceUtf8).substr(3), "changed", {"invalid-gbk"}},
+        {"utf-8", kSourceUtf8, "changed", {"invalid-gbk", "utf8"}},
+        {"byte-order mark", "\xEF\xBB\xBF" + gbk(kSourceUtf8), "changed", {"invalid-gbk", "bom"}},
+        {"mixed line ends",
+         [] {
+             std::string t = gbk(kSourceUtf8);
+             t.replace(t.find("\n"), 1, "\r\n");
+             return t;
+         }(),
+         "clean", {"mixed-line-ends"}},
+        {"empty", "", "changed", {"empty"}},
+    };
+}
+
+// The violation lines the examinee's tool prints for the file, and whether
+// its comparison found differences (when it made one).
+struct CheckedByTool {
+    std::vector<std::string> violations;
+    bool compared = false;
+    bool different = false;
+};
+
+CheckedByTool checkWithTool(const TemporaryDirectory& directory, const std::string& bytes) {
+    writeFile(directory.file("answer.c"), bytes);
+    ToolResult result = runTool({"template.c", "answer.c"}, "\n", directory.path());
+    std::string output = result.output;
+    if (windowsTool()) {  // CR LF from the Windows build
+        std::string lf;
+        for (char c : output)
+            if (c != '\r') lf += c;
+        output = lf;
+    }
+    CheckedByTool checked;
+    size_t start = output.find(std::string(52, '-') + "\n") + 53;
+    size_t end = output.find("\n\n", start);
+    for (size_t at = start; at < end;) {
+        size_t newline = output.find('\n', at);
+        std::string line = output.substr(at, newline - at);
+        if (line.rfind(gbk("第 "), 0) == 0) checked.violations.push_back(line);
+        at = newline + 1;
+    }
+    checked.compared = output.find(gbk("禁止考生修改内容检查结果")) != std::string::npos;
+    checked.different = output.find(gbk("FC: 找不到差异")) == std::string::npos;
+    return checked;
+}
+
+TEST(AuditSubmissions, EachKindOfSubmissionAsTheExamineesToolSeesIt) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+    TemporaryDirectory scratch;
+    writeFile(scratch.file("template.c"), gbk(kTemplateUtf8));
+    ASSERT_EQ(mkdir(directory.file("room").c_str(), 0755), 0);
+    const std::vector<SubmissionCase> cases = submissionCases();
+    for (size_t i = 0; i < cases.size(); ++i)
+        writeFile(directory.file("room/" + std::to_string(10 + i) + ".c"), cases[i].bytes);
+    const auto before = snapshot(directory.file("room"));
+    ToolResult result = runAudit({"submissions", "template.c", "room", "--json", "-"}, directory.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(snapshot(directory.file("room")) == before) << "nothing written beside the submissions";
+    std::vector<Json> objects = jsonLines(result.output);
+    ASSERT_EQ(objects.size(), cases.size()) << result.output << result.errors;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const SubmissionCase& c = cases[i];
+        const Json& object = objects[i];
+        EXPECT_EQ(slashed(object["path"]), "room/" + std::to_string(10 + i) + ".c") << c.name;
+        EXPECT_EQ(object["status"], c.status) << c.name;
+        std::vector<std::string> flags;
+        for (const Json& flag : object["flags"]) flags.push_back(flag["flag"]);
+        EXPECT_EQ(flags, c.flags) << c.name;
+        // Violations exactly as the examinee's tool prints them.
+        CheckedByTool checked = checkWithTool(scratch, c.bytes);
+        std::vector<std::string> messages;
+        for (const Json& violation : object["violations"])
+            messages.push_back(gbk(violation["message"].get<std::string>()));
+        EXPECT_EQ(messages, checked.violations) << c.name;
+        // Where the examinee's tool compares, it finds differences exactly
+        // where the audit finds changed fixed text.
+        if (checked.compared && !windowsTool()) {
+            EXPECT_EQ(checked.different, !object["differences"].empty()) << c.name;
+        }
+    }
+}
+
+TEST(AuditSubmissions, ADifferenceBlockNumbersBothSidesAndTheSubmissionsOwnLines) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+    // Two region lines of code where the template has three empty ones:
+    // the submission's own numbers run one behind the form's.
+    writeFile(directory.file("answer.c"), submission("    return 0;", "    return 1;"));
+    ToolResult result = runAudit({"submissions", "template.c", "answer.c", "--json", "-"},
+                                 directory.path());
+    std::vector<Json> objects = jsonLines(result.output);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["differences"].dump(),
+              Json::parse(R"([{"template":{"start":13,"count":3,"lines":[
+                  {"line":13,"text":"    ______________________________  /* userCode(<32字符) */"},
+                  {"line":14,"text":"    return 0;"},{"line":15,"text":"}"}]},
+                "submission":{"start":13,"count":3,"lines":[
+                  {"line":12,"masked_line":13,"form_line":13,"text":"    ______________________________  /* userCode(<32字符) */"},
+                  {"line":13,"masked_line":14,"form_line":14,"text":"    return 1;"},
+                  {"line":14,"masked_line":15,"form_line":15,"text":"}"}]}}])")
+                  .dump());
+}
+
+// ---------------------------------------------------------------------------
+// Bad input: each case has its outcome, and nothing is ever written into
+// the folders audited.
+
+struct BadInputCase {
+    const char* name;
+    std::function<void(const TemporaryDirectory&)> prepare;  // beside template.c and subs/
+    std::vector<std::string> arguments;                      // after "submissions template.c"
+    int status;
+    std::string expectedOutput;  // a part of standard output
+    std::string expectedErrors;  // a part of standard error
+    ToolOptions options = ToolOptions();
+};
+
+TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
+    const bool linux = !windowsTool();
+    auto nothing = [](const TemporaryDirectory&) {};
+    std::vector<BadInputCase> cases = {
+        {"a path that does not exist", nothing, {"subs", "missing.c"}, 1,
+         "unreadable          cannot read: No such file or directory", ""},
+        {"a folder with no submission", [](const TemporaryDirectory& d) { mkdir(d.file("none").c_str(), 0755); },
+         {"none"}, 2, "", "answer-audit: no submission found"},
+        {"an empty submission", [](const TemporaryDirectory& d) { writeFile(d.file("subs/empty.c"), ""); },
+         {"subs"}, 1, "changed", ""},
+        {"a binary submission",
+         [](const TemporaryDirectory& d) {
+             std::string bytes;
+             for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) & 0xff);
+             writeFile(d.file("subs/binary.c"), bytes);
+         },
+         {"subs"}, 1, "nul:1", ""},
+        {"a submission too large for the memory given",
+         [](const TemporaryDirectory& d) { writeFile(d.file("subs/huge.c"), std::string(3 << 20, 'x')); },
+         {"subs", "--memory", "4", "-j", "1"}, 1, "unreadable          too large", ""},
+        {"tampered region limits that would make a huge form",
+         [](const TemporaryDirectory& d) {
+             std::string text;
+             for (int i = 0; i < 100; ++i)
+                 text += "/* User Code Begin(Limit: lines<=100000000, lineLen<=9) */\n";
+             writeFile(d.file("subs/tampered.c"), text);
+         },
+         {"subs", "--memory", "8", "-j", "1"}, 1, "unreadable          too large", ""},
+        {"the template among the submissions",
+         [](const TemporaryDirectory& d) { link(d.file("template.c").c_str(), d.file("subs/template-copy.c").c_str()); },
+         {"subs", "template.c"}, 0, "1 submission: 1 clean", ""},
+        {"a report file inside the audited folder",
+         [](const TemporaryDirectory& d) { writeFile(d.file("subs/report.c"), "old report"); },
+         {"subs", "--json", "subs/report.c"}, 0, "", ""},
+        {"a report path that is a folder", nothing, {"subs", "--csv", "subs"}, 2, "",
+         "answer-audit: subs is a folder"},
+        {"no such template", nothing, {"subs"}, 2, "", "cannot read the template"},
+    };
+    if (linux) {
+        cases.push_back({"a report path that is a symbolic link",
+                         [](const TemporaryDirectory& d) { symlink("elsewhere.json", d.file("link.json").c_str()); },
+                         {"subs", "--json", "link.json"}, 2, "", "link.json is a symbolic link"});
+        cases.push_back({"a symbolic link loop is not followed",
+                         [](const TemporaryDirectory& d) { symlink("..", d.file("subs/loop").c_str()); },
+                         {"subs"}, 0, "1 submission: 1 clean", ""});
+        cases.push_back({"a path of 10,000 characters", nothing, {"subs", std::string(10000, 'p') + ".c"},
+                         1, "unreadable          cannot read: File name too long", ""});
+        cases.push_back({"a file name that is not UTF-8",
+                         [](const TemporaryDirectory& d) { writeFile(d.file("subs/\xff\xfe.c"), gbk(kTemplateUtf8)); },
+                         {"subs"}, 0, "subs/\xff\xfe.c\n", ""});
+        ToolOptions full;
+        full.outputFile = "/dev/full";
+        cases.push_back({"standard output full", nothing, {"subs"}, 2, "",
+                         "answer-audit: cannot write the report to standard output", full});
+        ToolOptions closed;
+        closed.outputClosed = true;
+        cases.push_back({"standard output closed", nothing, {"subs"}, 2, "",
+                         "answer-audit: cannot write the report to standard output", closed});
+    }
+    for (const BadInputCase& c : cases) {
+        TemporaryDirectory directory;
+        if (std::string(c.name) != "no such template")
+            writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+        ASSERT_EQ(mkdir(directory.file("subs").c_str(), 0755), 0);
+        writeFile(directory.file("subs/a.c"), gbk(kTemplateUtf8));
+        c.prepare(directory);
+        const auto before = snapshot(directory.file("subs"));
+        std::vector<std::string> arguments = {"submissions", "template.c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ToolResult result = runAudit(arguments, directory.path(), c.options);
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.output << result.errors;
+        EXPECT_NE(slashed(result.output).find(c.expectedOutput), std::string::npos)
+            << c.name << "\n" << result.output;
+        EXPECT_NE(result.errors.find(c.expectedErrors), std::string::npos) << c.name << "\n" << result.errors;
+        auto after = snapshot(directory.file("subs"));
+        if (std::string(c.name) == "a report file inside the audited folder") {
+            // The report, and nothing else, was written; it was not audited.
+            EXPECT_EQ(after.erase("report.c"), 1u);
+            auto expected = before;
+            expected.erase("report.c");
+            EXPECT_TRUE(after == expected) << c.name;
+            EXPECT_EQ(jsonLines(readFile(directory.file("subs/report.c"))).size(), 1u) << c.name;
+        } else {
+            EXPECT_TRUE(after == before) << c.name << ": something was written into subs/";
+        }
+    }
+}
+
+TEST(AuditSubmissions, AtATerminalNothingInAPathSteersIt) {
+    if (windowsTool()) GTEST_SKIP() << "a pseudo-terminal is for the native build";
+    TemporaryDirectory directory;
+    writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+    mkdir(directory.file("subs").c_str(), 0755);
+    writeFile(directory.file("subs/a\x1b[2Jb.c"), gbk(kTemplateUtf8));
+    ToolOptions options;
+    options.outputToTerminal = true;
+    ToolResult result = runAudit({"submissions", "template.c", "subs"}, directory.path(), options);
+    EXPECT_NE(result.output.find("subs/a␛[2Jb.c"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+    // Into a pipe the path goes as it is.
+    result = runAudit({"submissions", "template.c", "subs"}, directory.path());
+    EXPECT_NE(result.output.find("subs/a\x1b[2Jb.c"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The reports do not depend on the number of jobs
+
+TEST(AuditSubmissions, ReportsAreTheSameWhateverTheNumberOfJobs) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+    const std::vector<SubmissionCase> cases = submissionCases();
+    for (int room = 0; room < 4; ++room) {
+        std::string folder = directory.file("room" + std::to_string(room));
+        mkdir(folder.c_str(), 0755);
+        for (size_t i = 0; i < cases.size(); ++i)
+            writeFile(folder + "/s" + std::to_string((i * 7 + room) % 13) + "-" + std::to_string(i) + ".c",
+                      cases[(i + room) % cases.size()].bytes);
+    }
+    std::string reference;
+    for (const char* jobs : {"1", "2", "5", "16"}) {
+        ToolResult result = runAudit({"submissions", "template.c", ".", "-j", jobs, "--json",
+                                      "r.json", "--csv", "r.csv"},
+                                     directory.path());
+        EXPECT_EQ(result.status, 1);
+        std::string reports =
+            result.output + readFile(directory.file("r.json")) + readFile(directory.file("r.csv"));
+        if (reference.empty())
+            reference = reports;
+        else
+            EXPECT_TRUE(sameText(reports, reference)) << "-j " << jobs;
+    }
+    EXPECT_EQ(jsonLines(readFile(directory.file("r.json"))).size(), 4 * cases.size());
+}
+
+}  // namespace
