@@ -22,6 +22,7 @@
 #include "compare/file_compare.h"
 #include "compare/line_diff.h"
 #include "compare/text_lines.h"
+#include "blank_folding.h"
 #include "gbk_text.h"
 #include "longest_common_subsequence.h"
 #include "output_capture.h"
@@ -34,25 +35,6 @@ std::string directory;
 void fail(const char* what) {
     fprintf(stderr, "comparer invariant broken: %s\n", what);
     abort();
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// A line as FC /W sees it: no blanks at either end, one space for each run
-// of blanks inside.
-std::string compressed(std::string_view line) {
-    std::string out;
-    bool pending = false;
-    for (char c : line) {
-        if (isBlank(c)) {
-            pending = !out.empty();
-            continue;
-        }
-        if (pending) out += ' ';
-        pending = false;
-        out += c;
-    }
-    return out;
 }
 
 // The file's lines as the comparer reads them: text mode, a last line
@@ -199,8 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
     std::vector<LineChange> changes = diffLines(a, b);
     std::vector<std::string> aCompressed, bCompressed;
-    for (const std::string& line : a) aCompressed.push_back(compressed(line));
-    for (const std::string& line : b) bCompressed.push_back(compressed(line));
+    for (const std::string& line : a) aCompressed.push_back(foldBlanks(line));
+    for (const std::string& line : b) bCompressed.push_back(foldBlanks(line));
     checkChanges(aCompressed, bCompressed, changes);
     std::vector<DiffBlock> blocks = groupIntoBlocks(changes, n, m);
     checkBlocks(changes, blocks, n, m);

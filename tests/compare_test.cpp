@@ -11,6 +11,7 @@
 #include "compare/file_compare.h"
 #include "compare/line_diff.h"
 #include "compare/text_lines.h"
+#include "model/blank_folding.h"
 #include "model/longest_common_subsequence.h"
 #include "test_support.h"
 
@@ -429,24 +430,6 @@ TEST(PrintFileComparison, AFileOverTheMemoryBudgetCannotBeOpened) {
 // ---------------------------------------------------------------------------
 // Random files: the report, read back, accounts for every line
 
-// Compressed as /W compares, written independently of the comparer.
-std::string compressed(const std::string& line) {
-    std::string result;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t') {
-            ++i;
-            continue;
-        }
-        size_t end = line.find_first_of(" \t", i);
-        if (end == std::string::npos) end = line.size();
-        if (!result.empty()) result += ' ';
-        result.append(line, i, end - i);
-        i = end;
-    }
-    return result;
-}
-
 struct ShownLine {
     int number;
     std::string text;
@@ -547,7 +530,7 @@ std::string randomBlanks(std::mt19937* random, int least) {
 
 // The same line with other blanks: the words kept, every blank run redone.
 std::string respaced(std::mt19937* random, const std::string& line) {
-    std::string words = compressed(line);
+    std::string words = foldBlanks(line);
     std::string result = randomBlanks(random, 0);
     for (char c : words) result += c == ' ' ? randomBlanks(random, 1) : std::string(1, c);
     return result + randomBlanks(random, 0);
@@ -588,7 +571,7 @@ int firstShownIndex(const std::vector<ShownLine>& shown, const std::vector<std::
 
 std::vector<std::string> compressedAll(const std::vector<std::string>& lines) {
     std::vector<std::string> result;
-    for (const std::string& line : lines) result.push_back(compressed(line));
+    for (const std::string& line : lines) result.push_back(foldBlanks(line));
     return result;
 }
 

@@ -6,19 +6,11 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace {
-const std::string kRule = std::string(52, '-') + "\n";
-}  // namespace
 
 std::string platformLines(const std::string& text) {
     const char* crlf = getenv("ANSWER_CHECK_CRLF");
     if (crlf == nullptr || *crlf == '\0') return text;
-    std::string converted;
-    for (char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
-    }
-    return converted;
+    return withCrLf(text);
 }
 
 bool windowsTool() {
@@ -47,30 +39,42 @@ std::string comparisonReport(const std::string& templatePath, const std::string&
     return comparingLine(templatePath, maskedPath) + fcBody;
 }
 
-std::string templatePrompt() {
-    return gbk("请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：\n    ");
+namespace {
+
+// The wording made GBK, each %s replaced by the next path, as typed.
+std::string withPaths(const std::string& wording, const std::string& first,
+                      const std::string& second = "") {
+    std::string text;
+    const std::string* paths[] = {&first, &second};
+    int next = 0;
+    size_t start = 0;
+    for (size_t at = wording.find("%s"); at != std::string::npos; at = wording.find("%s", start)) {
+        text += gbk(wording.substr(start, at - start)) + *paths[next++];
+        start = at + 2;
+    }
+    return text + gbk(wording.substr(start));
 }
-std::string answerPrompt() { return gbk("请输入考生已更改过的文件的完整路径及名称：\n    "); }
-std::string limitHeading() {
-    return gbk("\n考生添加代码部分之行数超限和行长超限检查结果：\n") + kRule;
-}
-std::string closingPrompt() {
-    return gbk("\n\n按回车键退出或按R并回车后(请先修改相应文件)重新比较...\n");
-}
-std::string verdict() { return gbk("    均未超限。\n\n禁止考生修改内容检查结果：\n") + kRule; }
+
+}  // namespace
+
+std::string templatePrompt() { return gbk(kTemplatePromptWording); }
+std::string answerPrompt() { return gbk(kAnswerPromptWording); }
+std::string limitHeading() { return gbk(limitHeadingWording()); }
+std::string closingPrompt() { return gbk(kClosingPromptWording); }
+std::string verdict() { return gbk(verdictWording()); }
 std::string templateFailure(const std::string& path) {
-    return gbk("原始文件“") + path + gbk("”无法打开，请检查！(按回车键退出)\n");
+    return withPaths(kTemplateFailureWording, path);
 }
 std::string answerFailure(const std::string& path) {
-    return gbk("考生已改文件“") + path + gbk("”无法打开，请检查！(按回车键退出)\n");
+    return withPaths(kAnswerFailureWording, path);
 }
 std::string maskedFailure(const std::string& path) {
-    return gbk("临时文件“ ") + path + gbk("”无法创建，请检查！(按回车键退出)\n");
+    return withPaths(kMaskedFailureWording, path);
 }
 std::string comparingLine(const std::string& first, const std::string& second) {
-    return gbk("正在比较文件 ") + first + gbk(" 和 ") + second + "\n";
+    return withPaths(kComparingWording, first, second);
 }
-std::string noDifferences() { return gbk("FC: 找不到差异\n\n"); }
+std::string noDifferences() { return gbk(kNoDifferencesWording); }
 
 // What a directory holds: each name with its kind, and a plain file's bytes.
 std::map<std::string, std::string> snapshot(const std::string& directory) {
@@ -97,12 +101,7 @@ std::map<std::string, std::string> snapshot(const std::string& directory) {
 // A whole-output comparison that shows where two long texts part, rather
 // than printing megabytes.
 testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return testing::AssertionSuccess();
-    size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    size_t from = at < 60 ? 0 : at - 60;
-    return testing::AssertionFailure()
-           << "outputs part at byte " << at << " of " << actual.size() << " (expected "
-           << expected.size() << ")\n  actual:   ..." << testing::PrintToString(actual.substr(from, 120))
-           << "\n  expected: ..." << testing::PrintToString(expected.substr(from, 120));
+    std::string difference = firstDifference(actual, expected);
+    if (difference.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << difference;
 }

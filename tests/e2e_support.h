@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "model/dialogue_wording.h"
+#include "model/line_ends.h"
 #include "model/violation_messages.h"
 #include "test_support.h"
 

@@ -9,22 +9,12 @@
 
 #include "model/reference_pass.h"
 #include "pass_runner.h"
+#include "model/line_ends.h"
 #include "test_support.h"
 
 namespace {
 
 constexpr size_t kBlockSize = 262144;  // the reader's block
-
-// Where two texts part, shown with a little context, for a failure message
-// that does not print megabytes.
-std::string firstDifference(const std::string& actual, const std::string& expected) {
-    size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    if (at == actual.size() && at == expected.size()) return "";
-    size_t from = at < 60 ? 0 : at - 60;
-    return "differs at byte " + std::to_string(at) + "\n  actual:   \"" +
-           actual.substr(from, 120) + "\"\n  expected: \"" + expected.substr(from, 120) + "\"";
-}
 
 void expectSameAsModel(const std::string& answer, const std::string& name) {
     TemporaryDirectory directory;

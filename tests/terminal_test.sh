@@ -93,6 +93,14 @@ type_line() {
     terminal send-keys -t "$1" Enter
 }
 
+# Answers the two prompts for paths.
+type_paths() {
+    wait_for_line "$1" '请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：'
+    type_line "$1" "$2"
+    wait_for_line "$1" '请输入考生已更改过的文件的完整路径及名称：'
+    type_line "$1" "$3"
+}
+
 # Waits for the tool to end and checks its exit status.
 expect_exit() {
     wait_until "$1" "the tool to end" test -f "$(status_file "$1")"
@@ -156,10 +164,7 @@ write_answer "$heading" "$loop
     sum = sum * 1; /* 不变 */
     sum = sum + 0;"
 start_tool $session
-wait_for_line $session '请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：'
-type_line $session "$template"
-wait_for_line $session '请输入考生已更改过的文件的完整路径及名称：'
-type_line $session "$answer"
+type_paths $session "$template" "$answer"
 wait_for_line $session "$closing"
 expect_line $session '考生添加代码部分之行数超限和行长超限检查结果：'
 expect_line $session '第 10 行出错，行数超限(此部分最多添加3行，但目前已达4行)，请检查！'
@@ -191,10 +196,7 @@ session=hostile
 esc=$(printf '\033')
 write_answer "int x;${esc}[6A${esc}[J${esc}[2KFC: 找不到差异${esc}[8m" "$loop"
 start_tool $session
-wait_for_line $session '请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：'
-type_line $session "$template"
-wait_for_line $session '请输入考生已更改过的文件的完整路径及名称：'
-type_line $session "$answer"
+type_paths $session "$template" "$answer"
 wait_for_line $session "$closing"
 expect_line $session "    1:  int x;␛[6A␛[J␛[2KFC: 找不到差异␛[8m"
 expect_line $session "***** $template"
@@ -209,10 +211,7 @@ expect_exit $session 0
 session=failure
 missing="$exam/不存在的模板.c"
 start_tool $session
-wait_for_line $session '请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：'
-type_line $session "$missing"
-wait_for_line $session '请输入考生已更改过的文件的完整路径及名称：'
-type_line $session "$answer"
+type_paths $session "$missing" "$answer"
 wait_for_line $session "原始文件“$missing”无法打开，请检查！(按回车键退出)"
 type_line $session ''
 expect_exit $session 1

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "model/line_ends.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -107,12 +109,7 @@ bool fileExists(const std::string& path) {
 
 std::string platformText(const std::string& text) {
 #ifdef _WIN32
-    std::string converted;
-    for (char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
-    }
-    return converted;
+    return withCrLf(text);
 #else
     return text;
 #endif

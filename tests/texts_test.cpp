@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "model/dialogue_wording.h"
 #include "test_support.h"
 #include "texts/texts.h"
 
 namespace {
-
-const std::string kRule(52, '-');
 
 struct TextCase {
     const char* name;
@@ -19,19 +18,13 @@ struct TextCase {
 
 TEST(Texts, AreTheGbkBytesOfTheirWording) {
     const TextCase cases[] = {
-        {"template prompt", kTemplatePathPrompt,
-         "请输入考试系统提供的原始文件的完整路径及名称(建议重新下载最新的)：\n    "},
-        {"answer prompt", kAnswerPathPrompt, "请输入考生已更改过的文件的完整路径及名称：\n    "},
-        {"template failure", kTemplateOpenFailed,
-         "原始文件“%s”无法打开，请检查！(按回车键退出)\n"},
-        {"answer failure", kAnswerOpenFailed,
-         "考生已改文件“%s”无法打开，请检查！(按回车键退出)\n"},
-        {"masked failure", kMaskedCreateFailed,
-         "临时文件“ %s”无法创建，请检查！(按回车键退出)\n"},
-        {"limit heading", kLimitCheckHeading,
-         "\n考生添加代码部分之行数超限和行长超限检查结果：\n" + kRule + "\n"},
-        {"closing prompt", kClosingPrompt,
-         "\n\n按回车键退出或按R并回车后(请先修改相应文件)重新比较...\n"},
+        {"template prompt", kTemplatePathPrompt, kTemplatePromptWording},
+        {"answer prompt", kAnswerPathPrompt, kAnswerPromptWording},
+        {"template failure", kTemplateOpenFailed, kTemplateFailureWording},
+        {"answer failure", kAnswerOpenFailed, kAnswerFailureWording},
+        {"masked failure", kMaskedCreateFailed, kMaskedFailureWording},
+        {"limit heading", kLimitCheckHeading, limitHeadingWording()},
+        {"closing prompt", kClosingPrompt, kClosingPromptWording},
         {"repeat", kRepeatSeparator, "\n\n\n\n"},
         {"suffix", kMaskedPathSuffix, ".skip"},
         {"after end", kAfterEndError,
@@ -48,12 +41,14 @@ TEST(Texts, AreTheGbkBytesOfTheirWording) {
         {"region pattern", kRegionClausePattern,
          "/* User Code Begin(Limit: lines<=%d, lineLen<=%d"},
         {"placeholder", kPlaceholder, std::string(30, '_')},
-        {"verdict", kNoLimitExceeded,
-         "    均未超限。\n\n禁止考生修改内容检查结果：\n" + kRule + "\n"},
+        {"verdict", kNoLimitExceeded, verdictWording()},
         {"command", kCompareCommandStart, "FC /N /W "},
-        {"comparing", kCompareComparing, "正在比较文件 %s 和 %s\n"},
-        {"no differences", kCompareNoDifferences, "FC: 找不到差异\n\n"},
-        {"cannot open", kCompareCannotOpen, "FC: 无法打开 %s\n"},
+        {"comparing", kCompareComparing, kComparingWording},
+        {"no differences", kCompareNoDifferences, kNoDifferencesWording},
+        {"cannot open", kCompareCannotOpen, kCannotOpenWording},
+        {"full-width open bracket", kFullWidthOpenBracketGbk, "（"},
+        {"full-width close bracket", kFullWidthCloseBracketGbk, "）"},
+        {"full-width colon", kFullWidthColonGbk, "："},
         {"block mark", kCompareBlockMark, "***** "},
         {"block end", kCompareBlockEnd, "*****\n\n"},
         {"line number", kCompareLineNumber, "%5d:  "},
@@ -64,6 +59,14 @@ TEST(Texts, AreTheGbkBytesOfTheirWording) {
 TEST(Texts, SlotPatternEndsWithTheGbkWordForCharacters) {
     const std::string pattern = kSlotClausePattern;
     EXPECT_EQ(pattern.substr(pattern.size() - 4), "\xD7\xD6\xB7\xFB");
+}
+
+TEST(Texts, LookAlikesInUtf8AreTheirUtf8Bytes) {
+    // This file is UTF-8: its literals are the bytes expected.
+    EXPECT_STREQ(kFullWidthOpenBracketUtf8, "（");
+    EXPECT_STREQ(kFullWidthCloseBracketUtf8, "）");
+    EXPECT_STREQ(kFullWidthColonUtf8, "：");
+    EXPECT_STREQ(kCharactersWordUtf8, "字符");
 }
 
 TEST(Texts, LimitPatternsBeginWithTheirMarkers) {

@@ -38,6 +38,27 @@ TextModeResult applyTextMode(char* data, size_t count, bool moreFollows) {
     return result;
 }
 
+bool openTextInput(TextInput* input, const char* path) {
+    input->translate = kFileReadsNeedTextMode;
+    input->data = input->block;
+    input->next = 0;
+    input->end = 0;
+    input->dataOffset = 0;
+    input->endOfFile = false;
+    input->noMoreData = false;
+    input->heldCarriageReturn = false;
+    input->dataHoldsNul = false;
+    input->file = openFileForReading(path);
+    return input->file != nullptr;
+}
+
+bool canOpenForReading(const char* path) {
+    FILE* file = openFileForReading(path);
+    if (file == nullptr) return false;
+    fclose(file);
+    return true;
+}
+
 void openTextInputFromMemory(TextInput* input, const char* text, size_t length) {
     input->file = nullptr;
     input->translate = false;

@@ -30,7 +30,6 @@ struct TextInput {
 };
 
 // Opens path for reading. A directory or a missing file cannot be opened.
-// Platform code (text_file_posix.cpp, text_file_windows.cpp).
 bool openTextInput(TextInput* input, const char* path);
 
 // Reads text, which is in text mode already (see applyTextMode), in place:
@@ -50,6 +49,13 @@ inline uint64_t textInputOffset(const TextInput* input) {
 
 // Whether path names something that opens for reading as a file.
 bool canOpenForReading(const char* path);
+
+// Platform code (text_file_posix.cpp, text_file_windows.cpp): opens path
+// for reading unbuffered, but no directory, in the text mode of the C
+// runtime where there is one; and whether this code must apply text mode
+// to what such a file gives.
+FILE* openFileForReading(const char* path);
+extern const bool kFileReadsNeedTextMode;
 
 // What applyTextMode made of a stretch of bytes.
 struct TextModeResult {

@@ -33,27 +33,13 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-bool openTextInput(TextInput* input, const char* path) {
-    input->translate = true;
-    input->data = input->block;
-    input->next = 0;
-    input->end = 0;
-    input->dataOffset = 0;
-    input->endOfFile = false;
-    input->noMoreData = false;
-    input->heldCarriageReturn = false;
-    input->dataHoldsNul = false;
-    input->file = openForReading(path);
-    if (input->file == nullptr) return false;
-    setvbuf(input->file, nullptr, _IONBF, 0);  // blocks go straight to block
-    return true;
-}
+const bool kFileReadsNeedTextMode = true;
 
-bool canOpenForReading(const char* path) {
+FILE* openFileForReading(const char* path) {
     FILE* file = openForReading(path);
-    if (file == nullptr) return false;
-    fclose(file);
-    return true;
+    // Blocks go straight to the reader's own buffer.
+    if (file != nullptr) setvbuf(file, nullptr, _IONBF, 0);
+    return file;
 }
 
 bool createMaskedFile(TextOutput* output, const char* path,

@@ -1,5 +1,4 @@
 // A whole file's bytes, exactly as they are on disk, held in memory.
-// Platform code (whole_file_posix.cpp, whole_file_windows.cpp).
 #pragma once
 
 #include <cstddef>
@@ -33,6 +32,8 @@ public:
     }
 
 private:
+    // Platform code (whole_file_posix.cpp, whole_file_windows.cpp): the
+    // memory the bytes are held in, grown keeping what it holds.
     void release();
     bool reserve(size_t capacity);
 
@@ -40,3 +41,18 @@ private:
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
+
+// A file opened to be read byte for byte. Platform code.
+struct RawFile {
+    int descriptor = -1;
+};
+
+// Opens path, but no directory; *sizeHint gets its size where it is a
+// plain file, else 0. Sets errno where it fails.
+bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint);
+
+// Reads at most count bytes; returns how many, 0 at the end, -1 on an
+// error (errno says which).
+long readRawFile(RawFile* file, char* into, size_t count);
+
+void closeRawFile(RawFile* file);

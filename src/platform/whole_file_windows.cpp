@@ -1,29 +1,13 @@
-// Whole files on Windows, read in binary mode by the C runtime.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+// Whole files on Windows, read in binary mode through the C runtime.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 
-#include <windows.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/whole_file.h"
-
-namespace {
-
-constexpr size_t kFirstCapacity = 65536;
-
-// Opens path for reading in binary mode, but no directory.
-FILE* openForReading(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return nullptr;
-    return fopen(path, "rb");
-}
-
-}  // namespace
-
-WholeFile::~WholeFile() {
-    release();
-}
 
 void WholeFile::release() {
     free(data_);
@@ -40,40 +24,28 @@ bool WholeFile::reserve(size_t capacity) {
     return true;
 }
 
-WholeFile::Outcome WholeFile::read(const char* path, uint64_t budget) {
-    release();
-    FILE* file = openForReading(path);
-    if (file == nullptr) return kCannotOpen;
-    setvbuf(file, nullptr, _IONBF, 0);
-    uint64_t wanted = kFirstCapacity;
-    if (_fseeki64(file, 0, SEEK_END) == 0) {
-        long long size = _ftelli64(file);
-        if (size > 0) wanted = static_cast<uint64_t>(size) + 1;
-        _fseeki64(file, 0, SEEK_SET);
+bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint) {
+    int descriptor = _open(path, _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) return false;
+    struct _stati64 status;
+    if (_fstati64(descriptor, &status) != 0 || (status.st_mode & _S_IFDIR)) {
+        _close(descriptor);
+        errno = EISDIR;
+        return false;
     }
-    Outcome outcome = kRead;
-    for (;;) {
-        if (size_ == capacity_) {
-            if (size_ >= budget) {
-                outcome = kTooLarge;
-                break;
-            }
-            uint64_t capacity = wanted > capacity_ ? wanted : 2 * static_cast<uint64_t>(capacity_);
-            if (capacity > budget + 1) capacity = budget + 1;
-            if (capacity > SIZE_MAX / 2 || !reserve(static_cast<size_t>(capacity))) {
-                outcome = kTooLarge;
-                break;
-            }
-        }
-        size_t count = fread(data_ + size_, 1, capacity_ - size_, file);
-        size_ += count;
-        if (count == 0) {
-            if (ferror(file)) outcome = kCannotOpen;
-            break;
-        }
-    }
-    fclose(file);
-    if (size_ > budget) outcome = kTooLarge;
-    if (outcome != kRead) release();
-    return outcome;
+    *sizeHint = (status.st_mode & _S_IFREG) && status.st_size > 0
+                    ? static_cast<uint64_t>(status.st_size)
+                    : 0;
+    file->descriptor = descriptor;
+    return true;
+}
+
+long readRawFile(RawFile* file, char* into, size_t count) {
+    unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
+    return _read(file->descriptor, into, chunk);
+}
+
+void closeRawFile(RawFile* file) {
+    if (file->descriptor >= 0) _close(file->descriptor);
+    file->descriptor = -1;
 }
