@@ -11,13 +11,16 @@ native="cmake g++ make libgtest-dev libbenchmark-dev diffutils"
 windows="g++-mingw-w64-i686 googletest wine wine32:i386 g++-mingw-w64-x86-64 wine64 locales"
 checking="clang libclang-rt-14-dev"
 terminal="tmux"
+# The staff's tool: its command line and JSON libraries (header-only), the
+# browser its HTML report is tested in, and Python for reading reports back.
+staff="libcli11-dev nlohmann-json3-dev chromium python3"
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"
 }
 
 missing=""
-for package in $native $windows $checking $terminal; do
+for package in $native $windows $checking $terminal $staff; do
     installed "$package" || missing="$missing $package"
 done
 # Wine runs the Windows build in a Chinese locale, as on the exam machines:

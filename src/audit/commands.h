@@ -22,6 +22,7 @@ struct SubmissionsOptions {
     std::string glob;
     int jobs = 1;
     uint64_t memoryLimit = 0;  ///< bytes all jobs together may hold; 0: the comparer's budget
+    std::string version;       ///< the tool's, for the reports that name it
 };
 
 int runSubmissionsCommand(const SubmissionsOptions& options);

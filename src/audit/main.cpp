@@ -44,6 +44,10 @@ int parseAndRun(int argc, char** argv) {
     submissionsCommand->add_option("--json", submissionsOptions.json,
                                    "write a JSON Lines report here (- for standard output)");
     submissionsCommand->add_option(
+        "--html", submissionsOptions.html,
+        "write a report to open in a browser into this folder (created if missing; an existing "
+        "one must be empty or hold an earlier report)");
+    submissionsCommand->add_option(
         "--glob", submissionsOptions.glob,
         "in folders, audit the files whose name matches this pattern (default: the "
         "template's extension)");
@@ -66,6 +70,7 @@ int parseAndRun(int argc, char** argv) {
     }
     if (templateCommand->parsed()) return runTemplateCommand(templateOptions);
     submissionsOptions.memoryLimit = static_cast<uint64_t>(memoryMebibytes) << 20;
+    submissionsOptions.version = ANSWER_CHECK_VERSION;
     return runSubmissionsCommand(submissionsOptions);
 }
 

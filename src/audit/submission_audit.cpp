@@ -161,6 +161,8 @@ void collectDifferences(const TextComparison& comparison, const FileAnalysis& an
                         SubmissionResult* result) {
     for (const DiffBlock& block : comparison.blocks) {
         ReportedBlock reported;
+        reported.contextBefore = block.contextBefore;
+        reported.contextAfter = block.contextAfter;
         reported.templateStart = block.first.begin + (block.first.end > block.first.begin ? 1 : 0);
         reported.submissionStart =
             block.second.begin + (block.second.end > block.second.begin ? 1 : 0);

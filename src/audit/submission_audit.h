@@ -35,6 +35,8 @@ struct ReportedLine {
 // after where there is one; start is the first line's number in the
 // form, or the number of the line before an empty side.
 struct ReportedBlock {
+    bool contextBefore;  ///< each side's first line is the common line before
+    bool contextAfter;   ///< each side's last line is the common line after
     int templateStart;
     std::vector<ReportedLine> templateLines;
     int submissionStart;

@@ -1,10 +1,12 @@
 // answer-audit submissions TEMPLATE PATH... [--csv FILE] [--json FILE] [-j N]
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "audit/batch.h"
 #include "audit/commands.h"
+#include "audit/html_report.h"
 #include "audit/readable_text.h"
 #include "audit/report_file.h"
 #include "audit/reports.h"
@@ -17,6 +19,15 @@
 namespace {
 
 bool outputLost = false;
+
+// The local time, "2026-12-12 19:30".
+std::string now() {
+    std::time_t seconds = std::time(nullptr);
+    char text[32] = "";
+    if (const std::tm* local = std::localtime(&seconds))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local);
+    return text;
+}
 
 std::string extensionOf(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
@@ -81,10 +92,11 @@ bool openReport(const std::string& path, std::unique_ptr<ReportWriter> (*make)(F
     return true;
 }
 
-// The template and any report file that exists already are never audited.
+// The template, any report file that exists already and the report folder
+// are never audited.
 std::vector<FileIdentity> excludedFiles(const SubmissionsOptions& options) {
     std::vector<FileIdentity> excluded;
-    for (const std::string& path : {options.templatePath, options.csv, options.json}) {
+    for (const std::string& path : {options.templatePath, options.csv, options.json, options.html}) {
         FileIdentity identity;
         if (!path.empty() && path != "-" && identifyFile(path.c_str(), &identity))
             excluded.push_back(identity);
@@ -110,6 +122,11 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
             return 2;
         }
     }
+    std::string folderError;
+    if (!options.html.empty() && !prepareReportFolder(options.html, &folderError)) {
+        complain(folderError);
+        return 2;
+    }
     const uint64_t budget =
         options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
     auto buffers = std::make_unique<PassBuffers>();
@@ -132,6 +149,13 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
         return 2;
     if (!reports.standardOutputTaken)
         reports.writers.push_back(terminalReport(stdout, standardOutputIsTerminal()));
+    HtmlReport* html = nullptr;
+    if (!options.html.empty()) {
+        auto report = std::make_unique<HtmlReport>(
+            options.html, HtmlRunInfo{options.templatePath, check.problems, now(), options.version});
+        html = report.get();
+        reports.writers.push_back(std::move(report));
+    }
 
     Tally tally;
     Progress progress(found.paths.size());
@@ -149,6 +173,11 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     std::string summary = tally.describe() + "\n";
     fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken ? stderr : stdout);
     bool written = true;
+    std::string htmlError;
+    if (html != nullptr && !html->finish(&htmlError)) {
+        complain(htmlError);
+        written = false;
+    }
     for (auto& file : reports.files) {
         std::string error;
         if (!file->isStandardOutput() && !file->close(&error)) {

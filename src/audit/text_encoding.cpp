@@ -99,6 +99,23 @@ void decodeGbk(std::string_view gbk, const std::function<void(std::string_view)>
     }
 }
 
+void decodeUtf8(std::string_view bytes, const std::function<void(std::string_view)>& text,
+                const std::function<void(unsigned char)>& invalid) {
+    size_t start = 0;  // of the valid stretch not yet handed on
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t length = utf8SequenceLength(bytes, i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        if (i > start) text(bytes.substr(start, i - start));
+        invalid(static_cast<unsigned char>(bytes[i]));
+        start = ++i;
+    }
+    if (i > start) text(bytes.substr(start, i - start));
+}
+
 std::string gbkToUtf8(std::string_view gbk, bool* exact) {
     std::string utf8;
     bool allConverted = true;
@@ -115,17 +132,12 @@ std::string gbkToUtf8(std::string_view gbk, bool* exact) {
 std::string utf8OrReplaced(std::string_view bytes, bool* exact) {
     std::string text;
     bool allValid = true;
-    for (size_t i = 0; i < bytes.size();) {
-        size_t length = utf8SequenceLength(bytes, i);
-        if (length == 0) {
+    decodeUtf8(
+        bytes, [&](std::string_view valid) { text += valid; },
+        [&](unsigned char) {
             text += kReplacement;
             allValid = false;
-            ++i;
-        } else {
-            text.append(bytes.data() + i, length);
-            i += length;
-        }
-    }
+        });
     if (exact != nullptr) *exact = allValid;
     return text;
 }

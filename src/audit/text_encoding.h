@@ -24,6 +24,11 @@ size_t firstMultibyteUtf8(std::string_view bytes);
 void decodeGbk(std::string_view gbk, const std::function<void(std::string_view)>& text,
                const std::function<void(unsigned char)>& invalid);
 
+// Walks bytes that should be UTF-8 the same way: valid stretches to text,
+// each byte of an invalid sequence to invalid.
+void decodeUtf8(std::string_view bytes, const std::function<void(std::string_view)>& text,
+                const std::function<void(unsigned char)>& invalid);
+
 // A GBK text as UTF-8, a byte that does not convert as U+FFFD. *exact
 // (when given) tells whether every byte converted.
 std::string gbkToUtf8(std::string_view gbk, bool* exact = nullptr);

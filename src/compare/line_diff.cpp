@@ -309,6 +309,10 @@ std::vector<DiffBlock> groupIntoBlocks(const std::vector<LineChange>& changes,
             block.second.end = changes[next].second.end;
             ++next;
         }
+        // Common lines pair up: where one side has one before (after) the
+        // change, so has the other.
+        block.contextBefore = block.first.begin > 0 && block.second.begin > 0;
+        block.contextAfter = block.first.end < firstCount && block.second.end < secondCount;
         if (block.first.begin > 0) --block.first.begin;
         if (block.second.begin > 0) --block.second.begin;
         if (block.first.end < firstCount) ++block.first.end;

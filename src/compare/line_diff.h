@@ -22,6 +22,8 @@ struct LineChange {
 struct DiffBlock {
     LineRange first;
     LineRange second;
+    bool contextBefore = false;  ///< both sides begin with the common line before
+    bool contextAfter = false;   ///< both sides end with the common line after
 };
 
 // The changes that turn first into second, in order, each separated from

@@ -1,0 +1,455 @@
+#include "audit/html_report.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "audit/readable_text.h"
+#include "audit/text_encoding.h"
+#include "platform/control_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file that says a folder holds a report of this tool's.
+constexpr char kMarkerName[] = ".answer-audit-report";
+constexpr char kMarkerText[] = "This folder holds a report written by answer-audit; "
+                               "answer-audit may write it again.\n";
+constexpr char kPagesFolder[] = "pages";
+constexpr int kTabWidth = 8;
+
+const char kStyle[] = R"(body { font: 15px/1.45 system-ui, sans-serif; margin: 1.5em; color: #1d1d1f; }
+h1 { font-size: 1.4em; } h2 { font-size: 1.15em; margin-top: 1.6em; }
+code, .text, .line { font-family: ui-monospace, "Noto Sans Mono CJK SC", monospace; }
+table { border-collapse: collapse; }
+th, td { border: 1px solid #ccc; padding: 2px 6px; vertical-align: top; text-align: left; }
+th[data-sort] { cursor: pointer; }
+.status { font-weight: 600; padding: 0 4px; border-radius: 3px; }
+.status-clean .status { background: #d8f0d8; color: #135913; }
+.status-limits .status { background: #fde9c8; color: #7a4a00; }
+.status-changed .status { background: #fbd5d5; color: #8a1111; }
+.status-limits-and-changed .status { background: #f3c4f0; color: #6d0f68; }
+.status-unreadable .status { background: #ddd; color: #333; }
+.counts li { display: inline-block; margin-right: 1.2em; }
+.filters { margin: 1em 0; } .filters label { margin-right: 1.5em; }
+.diff { table-layout: fixed; width: 100%; }
+.diff col.number { width: 4.5em; } .diff col.text { width: calc(50% - 4.5em); }
+.diff th { background: #f2f2f2; overflow-wrap: anywhere; }
+.diff td.text, .violations .line { white-space: pre-wrap; overflow-wrap: anywhere; }
+.diff td.number { text-align: right; color: #666; white-space: nowrap; }
+.diff td.number small { display: block; color: #999; }
+.diff td.changed { background: #fff0b3; }
+.diff tbody + tbody { border-top: 3px solid #888; }
+.bad { color: #b00; background: #fee; border: 1px dotted #b00; }
+.control { color: #06c; }
+.legend { color: #555; font-size: 0.9em; }
+)";
+
+const char kIndexScript[] = R"((function () {
+  var form = document.getElementById('filters');
+  var table = document.getElementById('submissions');
+  var body = table.tBodies[0];
+  var status = document.getElementById('status-filter');
+  var path = document.getElementById('path-filter');
+  var shown = document.getElementById('shown');
+  form.hidden = false;
+  function apply() {
+    var wanted = status.value, part = path.value.toLowerCase(), count = 0;
+    for (var i = 0; i < body.rows.length; i++) {
+      var row = body.rows[i];
+      var keep = (!wanted || row.getAttribute('data-status') === wanted) &&
+                 (!part || row.getAttribute('data-path').toLowerCase().indexOf(part) >= 0);
+      row.hidden = !keep;
+      if (keep) count++;
+    }
+    shown.textContent = count + ' of ' + body.rows.length + ' shown';
+  }
+  status.addEventListener('change', apply);
+  path.addEventListener('input', apply);
+  var heads = table.tHead.rows[0].cells, order = {};
+  for (var h = 0; h < heads.length; h++) {
+    heads[h].addEventListener('click', function (event) {
+      var cell = event.currentTarget, key = cell.getAttribute('data-sort');
+      var column = cell.cellIndex, numeric = key === 'number';
+      order[column] = !order[column];
+      var rows = Array.prototype.slice.call(body.rows);
+      rows.sort(function (a, b) {
+        var x = a.cells[column].getAttribute('data-key'), y = b.cells[column].getAttribute('data-key');
+        var c = numeric ? x - y : (x < y ? -1 : x > y ? 1 : 0);
+        if (c === 0) c = a.getAttribute('data-order') - b.getAttribute('data-order');
+        return order[column] ? c : -c;
+      });
+      for (var r = 0; r < rows.length; r++) body.appendChild(rows[r]);
+    });
+  }
+})();
+)";
+
+const char* const kStatusNames[] = {"clean", "limits", "changed", "limits-and-changed",
+                                    "unreadable"};
+
+void appendEscaped(std::string* html, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&': *html += "&amp;"; break;
+        case '<': *html += "&lt;"; break;
+        case '>': *html += "&gt;"; break;
+        case '"': *html += "&quot;"; break;
+        case '\'': *html += "&#39;"; break;
+        default: *html += c;
+        }
+    }
+}
+
+// Escaped text with control bytes as their pictures: an HTML page shows
+// none of them, and a NUL it would drop.
+void appendVisible(std::string* html, std::string_view utf8) {
+    size_t start = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (!isControlByte(c) && c != '\t' && c != '\n') continue;
+        appendEscaped(html, utf8.substr(start, i - start));
+        char picture[3];
+        controlPicture(c, picture);
+        *html += "<span class=\"control\">";
+        html->append(picture, sizeof picture);
+        *html += "</span>";
+        start = i + 1;
+    }
+    appendEscaped(html, utf8.substr(start));
+}
+
+void appendBadByte(std::string* html, unsigned char byte) {
+    static const char kDigits[] = "0123456789abcdef";
+    *html += "<span class=\"bad\" title=\"not a character of the file's encoding\">\\x";
+    *html += kDigits[byte >> 4];
+    *html += kDigits[byte & 15];
+    *html += "</span>";
+}
+
+// Tabs as spaces to the next column of eight, a column being a byte, as
+// the examinee's tool shows them.
+std::string expandTabs(std::string_view bytes) {
+    std::string expanded;
+    for (char c : bytes) {
+        if (c == '\t')
+            expanded.append(kTabWidth - expanded.size() % kTabWidth, ' ');
+        else
+            expanded += c;
+    }
+    return expanded;
+}
+
+std::string pathAsHtml(const std::string& path) {
+    std::string html;
+    decodeUtf8(
+        nativePathToUtf8(path), [&](std::string_view text) { appendVisible(&html, text); },
+        [&](unsigned char byte) { appendBadByte(&html, byte); });
+    return html;
+}
+
+std::string pageName(size_t number) {
+    char name[32];
+    snprintf(name, sizeof name, "%05zu.html", number);
+    return name;
+}
+
+std::string head(const std::string& title, const std::string& styleLink) {
+    return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" + title +
+           "</title>\n<link rel=\"stylesheet\" href=\"" + styleLink + "\">\n</head>\n<body>\n";
+}
+
+std::string flagExplanation(FlagKind kind) {
+    switch (kind) {
+    case FlagKind::kNul: return "a NUL byte: the rest of its line is invisible to the check";
+    case FlagKind::kControlZ: return "a Ctrl-Z followed by more data: the rest is invisible to the check";
+    case FlagKind::kLongLine: return "a line over 998 bytes: the check reads it in pieces";
+    case FlagKind::kInvalidGbk: return "bytes that are not GBK";
+    case FlagKind::kUtf8: return "the file reads as UTF-8: an editor re-saved it";
+    case FlagKind::kByteOrderMark: return "a UTF-8 byte-order mark";
+    case FlagKind::kMixedLineEnds: return "CR LF and LF line ends mixed";
+    case FlagKind::kEmpty: return "the file is empty";
+    }
+    return "";
+}
+
+bool writeFile(const fs::path& path, const std::string& content, std::string* failure) {
+    FILE* file = fopen(path.string().c_str(), "wb");
+    bool written = file != nullptr && fwrite(content.data(), 1, content.size(), file) == content.size();
+    int cause = errno;
+    if (file != nullptr && fclose(file) != 0) {
+        if (written) cause = errno;
+        written = false;
+    }
+    if (!written && failure->empty())
+        *failure = "cannot write " + path.string() + ": " + strerror(cause);
+    return written;
+}
+
+// The cells of one line of a block, number and text.
+std::string lineCells(const ReportedLine* line, bool submission, bool changed, bool utf8File) {
+    if (line == nullptr) return "<td class=\"number\"></td><td class=\"text\"></td>";
+    changed = changed && line != nullptr;
+    std::string cells = "<td class=\"number\"";
+    if (!submission) {
+        cells += ">" + std::to_string(line->formLine);
+    } else if (line->sourceLine == 0) {
+        cells += " title=\"an empty line its region's Begin line adds\">+";
+    } else {
+        std::string masked = line->maskedLine > 0 ? std::to_string(line->maskedLine) : "–";
+        cells += " title=\"line " + std::to_string(line->sourceLine) + " of the submission; line " +
+                 masked + " of its masked copy\">" + std::to_string(line->sourceLine) +
+                 "<small>" + masked + "</small>";
+    }
+    cells += "</td><td class=\"text";
+    cells += changed ? " changed\">" : "\">";
+    cells += lineAsHtml(line->text, utf8File) + "</td>";
+    return cells;
+}
+
+// The rows of a block: the common line before, the changed lines lined up
+// from the top, the common line after.
+std::string blockRows(const ReportedBlock& block, bool utf8File) {
+    const std::vector<ReportedLine>& left = block.templateLines;
+    const std::vector<ReportedLine>& right = block.submissionLines;
+    const size_t before = block.contextBefore ? 1 : 0;
+    const size_t after = block.contextAfter ? 1 : 0;
+    const size_t leftChanged = left.size() - before - after;
+    const size_t rightChanged = right.size() - before - after;
+    auto row = [&](const ReportedLine* templateLine, const ReportedLine* submissionLine,
+                   bool changed) {
+        return "<tr>" + lineCells(templateLine, false, changed, false) +
+               lineCells(submissionLine, true, changed, utf8File) + "</tr>\n";
+    };
+    std::string html = "<tbody>\n";
+    if (before) html += row(&left.front(), &right.front(), false);
+    for (size_t i = 0; i < std::max(leftChanged, rightChanged); ++i)
+        html += row(i < leftChanged ? &left[before + i] : nullptr,
+                    i < rightChanged ? &right[before + i] : nullptr, true);
+    if (after) html += row(&left.back(), &right.back(), false);
+    return html + "</tbody>\n";
+}
+
+std::string differencesSection(const SubmissionResult& result, const HtmlRunInfo& info) {
+    std::string html = "<h2>Changed fixed text (" + std::to_string(result.differences.size()) +
+                       (result.differences.size() == 1 ? " block" : " blocks") + ")</h2>\n";
+    if (result.differences.empty()) return html + "<p>None.</p>\n";
+    html += "<p class=\"legend\">The template on the left, the submission on the right; changed "
+            "lines are marked. A submission line shows its own number and, in small print, its "
+            "number in the masked copy (– where the masked copy leaves it out); + marks an empty "
+            "line that its region's Begin line adds.</p>\n";
+    html += "<table class=\"diff\">\n<colgroup><col class=\"number\"><col class=\"text\">"
+            "<col class=\"number\"><col class=\"text\"></colgroup>\n<thead><tr><th colspan=\"2\">"
+            "template: " + pathAsHtml(info.templatePath) + "</th><th colspan=\"2\">submission: " +
+            pathAsHtml(result.path) + "</th></tr></thead>\n";
+    for (const ReportedBlock& block : result.differences) html += blockRows(block, result.utf8);
+    return html + "</table>\n";
+}
+
+std::string violationsSection(const SubmissionResult& result) {
+    std::string html = "<h2>Violations (" + std::to_string(result.violations.size()) + ")</h2>\n";
+    if (result.violations.empty()) return html + "<p>None.</p>\n";
+    html += "<table class=\"violations\">\n<tr><th>Line</th><th>Message</th><th>The line</th></tr>\n";
+    for (const ReportedViolation& violation : result.violations) {
+        html += "<tr><td>" + std::to_string(violation.line) + "</td><td>";
+        appendEscaped(&html, gbkToUtf8(violation.message));
+        html += "</td><td class=\"line\">" + lineAsHtml(violation.lineText, result.utf8) + "</td></tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+std::string findingsSection(const SubmissionResult& result) {
+    std::string html;
+    html += "<h2>Flags (" + std::to_string(result.flags.size()) + ")</h2>\n";
+    if (result.flags.empty()) html += "<p>None.</p>\n";
+    else html += "<ul>\n";
+    for (const Flag& flag : result.flags) {
+        html += "<li><b>" + std::string(flagName(flag.kind)) + "</b>";
+        if (flag.line > 0) html += ", line " + std::to_string(flag.line);
+        html += ": " + flagExplanation(flag.kind) + "</li>\n";
+    }
+    if (!result.flags.empty()) html += "</ul>\n";
+    html += "<h2>Structure (" + std::to_string(result.structure.size()) + ")</h2>\n";
+    if (result.structure.empty()) return html + "<p>Every marker as in the template.</p>\n";
+    html += "<ul>\n";
+    for (const StructureFinding& finding : result.structure) {
+        html += "<li>";
+        appendEscaped(&html, finding.message);
+        html += "</li>\n";
+    }
+    return html + "</ul>\n";
+}
+
+std::string submissionPage(const SubmissionResult& result, const HtmlRunInfo& info) {
+    std::string status = statusName(result.status);
+    std::string html = head(pathAsHtml(result.path) + " – answer-audit", "../report.css");
+    html += "<p><a href=\"../index.html\">All submissions</a></p>\n<h1><code>" +
+            pathAsHtml(result.path) + "</code></h1>\n<p class=\"status-" + status +
+            "\">Status: <span class=\"status\">" + status + "</span>";
+    if (!result.reason.empty()) {
+        html += " (";
+        appendEscaped(&html, result.reason);
+        html += ")";
+    }
+    if (result.utf8) html += ". Its lines are shown as UTF-8, the encoding it reads in.";
+    html += "</p>\n" + violationsSection(result) + findingsSection(result) +
+            differencesSection(result, info);
+    return html + "</body>\n</html>\n";
+}
+
+}  // namespace
+
+struct HtmlReport::Row {
+    Status status;
+    size_t violations;
+    size_t blocks;
+    size_t structure;
+    std::string flags;
+    std::string path;
+    std::string page;  ///< relative to the folder; empty where it has none
+};
+
+std::string escapeHtml(std::string_view utf8) {
+    std::string html;
+    appendEscaped(&html, utf8);
+    return html;
+}
+
+std::string lineAsHtml(std::string_view bytes, bool utf8File) {
+    std::string expanded = expandTabs(bytes);
+    std::string html;
+    auto text = [&](std::string_view piece) { appendVisible(&html, piece); };
+    auto bad = [&](unsigned char byte) { appendBadByte(&html, byte); };
+    if (utf8File)
+        decodeUtf8(expanded, text, bad);
+    else
+        decodeGbk(expanded, text, bad);
+    return html;
+}
+
+bool prepareReportFolder(const std::string& folder, std::string* error) {
+    std::error_code code;
+    fs::path root(folder);
+    fs::file_status status = fs::symlink_status(root, code);
+    if (fs::is_symlink(status)) {
+        *error = folder + " is a symbolic link: give the report folder's own path";
+        return false;
+    }
+    if (!fs::exists(status)) {
+        if (!fs::create_directories(root, code)) {
+            *error = "cannot create the folder " + folder + ": " + code.message();
+            return false;
+        }
+        return true;
+    }
+    if (!fs::is_directory(status)) {
+        *error = folder + " is not a folder";
+        return false;
+    }
+    bool empty = fs::is_empty(root, code);
+    if (code) {
+        *error = "cannot read the folder " + folder + ": " + code.message();
+        return false;
+    }
+    if (empty) return true;
+    if (!fs::is_regular_file(fs::symlink_status(root / kMarkerName, code))) {
+        *error = folder + " holds files that answer-audit did not write: give an empty folder, "
+                          "a new one, or one that holds an earlier report";
+        return false;
+    }
+    // An earlier report: its pages go, so that none is left from it.
+    fs::path pages = root / kPagesFolder;
+    if (fs::is_directory(fs::symlink_status(pages, code))) {
+        for (fs::directory_iterator entry(pages, code), end; !code && entry != end;
+             entry.increment(code))
+            if (entry->path().extension() == ".html") fs::remove(entry->path(), code);
+    }
+    return true;
+}
+
+HtmlReport::HtmlReport(const std::string& folder, HtmlRunInfo info)
+    : folder_(folder), info_(std::move(info)) {
+    std::error_code code;
+    fs::create_directories(fs::path(folder_) / kPagesFolder, code);
+    writeFile(fs::path(folder_) / kMarkerName, kMarkerText, &failure_);
+    writeFile(fs::path(folder_) / "report.css", kStyle, &failure_);
+}
+
+HtmlReport::~HtmlReport() = default;
+
+void HtmlReport::add(const SubmissionResult& result) {
+    Row row{result.status, result.violations.size(), result.differences.size(),
+            result.structure.size(), flagList(result.flags), result.path, ""};
+    if (result.needsALook()) {
+        row.page = std::string(kPagesFolder) + "/" + pageName(rows_.size() + 1);
+        writeFile(fs::path(folder_) / kPagesFolder / pageName(rows_.size() + 1),
+                  submissionPage(result, info_), &failure_);
+    }
+    rows_.push_back(std::move(row));
+}
+
+bool HtmlReport::finish(std::string* error) {
+    size_t counts[5] = {0, 0, 0, 0, 0};
+    size_t flagged = 0;
+    for (const Row& row : rows_) {
+        ++counts[static_cast<int>(row.status)];
+        if (row.flags != "-") ++flagged;
+    }
+    std::string html = head("answer-audit report", "report.css");
+    html += "<h1>Submissions audited against <code>" + pathAsHtml(info_.templatePath) +
+            "</code></h1>\n<p>Written " + escapeHtml(info_.date) + " by answer-audit " +
+            escapeHtml(info_.version) + ".</p>\n";
+    if (!info_.templateProblems.empty()) {
+        html += "<h2>The template's problems</h2>\n<ul>\n";
+        for (const TemplateFinding& problem : info_.templateProblems)
+            html += "<li>" + (problem.line > 0 ? "line " + std::to_string(problem.line) : std::string("file")) +
+                    ": " + escapeHtml(problem.message) + "</li>\n";
+        html += "</ul>\n";
+    }
+    html += "<ul class=\"counts\">\n<li>" + std::to_string(rows_.size()) + " submissions</li>\n";
+    for (int status = 0; status < 5; ++status)
+        html += "<li class=\"status-" + std::string(kStatusNames[status]) + "\"><span class=\"status\">" +
+                kStatusNames[status] + "</span> " + std::to_string(counts[status]) + "</li>\n";
+    html += "<li>with flags " + std::to_string(flagged) + "</li>\n</ul>\n";
+    html += "<form class=\"filters\" id=\"filters\" hidden><label>Status <select id=\"status-filter\">"
+            "<option value=\"\">all</option>";
+    for (const char* status : kStatusNames)
+        html += std::string("<option>") + status + "</option>";
+    html += "</select></label><label>Path contains <input id=\"path-filter\" type=\"search\"></label>"
+            "<span id=\"shown\"></span></form>\n";
+    html += "<table id=\"submissions\">\n<thead><tr><th data-sort=\"text\">Status</th>"
+            "<th data-sort=\"number\">Violations</th><th data-sort=\"number\">Changed blocks</th>"
+            "<th data-sort=\"number\">Structure</th><th data-sort=\"text\">Flags</th>"
+            "<th data-sort=\"text\">Path</th></tr></thead>\n<tbody>\n";
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
+        std::string status = statusName(row.status);
+        std::string path = escapeHtml(readablePath(row.path));
+        html += "<tr class=\"status-" + status + "\" data-status=\"" + status + "\" data-path=\"" +
+                path + "\" data-order=\"" + std::to_string(i) + "\"><td data-key=\"" + status +
+                "\"><span class=\"status\">" + status + "</span></td><td data-key=\"" +
+                std::to_string(row.violations) + "\">" + std::to_string(row.violations) +
+                "</td><td data-key=\"" + std::to_string(row.blocks) + "\">" +
+                std::to_string(row.blocks) + "</td><td data-key=\"" +
+                std::to_string(row.structure) + "\">" + std::to_string(row.structure) +
+                "</td><td data-key=\"" + escapeHtml(row.flags) + "\">" + escapeHtml(row.flags) +
+                "</td><td data-key=\"" + path + "\">";
+        if (row.page.empty())
+            html += pathAsHtml(row.path);
+        else
+            html += "<a href=\"" + row.page + "\">" + pathAsHtml(row.path) + "</a>";
+        html += "</td></tr>\n";
+    }
+    html += "</tbody>\n</table>\n<script>\n" + std::string(kIndexScript) + "</script>\n</body>\n</html>\n";
+    writeFile(fs::path(folder_) / "index.html", html, &failure_);
+    if (!failure_.empty()) {
+        *error = failure_;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+// The report as a folder of web pages that open from disk in any browser,
+// offline: index.html with a row per submission, and a page for each
+// submission that needs a look, its differences side by side with the
+// template's.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audit/reports.h"
+#include "audit/template_check.h"
+
+// What index.html says about the run.
+struct HtmlRunInfo {
+    std::string templatePath;
+    std::vector<TemplateFinding> templateProblems;
+    std::string date;     ///< when the run started, local time
+    std::string version;  ///< the tool's
+};
+
+// Makes folder ready for a report before anything is audited: creates it
+// where it is missing; an existing one must be empty or hold a report
+// answer-audit wrote (the marker file says so), whose pages go. Anything
+// else is refused with *error set, and nothing in it is touched.
+bool prepareReportFolder(const std::string& folder, std::string* error);
+
+class HtmlReport : public ReportWriter {
+public:
+    HtmlReport(const std::string& folder, HtmlRunInfo info);
+    ~HtmlReport() override;
+    void add(const SubmissionResult& result) override;
+    // Writes index.html; returns false with *error set when a page or the
+    // index could not be written whole.
+    bool finish(std::string* error);
+
+private:
+    struct Row;
+    std::string folder_;
+    HtmlRunInfo info_;
+    std::vector<Row> rows_;
+    std::string failure_;
+};
+
+// Text escaped for HTML, in content and in attribute values alike.
+std::string escapeHtml(std::string_view utf8);
+
+// A line of a file (GBK, or UTF-8 where the file reads so) as HTML: tabs
+// expanded to columns of eight, control bytes as their pictures, bytes that
+// do not convert as \xNN in their own style, everything escaped.
+std::string lineAsHtml(std::string_view bytes, bool utf8File);

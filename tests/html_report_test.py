@@ -1,0 +1,226 @@
+"""The staff's HTML report, opened in a real browser (headless Chromium):
+the rendered pages hold every submission with its status, the lines side by
+side with the right numbers and Chinese as characters; hostile bytes from a
+submission or a path show as text and run nothing; the report folder is
+written only where it may be. Screenshots of the index and of a page go to
+the build folder.
+
+Usage: html_report_test.py ANSWER_AUDIT SCREENSHOT_FOLDER
+Exits 77 (skipped) with a notice where Chromium cannot start at all.
+"""
+import html.parser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HOLDER = "_" * 30
+HOSTILE_LINE = "    return 0; </script><script>document.title='pwned'</script><img src=x onerror=\"document.title='pwned'\">"
+TEMPLATE = ("/* 考试题目：求和 */\nint main(void)\n{\n/* User Code Begin(Limit: lines<=2, lineLen<=40) */\n\n\n"
+            "/* User Code End */\n    /* userCode(<32字符) */\n    " + HOLDER + "\n    return 0;\n}\n"
+            "/* Program End */\n")
+
+
+def answer(region="    f();\n", slot="g();", ret="    return 0;", title="/* 考试题目：求和 */"):
+    return (title + "\nint main(void)\n{\n/* User Code Begin(Limit: lines<=2, lineLen<=40) */\n" + region
+            + "/* User Code End */\n    /* userCode(<32字符) */\n    " + slot + "\n" + ret
+            + "\n}\n/* Program End */\n").encode("gbk")
+
+
+# file name -> (bytes, status)
+SUBMISSIONS = {
+    "a-clean.c": (answer(), "clean"),
+    "b-limits.c": (answer(region="a();\nb();\nc();\n"), "limits"),
+    "c-changed.c": (answer(title="/* 考试题目：求积 */"), "changed"),
+    "d-hostile.c": (answer(ret=HOSTILE_LINE), "changed"),
+    "e-not-gbk.c": (answer().replace(b"return 0;", b"return 0; /* \xff */"), "changed"),
+    "f-\"quoted\" 'name' <b>x<i> javascript:alert(1).c": (answer(), "clean"),
+}
+
+BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+class Browser:
+    def __init__(self, profile):
+        self.command = shutil.which("chromium") or shutil.which("chromium-browser")
+        self.profile = profile
+
+    def run(self, *arguments):
+        return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
+                              + list(arguments), capture_output=True, timeout=120)
+
+    def dom(self, path):
+        result = self.run("--dump-dom", "file://" + path)
+        check(result.returncode == 0, "chromium could not render %s: %r" % (path, result.stderr[-500:]))
+        return result.stdout.decode("utf-8")
+
+    def screenshot(self, path, target, size):
+        result = self.run("--window-size=" + size, "--screenshot=" + target, "file://" + path)
+        check(result.returncode == 0 and os.path.exists(target), "no screenshot of " + path)
+        with open(target, "rb") as image:
+            check(image.read(8) == b"\x89PNG\r\n\x1a\n", target + " is a PNG")
+
+
+class Document(html.parser.HTMLParser):
+    """The parts of a rendered page the test looks at."""
+
+    def __init__(self, text):
+        super().__init__()
+        self.title = ""
+        self.rows = []          # each: (attributes of the tr, [cell texts])
+        self.elements = []      # (tag, attributes) of every element
+        self._in_title = False
+        self._row = None
+        self._cell = None
+        self.feed(text)
+
+    def handle_starttag(self, tag, attributes):
+        self.elements.append((tag, dict(attributes)))
+        if tag == "title":
+            self._in_title = True
+        elif tag == "tr":
+            self._row = (dict(attributes), [])
+        elif tag in ("td", "th") and self._row is not None:
+            self._cell = ""
+
+    def handle_endtag(self, tag):
+        if tag == "title":
+            self._in_title = False
+        elif tag in ("td", "th") and self._row is not None and self._cell is not None:
+            self._row[1].append(self._cell)
+            self._cell = None
+        elif tag == "tr" and self._row is not None:
+            self.rows.append(self._row)
+            self._row = None
+
+    def handle_data(self, data):
+        if self._in_title:
+            self.title += data
+        if self._cell is not None:
+            self._cell += data
+
+
+def audit(tool, arguments, expect):
+    result = subprocess.run([tool, "submissions"] + arguments, capture_output=True)
+    check(result.returncode == expect, "answer-audit %s: exit %d, expected %d: %r"
+          % (" ".join(arguments), result.returncode, expect, result.stderr))
+    return result
+
+
+def main():
+    tool = os.path.abspath(sys.argv[1])
+    screenshots = os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as directory:
+        browser = Browser(os.path.join(directory, "profile"))
+        if browser.command is None:
+            print("SKIPPED: Chromium is not installed, so the report is not tested in a browser")
+            sys.exit(77)
+        started = browser.run("--dump-dom", "about:blank")
+        if started.returncode != 0:
+            print("SKIPPED: Chromium does not start here: %r" % started.stderr[-300:])
+            sys.exit(77)
+
+        os.chdir(directory)
+        with open("template.c", "wb") as out:
+            out.write(TEMPLATE.encode("gbk"))
+        os.mkdir("subs")
+        for name, (content, _) in SUBMISSIONS.items():
+            with open(os.path.join("subs", name), "wb") as out:
+                out.write(content)
+        audit(tool, ["template.c", "subs", "--html", "report", "-j", "1"], 1)
+        report = os.path.join(directory, "report")
+
+        # The index: a row per submission in path order, status as a word.
+        index = Document(browser.dom(os.path.join(report, "index.html")))
+        check(index.title == "answer-audit report", "the index's title: %r" % index.title)
+        rows = [row for row in index.rows if "data-status" in row[0]]
+        names = sorted(SUBMISSIONS)
+        check(len(rows) == len(names), "%d rows for %d submissions" % (len(rows), len(names)))
+        for name, (attributes, cells) in zip(names, rows):
+            check(cells[0] == SUBMISSIONS[name][1], "%s: status %r" % (name, cells[0]))
+            check(attributes["data-status"] == SUBMISSIONS[name][1], "%s: data-status" % name)
+            check(cells[5] == "subs/" + name, "%s: the path cell shows %r" % (name, cells[5]))
+        links = [attributes.get("href") for tag, attributes in index.elements if tag == "a"]
+        check(all(link.startswith("pages/") and link.endswith(".html") for link in links),
+              "links stay inside the report: %r" % links)
+        check(len(links) == 4, "a page for each submission to look at: %r" % links)
+
+        # The hostile submission's page: its text shows as text, nothing ran.
+        page_of = dict((cells[5], attributes) for attributes, cells in rows)
+        hostile_page = os.path.join(report, links[2])
+        page_text = browser.dom(hostile_page)
+        page = Document(page_text)
+        check(page.title == "subs/d-hostile.c – answer-audit", "the page's title: %r" % page.title)
+        check(not any(tag == "img" for tag, _ in page.elements), "no image element was injected")
+        check(sum(1 for tag, _ in page.elements if tag == "script") == 0, "no script on a page")
+        diff_rows = [cells for attributes, cells in page.rows if len(cells) == 4]
+        changed = [cells for cells in diff_rows if "pwned" in cells[3]]
+        check(len(changed) == 1, "the hostile line shows once: %r" % diff_rows)
+        check(changed[0][3] == HOSTILE_LINE, "shown as text: %r" % changed[0][3])
+        # Side by side: the template's line 10, the submission's own line 9
+        # (one region line of code where the template has two empty ones),
+        # line 10 of the masked copy.
+        check(changed[0][0] == "10" and changed[0][1] == "    return 0;", "the template's side: %r" % changed[0])
+        check(changed[0][2] == "910", "the submission's numbers, own and masked: %r" % changed[0][2])
+        context = diff_rows[0]
+        check(context[1] == "    " + HOLDER and context[3] == "    " + HOLDER,
+              "the common line before: %r" % context)
+
+        # Chinese as characters, and a byte that is not GBK shown, not lost.
+        changed_page = Document(browser.dom(os.path.join(report, links[1])))
+        texts = [cells[1] + "|" + cells[3] for attributes, cells in changed_page.rows if len(cells) == 4]
+        check("/* 考试题目：求和 */|/* 考试题目：求积 */" in texts, "Chinese lines side by side: %r" % texts)
+        bad_page = Document(browser.dom(os.path.join(report, links[3])))
+        bad = [cells[3] for attributes, cells in bad_page.rows if len(cells) == 4 and "return" in cells[3]]
+        check(bad == ["    return 0; /* \\xff */"], "the invalid byte as \\xff: %r" % bad)
+
+        # The index with scripts: the hostile file name is text, the title stands.
+        check("f-\"quoted\" 'name' <b>x<i> javascript:alert(1).c" in [cells[5][5:] for _, cells in rows],
+              "the odd file name shows as text")
+        check(not any(tag == "b" for tag, _ in index.elements), "no element from a file name")
+
+        browser.screenshot(os.path.join(report, "index.html"),
+                           os.path.join(screenshots, "html-report-index.png"), "1100,520")
+        browser.screenshot(hostile_page, os.path.join(screenshots, "html-report-page.png"), "1100,900")
+
+        # The folder: written again where it holds a report, refused where it
+        # holds anything else, which stays untouched.
+        audit(tool, ["template.c", "subs", "--html", "report", "-j", "3"], 1)
+        os.mkdir("mine")
+        with open(os.path.join("mine", "notes.txt"), "w") as out:
+            out.write("my notes")
+        refused = audit(tool, ["template.c", "subs", "--html", "mine"], 2)
+        check(b"mine holds files that answer-audit did not write" in refused.stderr, repr(refused.stderr))
+        check(os.listdir("mine") == ["notes.txt"], "nothing written into mine: %r" % os.listdir("mine"))
+        audit(tool, ["template.c", "subs", "--html", "template.c"], 2)
+        audit(tool, ["template.c", "subs", "--html", "new/deeper"], 1)
+        check(os.path.exists(os.path.join("new", "deeper", "index.html")), "a missing folder is made")
+
+        # The same report whatever the number of jobs, but for its date.
+        def files(folder):
+            found = {}
+            for root, _, names_in in os.walk(folder):
+                for name in names_in:
+                    with open(os.path.join(root, name), "rb") as stream:
+                        lines = [line for line in stream.read().split(b"\n") if not line.startswith(b"<p>Written ")]
+                    found[os.path.relpath(os.path.join(root, name), folder)] = lines
+            return found
+        audit(tool, ["template.c", "subs", "--html", "one", "-j", "1"], 1)
+        audit(tool, ["template.c", "subs", "--html", "four", "-j", "4"], 1)
+        check(files("one") == files("four"), "the report depends on -j")
+    print("report rendered and checked in Chromium; screenshots in " + screenshots)
+
+
+main()
