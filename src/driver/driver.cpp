@@ -5,6 +5,7 @@
 #include "check/check.h"
 #include "compare/compare.h"
 #include "driver/check_paths.h"
+#include "driver/pasted_path.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "texts/texts.h"
@@ -34,6 +35,8 @@ void takePathArgument(const char* argument, char* path, const char** overlong) {
         strcpy(path, argument);
 }
 
+// Takes the two arguments as the paths, or asks for both: a typed path
+// loses its newline and the quotation marks it was pasted in.
 void readPaths(int argumentCount, char* const* arguments, CheckPaths* paths) {
     paths->overlongTemplatePath = nullptr;
     paths->overlongAnswerPath = nullptr;
@@ -47,6 +50,10 @@ void readPaths(int argumentCount, char* const* arguments, CheckPaths* paths) {
         askForPath(kAnswerPathPrompt, paths->answerPath);
         removeLineEnd(paths->templatePath);
         removeLineEnd(paths->answerPath);
+        // Only typed paths: the shell has already taken the quotation
+        // marks off an argument, and any left are part of its name.
+        takePastedPath(paths->templatePath);
+        takePastedPath(paths->answerPath);
     }
     strcpy(paths->maskedPath, paths->answerPath);
     strcat(paths->maskedPath, kMaskedPathSuffix);
