@@ -27,7 +27,7 @@ configure() {  # build tree, toolchain file
     toolchain="-DCMAKE_TOOLCHAIN_FILE=cmake/$2"
     [ -f "$1/CMakeCache.txt" ] && toolchain=""  # a tree keeps its toolchain
     # Tests are found when CTest runs, so building never needs Wine.
-    cmake -S . -B "$1" $toolchain -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B "$1" $toolchain -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON \
         -DANSWER_CHECK_BENCHMARKS=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$1/wine-launcher" >/dev/null
     cmake --build "$1" -j2
@@ -104,7 +104,7 @@ echo "Wine prefix ready in $(( $(date +%s) - wine_started )) s ($WINEPREFIX)."
 ctest --test-dir "$tree" --output-on-failure -j2 </dev/null
 
 # The end-to-end tests against the .exe, with the native test program.
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON >/dev/null
 cmake --build build -j2 --target e2e_tests >/dev/null
 # HostileInput is left out: its cases are written for the Linux build
 # (FIFOs, the built-in comparer's report, a snapshot of the test folder,
