@@ -217,6 +217,7 @@ const char kAddedRemark[] = "  /* 已检查 */";
 
 volatile sig_atomic_t stopRequested = 0;
 std::string workDirectory;
+std::string largeTree;  ///< the 100,000 tree while it exists: never kept
 bool keepWorkDirectory = false;
 
 void requestStop(int) {
@@ -236,6 +237,7 @@ void removeTree(const std::string& path) {
 
 // Ends the benchmark with status, removing what it created unless --keep.
 [[noreturn]] void finish(int status) {
+    if (!largeTree.empty()) removeTree(largeTree);
     if (!workDirectory.empty()) {
         if (keepWorkDirectory)
             printf("files kept in %s\n", workDirectory.c_str());
@@ -920,6 +922,7 @@ void measureMemoryAtBothSizes(const Options& options, const std::string& templat
         return;
     }
     const std::string large = directory + "/large";
+    largeTree = large;
     auto start = std::chrono::steady_clock::now();
     linkCopies(tree, large);
     double linking = secondsSince(start);
@@ -927,6 +930,7 @@ void measureMemoryAtBothSizes(const Options& options, const std::string& templat
     MemoryRun big = measureMemory(options, templatePath, large, directory);
     start = std::chrono::steady_clock::now();
     removeTree(large);
+    largeTree.clear();
     double removing = secondsSince(start);
     printMemoryRow("100,000 (10 hard-linked copies)", big, kSubmissions * kLargeCopies);
     printf("(the 100,000 tree: linked in %.1f s, %.0f MB of folders, removed in %.1f s)\n", linking,
