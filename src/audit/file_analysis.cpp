@@ -19,18 +19,25 @@ int lineOfOffset(const std::vector<uint32_t>& lineStarts, uint64_t offset) {
 std::vector<uint32_t> lineStartsOf(std::string_view text) {
     std::vector<uint32_t> starts;
     if (text.empty()) return starts;
+    starts.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     starts.push_back(0);
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '\n') starts.push_back(static_cast<uint32_t>(i + 1));
+    const char* base = text.data();
+    const char* last = base + text.size() - 1;  // a newline there starts no line
+    for (const char* p = base; p < last;) {
+        p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(last - p)));
+        if (p == nullptr) break;
+        starts.push_back(static_cast<uint32_t>(++p - base));
+    }
     return starts;
 }
 
 // The first line where a byte of raw is a NUL, a Ctrl-Z with more after it,
-// the first byte of a line over the reader's limit, and so on.
-void addLineFlags(std::string_view raw, const std::vector<uint32_t>& starts,
-                  std::vector<Flag>* flags) {
+// the first byte of a line over the reader's limit, and so on. Lines are
+// counted only for the flags there are: most files have none.
+void addLineFlags(std::string_view raw, std::vector<Flag>* flags) {
     auto add = [&](FlagKind kind, size_t offset) {
-        flags->push_back({kind, lineOfOffset(starts, offset)});
+        int line = 1 + static_cast<int>(std::count(raw.begin(), raw.begin() + offset, '\n'));
+        flags->push_back({kind, line});
     };
     size_t nul = raw.find('\0');
     if (nul != std::string_view::npos) add(FlagKind::kNul, nul);
@@ -200,7 +207,7 @@ std::vector<Flag> findFlags(std::string_view raw) {
         flags.push_back({FlagKind::kEmpty, 0});
         return flags;
     }
-    addLineFlags(raw, lineStartsOf(raw), &flags);
+    addLineFlags(raw, &flags);
     return flags;
 }
 

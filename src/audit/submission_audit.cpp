@@ -255,8 +255,8 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
 }
 
 SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 uint64_t budget, PassBuffers* buffers) {
-    WholeFile file;
+                                 uint64_t budget, AuditBuffers* buffers) {
+    WholeFile& file = buffers->file;
     errno = 0;
     WholeFile::Outcome outcome = file.read(path.c_str(), budget);
     if (outcome != WholeFile::kRead) {
@@ -269,5 +269,5 @@ SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& a
             unreadable(&result, error != 0 ? "cannot read: " + describeError(error) : "cannot read");
         return result;
     }
-    return auditSubmissionBytes(path, file.bytes(), auditTemplate, budget, buffers);
+    return auditSubmissionBytes(path, file.bytes(), auditTemplate, budget, &buffers->pass);
 }

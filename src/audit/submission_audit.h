@@ -9,6 +9,7 @@
 
 #include "audit/file_analysis.h"
 #include "audit/template_check.h"
+#include "platform/whole_file.h"
 
 enum class Status { kClean, kLimits, kChanged, kLimitsAndChanged, kUnreadable };
 
@@ -72,9 +73,16 @@ struct AuditTemplate {
 
 AuditTemplate auditTemplateOf(const TemplateCheck* check);
 
+// What one thread auditing submission after submission keeps from one to
+// the next: the pass's buffers and the memory files are read into.
+struct AuditBuffers {
+    PassBuffers pass;
+    WholeFile file;
+};
+
 // Audits the file at path within budget bytes of memory.
 SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 uint64_t budget, PassBuffers* buffers);
+                                 uint64_t budget, AuditBuffers* buffers);
 
 // The same for bytes already read.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,

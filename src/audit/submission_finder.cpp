@@ -56,86 +56,124 @@ bool globFrom(const std::string& pattern, size_t p, const std::string& name, siz
     return n == name.size();
 }
 
-class Finder {
-public:
-    Finder(const FinderRules& rules, FoundSubmissions* found) : rules_(rules), found_(*found) {}
-
-    void argument(const std::string& path) {
-        std::error_code error;
-        fs::file_status status = fs::status(path, error);
-        if (!error && fs::is_directory(status)) {
-            folder(path);
-        } else if (!excluded(path)) {
-            // A named file counts, readable or not: its audit says why not.
-            found_.paths.push_back(path);
-        }
-    }
-
-private:
-    void problem(const std::string& path, const std::error_code& error) {
-        found_.problems.push_back(path + ": " + error.message());
-    }
-
-    bool excluded(const std::string& path) {
-        FileIdentity identity;
-        if (rules_.excluded.empty() || !identifyFile(path.c_str(), &identity)) return false;
-        if (std::find(rules_.excluded.begin(), rules_.excluded.end(), identity) ==
-            rules_.excluded.end())
-            return false;
-        ++found_.excludedFiles;
-        return true;
-    }
-
-    bool counts(const std::string& name) const {
-        if (endsWith(lowered(name), ".skip")) return false;
-        if (!rules_.glob.empty()) return globMatches(rules_.glob, name);
-        return rules_.extension.empty() || endsWith(lowered(name), lowered(rules_.extension));
-    }
-
-    void folder(const std::string& path) {
-        std::error_code error;
-        fs::directory_iterator entries(path, error);
-        if (error) {
-            problem(path, error);
-            return;
-        }
-        std::vector<std::string> folders;
-        for (; entries != fs::directory_iterator(); entries.increment(error)) {
-            const fs::directory_entry& entry = *entries;
-            std::error_code statusError;
-            fs::file_status status = entry.symlink_status(statusError);
-            std::string child = entry.path().string();
-            if (statusError) {
-                problem(child, statusError);
-            } else if (fs::is_symlink(status)) {
-                ++found_.skippedLinks;
-            } else if (fs::is_directory(status)) {
-                folders.push_back(child);
-            } else if (fs::is_regular_file(status) &&
-                       counts(entry.path().filename().string()) && !excluded(child)) {
-                found_.paths.push_back(child);
-            }
-        }
-        if (error) problem(path, error);
-        for (const std::string& inner : folders) folder(inner);
-    }
-
-    const FinderRules& rules_;
-    FoundSubmissions& found_;
-};
+const char kSeparator = static_cast<char>(fs::path::preferred_separator);
 
 }  // namespace
 
-bool globMatches(const std::string& pattern, const std::string& name) {
-    return globFrom(pattern, 0, name, 0);
+// A folder being walked: its entries sorted so that the paths come in the
+// order of their bytes, a folder's name taken as ending in the separator
+// that its paths' next byte is.
+struct SubmissionWalk::Frame {
+    struct Entry {
+        std::string key;   ///< the name, and '/' for a folder
+        std::string path;
+        bool folder;
+    };
+    std::vector<Entry> entries;
+    size_t next = 0;
+};
+
+SubmissionWalk::SubmissionWalk(const std::vector<std::string>& arguments, FinderRules rules)
+    : rules_(std::move(rules)) {
+    if (arguments.size() == 1) {
+        std::error_code error;
+        fs::file_status status = fs::status(arguments[0], error);
+        if (!error && fs::is_directory(status))
+            enter(arguments[0]);
+        else if (!excluded(arguments[0]))
+            pendingFile_ = arguments[0];  // audited as named, readable or not
+        return;
+    }
+    gathering_ = true;
+    for (const std::string& argument : arguments) {
+        SubmissionWalk one({argument}, rules_);
+        for (std::string path; one.next(&path);) gathered_.push_back(path);
+        problems_.insert(problems_.end(), one.problems_.begin(), one.problems_.end());
+        skippedLinks_ += one.skippedLinks_;
+        excludedFiles_ += one.excludedFiles_;
+    }
+    std::sort(gathered_.begin(), gathered_.end());
+    gathered_.erase(std::unique(gathered_.begin(), gathered_.end()), gathered_.end());
 }
 
-FoundSubmissions findSubmissions(const std::vector<std::string>& arguments,
-                                 const FinderRules& rules) {
-    FoundSubmissions found;
-    Finder finder(rules, &found);
-    for (const std::string& argument : arguments) finder.argument(argument);
-    std::sort(found.paths.begin(), found.paths.end());
-    found.paths.erase(std::unique(found.paths.begin(), found.paths.end()), found.paths.end());
-    return found;
+SubmissionWalk::~SubmissionWalk() = default;
+
+bool SubmissionWalk::next(std::string* path) {
+    if (gathering_) {
+        if (nextGathered_ == gathered_.size()) return false;
+        *path = std::move(gathered_[nextGathered_++]);
+        return true;
+    }
+    if (!pendingFile_.empty()) {
+        *path = std::move(pendingFile_);
+        pendingFile_.clear();
+        return true;
+    }
+    return nextInFolders(path);
+}
+
+bool SubmissionWalk::nextInFolders(std::string* path) {
+    while (!frames_.empty()) {
+        Frame& frame = frames_.back();
+        if (frame.next == frame.entries.size()) {
+            frames_.pop_back();
+            continue;
+        }
+        Frame::Entry entry = std::move(frame.entries[frame.next++]);
+        if (entry.folder) {
+            enter(entry.path);
+        } else if (!excluded(entry.path)) {
+            *path = std::move(entry.path);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads a folder's entries: its subfolders, and the files that count. The
+// type the listing gives is taken as it is: no file is examined for it.
+void SubmissionWalk::enter(const std::string& folder) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        problems_.push_back(folder + ": " + error.message());
+        return;
+    }
+    Frame frame;
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
+        std::error_code typeError;
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink(typeError)) {
+            ++skippedLinks_;
+        } else if (entry.is_directory(typeError)) {
+            frame.entries.push_back({name + kSeparator, entry.path().string(), true});
+        } else if (entry.is_regular_file(typeError) && counts(name)) {
+            frame.entries.push_back({name, entry.path().string(), false});
+        }
+        if (typeError) problems_.push_back(entry.path().string() + ": " + typeError.message());
+    }
+    if (error) problems_.push_back(folder + ": " + error.message());
+    std::sort(frame.entries.begin(), frame.entries.end(),
+              [](const Frame::Entry& a, const Frame::Entry& b) { return a.key < b.key; });
+    frames_.push_back(std::move(frame));
+}
+
+bool SubmissionWalk::excluded(const std::string& path) {
+    FileIdentity identity;
+    if (rules_.excluded.empty() || !identifyFile(path.c_str(), &identity)) return false;
+    if (std::find(rules_.excluded.begin(), rules_.excluded.end(), identity) == rules_.excluded.end())
+        return false;
+    ++excludedFiles_;
+    return true;
+}
+
+bool SubmissionWalk::counts(const std::string& name) const {
+    if (endsWith(lowered(name), ".skip")) return false;
+    if (!rules_.glob.empty()) return globMatches(rules_.glob, name);
+    return rules_.extension.empty() || endsWith(lowered(name), lowered(rules_.extension));
+}
+
+bool globMatches(const std::string& pattern, const std::string& name) {
+    return globFrom(pattern, 0, name, 0);
 }

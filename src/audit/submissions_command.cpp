@@ -50,12 +50,14 @@ void reportTemplateProblems(const std::string& path, const TemplateCheck& check)
 // terminal, and only once the batch has taken a second.
 class Progress {
 public:
-    explicit Progress(size_t total)
-        : total_(total), shown_(standardErrorIsTerminal()), start_(std::chrono::steady_clock::now()) {}
+    Progress() : shown_(standardErrorIsTerminal()), start_(std::chrono::steady_clock::now()) {}
 
     void update(size_t done) {
-        if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
-        fprintf(stderr, "\r%zu of %zu audited", done, total_);
+        if (!shown_) return;
+        auto now = std::chrono::steady_clock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200)) return;
+        last_ = now;
+        fprintf(stderr, "\r%zu audited", done);
         fflush(stderr);
         written_ = true;
     }
@@ -65,10 +67,10 @@ public:
     }
 
 private:
-    size_t total_;
     bool shown_;
     bool written_ = false;
     std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point last_;
 };
 
 struct Reports {
@@ -136,12 +138,28 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     reportTemplateProblems(options.templatePath, check);
 
     FinderRules rules{extensionOf(options.templatePath), options.glob, excludedFiles(options)};
-    FoundSubmissions found = findSubmissions(options.paths, rules);
-    for (const std::string& problem : found.problems) complain("cannot search " + problem);
-    if (found.paths.empty()) {
+    SubmissionWalk walk(options.paths, rules);
+    // The first submission is looked for before any report is created.
+    std::string first;
+    bool found = walk.next(&first);
+    size_t problemsShown = 0;
+    auto showProblems = [&] {
+        for (; problemsShown < walk.problems().size(); ++problemsShown)
+            complain("cannot search " + walk.problems()[problemsShown]);
+    };
+    showProblems();
+    if (!found) {
         complain("no submission found");
         return 2;
     }
+    auto nextPath = [&](std::string* path) {
+        if (!first.empty()) {
+            *path = std::move(first);
+            first.clear();
+            return true;
+        }
+        return walk.next(path);
+    };
 
     Reports reports;
     if (!openReport(options.csv, csvReport, &reports) ||
@@ -158,17 +176,18 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     }
 
     Tally tally;
-    Progress progress(found.paths.size());
+    Progress progress;
     AuditTemplate auditTemplate = auditTemplateOf(&check);
     int jobs = options.jobs < 1 ? 1 : options.jobs;
     auditAll(
-        found.paths, auditTemplate, jobs, budget / static_cast<uint64_t>(jobs),
+        nextPath, auditTemplate, jobs, budget / static_cast<uint64_t>(jobs),
         [&](SubmissionResult&& result) {
             tally.add(result);
             for (auto& writer : reports.writers) writer->add(result);
-        },
-        [&](size_t done) { progress.update(done); });
+            progress.update(static_cast<size_t>(tally.total));
+        });
     progress.clear();
+    showProblems();
 
     std::string summary = tally.describe() + "\n";
     fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken ? stderr : stdout);
@@ -191,5 +210,5 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
         written = false;
     }
     if (!written) return 2;
-    return tally.needingALook > 0 || !found.problems.empty() ? 1 : 0;
+    return tally.needingALook > 0 || !walk.problems().empty() ? 1 : 0;
 }

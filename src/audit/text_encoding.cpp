@@ -1,5 +1,8 @@
 #include "audit/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 bool isGbkLead(unsigned char c) {
@@ -38,11 +41,27 @@ size_t utf8SequenceLength(std::string_view bytes, size_t at) {
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
+// The first position from `from` on that holds a byte of 0x80 or above, or
+// the end. Source files are mostly ASCII: eight bytes are looked at at once.
+size_t pastAscii(std::string_view bytes, size_t from) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (from + 8 <= bytes.size()) {
+        uint64_t word;
+        memcpy(&word, bytes.data() + from, 8);
+        if ((word & kHighBits) != 0) break;
+        from += 8;
+    }
+    while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80) ++from;
+    return from;
+}
+
 }  // namespace
 
 size_t firstInvalidGbkByte(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
+        i = pastAscii(bytes, i);
+        if (i == bytes.size()) break;
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
             ++i;
@@ -57,7 +76,7 @@ size_t firstInvalidGbkByte(std::string_view bytes) {
 }
 
 bool isValidUtf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
+    for (size_t i = pastAscii(bytes, 0); i < bytes.size(); i = pastAscii(bytes, i)) {
         size_t length = utf8SequenceLength(bytes, i);
         if (length == 0) return false;
         i += length;

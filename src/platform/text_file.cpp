@@ -18,21 +18,28 @@ TextModeResult applyTextMode(char* data, size_t count, bool moreFollows) {
         result.length = count;
         return result;
     }
-    size_t from = static_cast<size_t>(carriageReturn - data);
-    size_t to = from;
-    while (from < count) {
-        char c = data[from++];
-        if (c == '\r') {
-            if (from == count) {
-                if (moreFollows) {
-                    result.heldCarriageReturn = true;
-                    break;
-                }
-            } else if (data[from] == '\n') {
-                continue;  // the LF that follows is written in its place
+    // Each CR LF pair loses its CR: the stretches between them move up.
+    size_t to = static_cast<size_t>(carriageReturn - data);
+    size_t from = to;
+    while (carriageReturn != nullptr) {
+        size_t at = static_cast<size_t>(carriageReturn - data);
+        memmove(data + to, data + from, at - from);
+        to += at - from;
+        from = at + 1;
+        if (from == count) {
+            if (moreFollows) {
+                result.heldCarriageReturn = true;
+            } else {
+                data[to++] = '\r';
             }
+            break;
         }
-        data[to++] = c;
+        if (data[from] != '\n') data[to++] = '\r';  // a lone CR stays
+        carriageReturn = static_cast<char*>(memchr(data + from, '\r', count - from));
+    }
+    if (carriageReturn == nullptr) {
+        memmove(data + to, data + from, count - from);
+        to += count - from;
     }
     result.length = to;
     return result;

@@ -14,12 +14,14 @@ WholeFile::~WholeFile() {
 }
 
 WholeFile::Outcome WholeFile::read(const char* path, uint64_t budget) {
-    release();
+    size_ = 0;
     RawFile file;
     uint64_t size = 0;
     if (!openRawFile(path, &file, &size)) return kCannotOpen;
     // One byte more than the size shows at once whether the file grew.
     uint64_t wanted = size > 0 ? size + 1 : kFirstCapacity;
+    if (wanted > capacity_ && capacity_ > 0 && wanted <= budget + 1 && wanted <= SIZE_MAX / 2)
+        reserve(static_cast<size_t>(wanted));  // at once rather than doubling up to it
     Outcome outcome = kRead;
     for (;;) {
         if (size_ == capacity_) {
@@ -46,7 +48,7 @@ WholeFile::Outcome WholeFile::read(const char* path, uint64_t budget) {
     int error = errno;
     closeRawFile(&file);
     if (size_ > budget) outcome = kTooLarge;
-    if (outcome != kRead) release();
+    if (outcome != kRead) size_ = 0;
     errno = error;  // for the caller's message
     return outcome;
 }

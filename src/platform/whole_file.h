@@ -18,8 +18,10 @@ public:
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // Reads path, holding at most budget bytes; what was held before is
-    // released first. A named pipe that nothing writes to reads as empty.
+    // Reads path, holding at most budget bytes. The memory of an earlier
+    // read is used again where it is large enough: one object reading file
+    // after file maps memory once, not once a file. A named pipe that
+    // nothing writes to reads as empty.
     Outcome read(const char* path, uint64_t budget);
 
     char* data() { return data_; }
@@ -33,7 +35,8 @@ public:
 
 private:
     // Platform code (whole_file_posix.cpp, whole_file_windows.cpp): the
-    // memory the bytes are held in, grown keeping what it holds.
+    // memory the bytes are held in, grown keeping what it holds (the first
+    // size_ bytes), and given back.
     void release();
     bool reserve(size_t capacity);
 
