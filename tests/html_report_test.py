@@ -15,6 +15,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
+from report_checks import check, fail  # noqa: E402
+
 HOLDER = "_" * 30
 HOSTILE_LINE = "    return 0; </script><script>document.title='pwned'</script><img src=x onerror=\"document.title='pwned'\">"
 TEMPLATE = ("/* 考试题目：求和 */\nint main(void)\n{\n/* User Code Begin(Limit: lines<=2, lineLen<=40) */\n\n\n"
@@ -42,14 +45,6 @@ BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic"
                  "--disable-background-networking", "--disable-component-update", "--disable-sync"]
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
 
 
 class Browser:

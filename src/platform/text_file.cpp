@@ -56,7 +56,9 @@ bool openTextInput(TextInput* input, const char* path) {
     input->heldCarriageReturn = false;
     input->dataHoldsNul = false;
     input->file = openFileForReading(path);
-    return input->file != nullptr;
+    if (input->file == nullptr) return false;
+    setvbuf(input->file, nullptr, _IONBF, 0);  // blocks go straight to block
+    return true;
 }
 
 bool canOpenForReading(const char* path) {

@@ -51,9 +51,9 @@ inline uint64_t textInputOffset(const TextInput* input) {
 bool canOpenForReading(const char* path);
 
 // Platform code (text_file_posix.cpp, text_file_windows.cpp): opens path
-// for reading unbuffered, but no directory, in the text mode of the C
-// runtime where there is one; and whether this code must apply text mode
-// to what such a file gives.
+// for reading, but no directory, in the text mode of the C runtime where
+// there is one; and whether this code must apply text mode to what such a
+// file gives.
 FILE* openFileForReading(const char* path);
 extern const bool kFileReadsNeedTextMode;
 

@@ -10,10 +10,18 @@
 
 namespace {
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+const bool kFileReadsNeedTextMode = true;
+
 // Opens path for reading, but no directory. O_NONBLOCK keeps the open of a
 // named pipe that nothing writes to from waiting for a writer forever: such
 // a pipe reads as empty.
-FILE* openForReading(const char* path) {
+FILE* openFileForReading(const char* path) {
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
     struct stat status;
@@ -24,21 +32,6 @@ FILE* openForReading(const char* path) {
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     FILE* file = fdopen(descriptor, "rb");
     if (file == nullptr) close(descriptor);
-    return file;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-}  // namespace
-
-const bool kFileReadsNeedTextMode = true;
-
-FILE* openFileForReading(const char* path) {
-    FILE* file = openForReading(path);
-    // Blocks go straight to the reader's own buffer.
-    if (file != nullptr) setvbuf(file, nullptr, _IONBF, 0);
     return file;
 }
 

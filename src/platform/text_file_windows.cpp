@@ -10,22 +10,6 @@
 
 namespace {
 
-// Opens path for reading in the C runtime's text mode, but no directory.
-// Windows itself refuses to open one without backup semantics; the check
-// holds whatever the C runtime or an emulation of it does.
-FILE* openForReading(const char* path) {
-    FILE* file = fopen(path, "r");
-    if (file == nullptr) return nullptr;
-    BY_HANDLE_FILE_INFORMATION information;
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    if (!GetFileInformationByHandle(handle, &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        fclose(file);
-        return nullptr;
-    }
-    return file;
-}
-
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a,
               const BY_HANDLE_FILE_INFORMATION& b) {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
@@ -47,10 +31,19 @@ bool identifyPath(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
 
 const bool kFileReadsNeedTextMode = false;
 
+// Opens path for reading in the C runtime's text mode, but no directory.
+// Windows itself refuses to open one without backup semantics; the check
+// holds whatever the C runtime or an emulation of it does.
 FILE* openFileForReading(const char* path) {
-    FILE* file = openForReading(path);
-    // Blocks go straight to the reader's own buffer.
-    if (file != nullptr) setvbuf(file, nullptr, _IONBF, 0);
+    FILE* file = fopen(path, "r");
+    if (file == nullptr) return nullptr;
+    BY_HANDLE_FILE_INFORMATION information;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (!GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fclose(file);
+        return nullptr;
+    }
     return file;
 }
 
