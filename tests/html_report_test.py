@@ -140,12 +140,12 @@ def main():
         # The index: a row per submission in path order, status as a word.
         index = Document(browser.dom(os.path.join(report, "index.html")))
         check(index.title == "answer-audit report", "the index's title: %r" % index.title)
-        rows = [row for row in index.rows if "data-status" in row[0]]
+        rows = [row for row in index.rows if row[0].get("class", "").startswith("status-")]
         names = sorted(SUBMISSIONS)
         check(len(rows) == len(names), "%d rows for %d submissions" % (len(rows), len(names)))
         for name, (attributes, cells) in zip(names, rows):
             check(cells[0] == SUBMISSIONS[name][1], "%s: status %r" % (name, cells[0]))
-            check(attributes["data-status"] == SUBMISSIONS[name][1], "%s: data-status" % name)
+            check(attributes["class"] == "status-" + SUBMISSIONS[name][1], "%s: the row's class" % name)
             check(cells[5] == "subs/" + name, "%s: the path cell shows %r" % (name, cells[5]))
         links = [attributes.get("href") for tag, attributes in index.elements if tag == "a"]
         check(all(link.startswith("pages/") and link.endswith(".html") for link in links),

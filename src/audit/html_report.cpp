@@ -35,6 +35,11 @@ th[data-sort] { cursor: pointer; }
 .status-limits-and-changed .status { background: #f3c4f0; color: #6d0f68; }
 .status-unreadable .status { background: #ddd; color: #333; }
 .counts li { display: inline-block; margin-right: 1.2em; }
+#submissions { table-layout: fixed; width: 100%; }
+#submissions th:nth-child(1) { width: 11em; } #submissions th:nth-child(2),
+#submissions th:nth-child(3), #submissions th:nth-child(4) { width: 6.5em; }
+#submissions th:nth-child(5) { width: 14em; }
+#submissions td { overflow-wrap: anywhere; }
 .filters { margin: 1em 0; } .filters label { margin-right: 1.5em; }
 .diff { table-layout: fixed; width: 100%; }
 .diff col.number { width: 4.5em; } .diff col.text { width: calc(50% - 4.5em); }
@@ -49,6 +54,9 @@ th[data-sort] { cursor: pointer; }
 .legend { color: #555; font-size: 0.9em; }
 )";
 
+// The index's filters and sorting. Nothing runs per row when the page
+// loads: a filter looks at the rows when it is used, and the first sort
+// numbers them once for stable ties.
 const char kIndexScript[] = R"((function () {
   var form = document.getElementById('filters');
   var table = document.getElementById('submissions');
@@ -56,13 +64,14 @@ const char kIndexScript[] = R"((function () {
   var status = document.getElementById('status-filter');
   var path = document.getElementById('path-filter');
   var shown = document.getElementById('shown');
+  var pathColumn = 5;
   form.hidden = false;
   function apply() {
     var wanted = status.value, part = path.value.toLowerCase(), count = 0;
     for (var i = 0; i < body.rows.length; i++) {
       var row = body.rows[i];
-      var keep = (!wanted || row.getAttribute('data-status') === wanted) &&
-                 (!part || row.getAttribute('data-path').toLowerCase().indexOf(part) >= 0);
+      var keep = (!wanted || row.className === 'status-' + wanted) &&
+                 (!part || row.cells[pathColumn].textContent.toLowerCase().indexOf(part) >= 0);
       row.hidden = !keep;
       if (keep) count++;
     }
@@ -70,17 +79,21 @@ const char kIndexScript[] = R"((function () {
   }
   status.addEventListener('change', apply);
   path.addEventListener('input', apply);
-  var heads = table.tHead.rows[0].cells, order = {};
+  var heads = table.tHead.rows[0].cells, order = {}, numbered = false;
   for (var h = 0; h < heads.length; h++) {
     heads[h].addEventListener('click', function (event) {
-      var cell = event.currentTarget, key = cell.getAttribute('data-sort');
-      var column = cell.cellIndex, numeric = key === 'number';
-      order[column] = !order[column];
+      var cell = event.currentTarget, numeric = cell.getAttribute('data-sort') === 'number';
+      var column = cell.cellIndex;
       var rows = Array.prototype.slice.call(body.rows);
+      if (!numbered) {
+        for (var n = 0; n < rows.length; n++) rows[n].order = n;
+        numbered = true;
+      }
+      order[column] = !order[column];
       rows.sort(function (a, b) {
-        var x = a.cells[column].getAttribute('data-key'), y = b.cells[column].getAttribute('data-key');
+        var x = a.cells[column].textContent, y = b.cells[column].textContent;
         var c = numeric ? x - y : (x < y ? -1 : x > y ? 1 : 0);
-        if (c === 0) c = a.getAttribute('data-order') - b.getAttribute('data-order');
+        if (c === 0) c = a.order - b.order;
         return order[column] ? c : -c;
       });
       for (var r = 0; r < rows.length; r++) body.appendChild(rows[r]);
@@ -426,19 +439,12 @@ bool HtmlReport::finish(std::string* error) {
             "<th data-sort=\"number\">Violations</th><th data-sort=\"number\">Changed blocks</th>"
             "<th data-sort=\"number\">Structure</th><th data-sort=\"text\">Flags</th>"
             "<th data-sort=\"text\">Path</th></tr></thead>\n<tbody>\n";
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const Row& row = rows_[i];
+    for (const Row& row : rows_) {
         std::string status = statusName(row.status);
-        std::string path = escapeHtml(readablePath(row.path));
-        html += "<tr class=\"status-" + status + "\" data-status=\"" + status + "\" data-path=\"" +
-                path + "\" data-order=\"" + std::to_string(i) + "\"><td data-key=\"" + status +
-                "\"><span class=\"status\">" + status + "</span></td><td data-key=\"" +
-                std::to_string(row.violations) + "\">" + std::to_string(row.violations) +
-                "</td><td data-key=\"" + std::to_string(row.blocks) + "\">" +
-                std::to_string(row.blocks) + "</td><td data-key=\"" +
-                std::to_string(row.structure) + "\">" + std::to_string(row.structure) +
-                "</td><td data-key=\"" + escapeHtml(row.flags) + "\">" + escapeHtml(row.flags) +
-                "</td><td data-key=\"" + path + "\">";
+        html += "<tr class=\"status-" + status + "\"><td><span class=\"status\">" + status +
+                "</span></td><td>" + std::to_string(row.violations) + "</td><td>" +
+                std::to_string(row.blocks) + "</td><td>" + std::to_string(row.structure) +
+                "</td><td>" + escapeHtml(row.flags) + "</td><td>";
         if (row.page.empty())
             html += pathAsHtml(row.path);
         else

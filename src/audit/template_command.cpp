@@ -93,8 +93,13 @@ bool writeForm(const TemplateOptions& options, const std::string& form) {
 }  // namespace
 
 void complain(const std::string& message) {
-    std::string line = "answer-audit: " + message + "\n";
-    fwrite(line.data(), 1, line.size(), stderr);
+    // A message may name a path, in the system's encoding where that is
+    // not UTF-8; at a terminal nothing in it may steer it.
+    std::string shown = "answer-audit: " + message;
+    if (!isValidUtf8(shown)) shown = nativePathToUtf8(shown);
+    if (standardErrorIsTerminal()) shown = terminalSafe(shown);
+    shown += "\n";
+    fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
 bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers* buffers,
