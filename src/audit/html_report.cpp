@@ -102,8 +102,6 @@ const char kIndexScript[] = R"((function () {
 })();
 )";
 
-const char* const kStatusNames[] = {"clean", "limits", "changed", "limits-and-changed",
-                                    "unreadable"};
 
 void appendEscaped(std::string* html, std::string_view text) {
     for (char c : text) {
@@ -207,7 +205,6 @@ bool writeFile(const fs::path& path, const std::string& content, std::string* fa
 // The cells of one line of a block, number and text.
 std::string lineCells(const ReportedLine* line, bool submission, bool changed, bool utf8File) {
     if (line == nullptr) return "<td class=\"number\"></td><td class=\"text\"></td>";
-    changed = changed && line != nullptr;
     std::string cells = "<td class=\"number\"";
     if (!submission) {
         cells += ">" + std::to_string(line->formLine);
@@ -407,7 +404,7 @@ void HtmlReport::add(const SubmissionResult& result) {
 }
 
 bool HtmlReport::finish(std::string* error) {
-    size_t counts[5] = {0, 0, 0, 0, 0};
+    size_t counts[kStatusCount] = {};
     size_t flagged = 0;
     for (const Row& row : rows_) {
         ++counts[static_cast<int>(row.status)];
@@ -425,14 +422,15 @@ bool HtmlReport::finish(std::string* error) {
         html += "</ul>\n";
     }
     html += "<ul class=\"counts\">\n<li>" + std::to_string(rows_.size()) + " submissions</li>\n";
-    for (int status = 0; status < 5; ++status)
-        html += "<li class=\"status-" + std::string(kStatusNames[status]) + "\"><span class=\"status\">" +
-                kStatusNames[status] + "</span> " + std::to_string(counts[status]) + "</li>\n";
+    for (int status = 0; status < kStatusCount; ++status)
+        html += "<li class=\"status-" + std::string(statusName(static_cast<Status>(status))) +
+                "\"><span class=\"status\">" + statusName(static_cast<Status>(status)) +
+                "</span> " + std::to_string(counts[status]) + "</li>\n";
     html += "<li>with flags " + std::to_string(flagged) + "</li>\n</ul>\n";
     html += "<form class=\"filters\" id=\"filters\" hidden><label>Status <select id=\"status-filter\">"
             "<option value=\"\">all</option>";
-    for (const char* status : kStatusNames)
-        html += std::string("<option>") + status + "</option>";
+    for (int status = 0; status < kStatusCount; ++status)
+        html += std::string("<option>") + statusName(static_cast<Status>(status)) + "</option>";
     html += "</select></label><label>Path contains <input id=\"path-filter\" type=\"search\"></label>"
             "<span id=\"shown\"></span></form>\n";
     html += "<table id=\"submissions\">\n<thead><tr><th data-sort=\"text\">Status</th>"

@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string_view formLineText(const TextLines& lines, int index) {
-    return lines.line(index);
-}
-
 // A limit as the marker writes it.
 std::string regionLimits(const MarkedLine& marker) {
     return "lines<=" + std::to_string(marker.limits[0]) + ", lineLen<=" +
@@ -149,12 +145,12 @@ void collectViolations(const FileAnalysis& analysis, SubmissionResult* result) {
 }
 
 ReportedLine templateLine(const TextLines& lines, int index) {
-    return {index + 1, 0, 0, std::string(formLineText(lines, index))};
+    return {index + 1, 0, 0, std::string(lines.line(index))};
 }
 
 ReportedLine submissionLine(const TextLines& lines, const FileAnalysis& analysis, int index) {
     const FormLine& origin = analysis.formLines[index];
-    return {index + 1, origin.sourceLine, origin.maskedLine, std::string(formLineText(lines, index))};
+    return {index + 1, origin.sourceLine, origin.maskedLine, std::string(lines.line(index))};
 }
 
 void collectDifferences(const TextComparison& comparison, const FileAnalysis& analysis,

@@ -12,6 +12,7 @@
 #include "platform/whole_file.h"
 
 enum class Status { kClean, kLimits, kChanged, kLimitsAndChanged, kUnreadable };
+constexpr int kStatusCount = 5;
 
 // "clean", "limits", "changed", "limits-and-changed", "unreadable".
 const char* statusName(Status status);

@@ -123,7 +123,7 @@ public:
         findEndLine();
         walkMarkers();
         findLookAlikes();
-        sortReferenceViolations();
+        collectReferenceViolations();
         checkEncoding();
         compareWithForm();
         std::stable_sort(check_.problems.begin(), check_.problems.end(),
@@ -245,7 +245,7 @@ private:
     // The reference code's violations, but for a slot that holds the
     // placeholder: it has no reference code, and its placeholder is not
     // measured.
-    void sortReferenceViolations() {
+    void collectReferenceViolations() {
         std::vector<int32_t> placeholderLines;
         for (const MarkedLine& marker : analysis_.markers) {
             if (marker.kind == kLineSlotMarker && marker.line < analysis_.passLines &&

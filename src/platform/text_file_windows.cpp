@@ -6,28 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/file_identity_windows.h"
 #include "platform/text_file.h"
-
-namespace {
-
-bool sameFile(const BY_HANDLE_FILE_INFORMATION& a,
-              const BY_HANDLE_FILE_INFORMATION& b) {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
-}
-
-bool identifyPath(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
-    HANDLE handle = CreateFileA(
-        path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    bool known = GetFileInformationByHandle(handle, info) != 0;
-    CloseHandle(handle);
-    return known;
-}
-
-}  // namespace
 
 const bool kFileReadsNeedTextMode = false;
 
@@ -59,16 +39,13 @@ bool createMaskedFile(TextOutput* output, const char* path,
         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
         nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION created, other;
-    bool clash = !GetFileInformationByHandle(handle, &created);
-    if (!clash && identifyPath(templatePath, &other) && sameFile(created, other))
-        clash = true;
+    FileIdentity created, other;
+    bool clash = !identifyHandle(handle, &created);
+    if (!clash && identifyFile(templatePath, &other) && other == created) clash = true;
     if (!clash && answer != nullptr && answer->file != nullptr) {
         HANDLE answerHandle =
             reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(answer->file)));
-        if (GetFileInformationByHandle(answerHandle, &other) &&
-            sameFile(created, other))
-            clash = true;
+        if (identifyHandle(answerHandle, &other) && other == created) clash = true;
     }
     if (clash || !SetEndOfFile(handle)) {
         CloseHandle(handle);
