@@ -131,7 +131,7 @@ void collectMarker(void* context, const MarkerEvent* event) {
 // Runs the pass over analysis->text, with fixed forms everywhere.
 bool runObservedPass(uint64_t formLimit, PassBuffers* buffers, Collected* collected) {
     FileAnalysis* analysis = collected->analysis;
-    PassObserver observer = {collected, collectViolation, collectLineRead, collectMarker};
+    PassObserver observer = {collected, collectViolation, collectLineRead, collectMarker, nullptr};
     FormSink sink = {&analysis->form, formLimit};
     openTextInputFromMemory(&buffers->input, analysis->text.data(), analysis->text.size());
     openSinkOutput(&buffers->output, appendToForm, &sink);

@@ -47,6 +47,24 @@ struct MarkerEvent {
     int32_t emptyLinesWritten;  ///< a region Begin line's empty lines in the masked copy
 };
 
+// The kinds of code an examinee writes in a marked place.
+enum CodeKind {
+    kRegionCode,      ///< a line inside a region (slot markers and their lines excepted)
+    kLineSlotCode,    ///< the line after a line-slot marker
+    kInlineSlotCode,  ///< the code before an inline slot's marker
+};
+
+// The examinee's code in a marked place, as the pass reads it: the line's
+// text from its first character that is not a blank, without the blanks
+// and the newline at its end (for an inline slot, the code before the
+// marker without the blanks before it). Valid only during the call.
+struct CodeEvent {
+    CodeKind kind;
+    int32_t lineNumber;  ///< the pass's number of the line that holds it
+    const char* text;
+    size_t length;
+};
+
 // The answer offset given to lineRead for the end marker's line when the
 // pass writes it, after everything else: it was read long before.
 constexpr uint64_t kEndLineWrittenLast = UINT64_MAX;
@@ -63,6 +81,9 @@ struct PassObserver {
                      uint64_t maskedOffset);
     /// A marked line was handled.
     void (*marker)(void* context, const MarkerEvent* event);
+    /// The examinee's code in a marked place was read; after the marker
+    /// event of its place.
+    void (*code)(void* context, const CodeEvent* event);
 };
 
 // The state of one run of the pass.

@@ -17,3 +17,11 @@ inline void notifyMarker(const PassState* state, const MarkerEvent* event) {
     if (observer != nullptr && observer->marker != nullptr)
         observer->marker(observer->context, event);
 }
+
+inline void notifyCode(const PassState* state, CodeKind kind, const char* text, size_t length) {
+    const PassObserver* observer = state->observer;
+    if (observer != nullptr && observer->code != nullptr) {
+        CodeEvent event = {kind, state->lineNumber, text, length};
+        observer->code(observer->context, &event);
+    }
+}

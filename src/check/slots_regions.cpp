@@ -68,6 +68,8 @@ bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
     state->lineNumber = incremented(state->lineNumber);
     notifyLineRead(state, slotLineStart, masked);
     size_t length = slotLine->length - static_cast<size_t>(slotLine->text - slotLine->buffer);
+    bool slotHasNewline = length > 0 && slotLine->text[length - 1] == '\n';
+    notifyCode(state, kLineSlotCode, slotLine->text, length - (slotHasNewline ? 1 : 0));
     if (limited && exceedsLengthLimit(length, state)) {
         reportTooLong(state, length);
         if (!state->fixedFormsAlways) return true;
@@ -83,11 +85,12 @@ void handleInlineSlot(const Line* line, const char* markerPosition,
     int32_t limit = 0;
     bool limited = readClause(markerPosition, kSlotMarker, kSlotClausePattern, &limit, 1) == 1;
     noteMarker(state, kInlineSlotLine, limited ? 1 : 0, &limit, 0);
+    // The code before the marker, without the blanks at its end.
+    const char* codeEnd = markerPosition;
+    while (codeEnd > line->text && isBlank(codeEnd[-1])) --codeEnd;
+    notifyCode(state, kInlineSlotCode, line->text, static_cast<size_t>(codeEnd - line->text));
     if (limited) {
         state->lengthLimit = limit;
-        // The code before the marker, without the blanks at its end.
-        const char* codeEnd = markerPosition;
-        while (codeEnd > line->text && isBlank(codeEnd[-1])) --codeEnd;
         size_t length = static_cast<size_t>(codeEnd - line->text);
         if (exceedsLengthLimit(length, state)) {
             reportTooLong(state, length);
@@ -135,6 +138,7 @@ void checkRegionLine(const Line* line, PassState* state) {
 
 void checkRegionText(const char* text, size_t contentLength, bool hasNewline,
                      PassState* state) {
+    notifyCode(state, kRegionCode, text, contentLength);
     if (state->regionLineLimit <= 0) return;
     // Empty lines and lines of a lone brace are free.
     if (hasNewline && (contentLength == 0 ||
