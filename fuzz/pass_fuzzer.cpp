@@ -21,6 +21,7 @@
 #include "check/clause_scanner.h"
 #include "gbk_text.h"
 #include "output_capture.h"
+#include "pass_on_bytes.h"
 #include "platform/text_file.h"
 #include "reference_pass.h"
 #include "violation_messages.h"
@@ -28,41 +29,6 @@
 #include "texts/texts.h"
 
 namespace {
-
-struct PassRun {
-    std::string output;
-    std::string masked;
-    int32_t errorCount;
-    int32_t lineNumber;
-};
-
-bool appendTo(void* text, const char* bytes, size_t length) {
-    static_cast<std::string*>(text)->append(bytes, length);
-    return true;
-}
-
-// The pass reads the bytes from memory, as a file in text mode, and
-// writes the masked copy to memory: openTextInput prepares every field on
-// an empty file, whose stream is then swapped for one over the bytes.
-PassRun runPassOn(const std::string& bytes) {
-    static TextInput answer;
-    static TextOutput masked;
-    static PassState state;
-    if (!openTextInput(&answer, "/dev/null")) abort();
-    if (!bytes.empty()) {
-        fclose(answer.file);
-        answer.file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-        if (answer.file == nullptr) abort();
-        setvbuf(answer.file, nullptr, _IONBF, 0);
-    }
-    std::string maskedBytes;
-    openSinkOutput(&masked, appendTo, &maskedBytes);
-    resetPassState(&state);
-    runPass(&answer, &masked, &state);
-    closeTextInput(&answer);
-    if (!closeTextOutput(&masked)) abort();
-    return PassRun{takeCapturedOutput(), maskedBytes, state.errorCount, state.lineNumber};
-}
 
 bool beginsWith(const std::string& text, size_t at, const std::string& literal) {
     return text.compare(at, literal.size(), literal) == 0;

@@ -12,6 +12,7 @@
 #include "audit/submission_finder.h"
 #include "audit/template_check.h"
 #include "audit/text_encoding.h"
+#include "model/random_submission.h"
 #include "model/violation_messages.h"
 #include "pass_runner.h"
 #include "test_support.h"
@@ -308,6 +309,51 @@ TEST(CheckTemplate, FindsWhatWouldFailExaminees) {
     }
 }
 
+// Slots met while a region is open: the region's record must survive the
+// places listed after it.
+TEST(CheckTemplate, ARegionKeepsItsLinesWhateverFollowsItsBegin) {
+    const std::string begin = "/* User Code Begin(Limit: lines<=1, lineLen<=9) */\n";
+    const struct {
+        const char* name;
+        std::string source;
+        std::vector<std::string> places;  // "line description closing line"
+        std::string problems;
+    } cases[] = {
+        {"a slot inside a closed region",
+         begin + "/* userCode(<5) */\nx\n/* User Code End */\n/* Program End */\n",
+         {"1 region, lines<=1, lineLen<=9 4", "2 line slot, length<=5 3", "5 end marker 0"}, ""},
+        {"many slots inside a region",
+         begin + "a; /* userCode(<5) */\nb; /* userCode(<5) */\nc; /* userCode(<5) */\n"
+                 "d; /* userCode(<5) */\ne; /* userCode(<5) */\n/* User Code End */\n/* Program End */\n",
+         {"1 region, lines<=1, lineLen<=9 7", "2 inline slot, length<=5 0",
+          "3 inline slot, length<=5 0", "4 inline slot, length<=5 0", "5 inline slot, length<=5 0",
+          "6 inline slot, length<=5 0", "8 end marker 0"},
+         ""},
+        {"an End misspelt, then a slot and another Begin",
+         begin + "/* User Code Emd */\n/* userCode(<5) */\nx\n" + begin +
+             "/* User Code End */\n/* Program End */\n",
+         {"1 region, lines<=1, lineLen<=9 0", "3 line slot, length<=5 4",
+          "5 region, lines<=1, lineLen<=9 6", "7 end marker 0"},
+         "2: looks like the marker \"/* User Code End\" but is not one: markers are matched "
+         "exactly, letter case and blanks included\n"
+         "5: a Begin inside the region begun at line 1: regions do not nest, and that region has "
+         "no End\n"},
+        {"a region left open at the end marker after a slot",
+         begin + "/* userCode(<5) */\nx\n/* Program End */\n",
+         {"1 region, lines<=1, lineLen<=9 0", "2 line slot, length<=5 3", "4 end marker 0"},
+         "1: the region begun here has no End before the end marker\n"},
+    };
+    for (const auto& c : cases) {
+        TemplateCheck check = checked(c.source);
+        std::vector<std::string> places;
+        for (const TemplatePlace& place : check.places)
+            places.push_back(std::to_string(place.line) + " " + describePlace(place) + " " +
+                             std::to_string(place.closingLine));
+        EXPECT_EQ(places, c.places) << c.name;
+        EXPECT_EQ(problemsOf(check), c.problems) << c.name;
+    }
+}
+
 TEST(CheckTemplate, EncodingProblemsAndNoFalseAlarms) {
     // Saved in UTF-8: the whole file, and the word of the slot clause.
     TemplateCheck utf8 = checked(kSoundSource, false);
@@ -400,6 +446,42 @@ TEST(AuditSubmission, TheStatusKeepsViolationsAndChangesApart) {
         EXPECT_EQ(audited.result.violations.size(), c.violations) << c.name;
         EXPECT_EQ(audited.result.differences.size(), c.blocks) << c.name;
     }
+}
+
+// The audit and the examinee's tool read every submission alike: for
+// submissions made at random, the audit's violations are exactly the
+// messages the pass prints over the file on disk, in text mode.
+TEST(AuditSubmission, ViolationsAreWhatTheExamineesToolPrintsForRandomSubmissions) {
+    const std::string distributed = gbk(
+        "/* 考试 */\n#include <stdio.h>\nint main(void)\n{\n    int i, sum = 0;\n"
+        "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n\n\n\n/* User Code End */\n"
+        "    /* userCode(<32字符) */\n    " + kHolder + "\n    " + kHolder +
+        "  /* userCode(<32字符) */\n/* User Code Begin(Limit: lines<=2, lineLen<=20) */\n\n\n"
+        "    /* userCode(<12字符) */\n    " + kHolder + "\n/* User Code End */\n"
+        "    return 0;\n}\n/* Program End */\n");
+    static auto buffers = std::make_unique<PassBuffers>();
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(distributed, 1u << 30, buffers.get(), &check));
+    ASSERT_TRUE(check.sound()) << problemsOf(check);
+    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    TemporaryDirectory directory;
+    writeFile(directory.file("template.c"), distributed);
+    int withViolations = 0;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        const std::string bytes = randomSubmission(distributed, seed);
+        writeFile(directory.file("answer.c"), bytes);
+        PassResult printed = runPassOnFile(directory.file("answer.c"), directory.file("answer.c.skip"),
+                                           directory.file("template.c"));
+        SubmissionResult result =
+            auditSubmissionBytes("answer.c", bytes, auditTemplate, 1u << 30, buffers.get());
+        std::string messages;
+        for (const ReportedViolation& violation : result.violations) messages += violation.message + "\n";
+        EXPECT_EQ(messages, printed.output) << "seed " << seed << ": " << hexBytes(bytes);
+        withViolations += printed.errors > 0;
+    }
+    // The submissions are varied enough to say something.
+    EXPECT_GT(withViolations, 50);
+    EXPECT_LT(withViolations, 290);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "model/random_submission.h"
 #include "tool_process.h"
 
 namespace {
@@ -308,6 +309,29 @@ TEST(AuditSubmissions, EachKindOfSubmissionAsTheExamineesToolSeesIt) {
         if (checked.compared && !windowsTool()) {
             EXPECT_EQ(checked.different, !object["differences"].empty()) << c.name;
         }
+    }
+}
+
+TEST(AuditSubmissions, ViolationsAreWhatTheExamineesToolPrintsForRandomSubmissions) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+    TemporaryDirectory scratch;
+    writeFile(scratch.file("template.c"), gbk(kTemplateUtf8));
+    ASSERT_EQ(mkdir(directory.file("room").c_str(), 0755), 0);
+    const int count = 20;
+    for (int i = 0; i < count; ++i)
+        writeFile(directory.file("room/" + std::to_string(10 + i) + ".c"),
+                  randomSubmission(gbk(kTemplateUtf8), static_cast<uint32_t>(7000 + i)));
+    ToolResult result = runAudit({"submissions", "template.c", "room", "--json", "-"}, directory.path());
+    std::vector<Json> objects = jsonLines(result.output);
+    ASSERT_EQ(objects.size(), static_cast<size_t>(count)) << result.errors;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "room/" + std::to_string(10 + i) + ".c";
+        CheckedByTool checked = checkWithTool(scratch, readFile(directory.file(name)));
+        std::vector<std::string> messages;
+        for (const Json& violation : objects[static_cast<size_t>(i)]["violations"])
+            messages.push_back(gbk(violation["message"].get<std::string>()));
+        EXPECT_EQ(messages, checked.violations) << name;
     }
 }
 

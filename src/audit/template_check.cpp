@@ -1,6 +1,7 @@
 #include "audit/template_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -147,26 +148,28 @@ private:
     // Regions, slots and the end marker in their order, and what is wrong
     // with their sequence or their clauses.
     void walkMarkers() {
-        TemplatePlace* openRegion = nullptr;
+        // An index, not a pointer: places grows while a region is open.
+        constexpr size_t kNone = SIZE_MAX;
+        size_t openRegion = kNone;
         for (const MarkedLine& marker : analysis_.markers) {
             std::string_view text = trimmed(analysis_.passLineText(marker.line));
             switch (marker.kind) {
             case kRegionBeginLine:
-                if (openRegion != nullptr)
+                if (openRegion != kNone)
                     problem(marker.sourceLine,
                             "a Begin inside the region begun at line " +
-                                std::to_string(openRegion->line) +
+                                std::to_string(check_.places[openRegion].line) +
                                 ": regions do not nest, and that region has no End");
                 check_.places.push_back(place(marker));
-                openRegion = &check_.places.back();
+                openRegion = check_.places.size() - 1;
                 checkClause(marker, text, kRegionBeginMarker, 2);
                 break;
             case kRegionEndLine:
-                if (openRegion == nullptr)
+                if (openRegion == kNone)
                     problem(marker.sourceLine, "an End without a Begin");
                 else
-                    openRegion->closingLine = marker.sourceLine;
-                openRegion = nullptr;
+                    check_.places[openRegion].closingLine = marker.sourceLine;
+                openRegion = kNone;
                 break;
             case kLineSlotMarker:
                 check_.places.push_back(place(marker));
@@ -182,14 +185,16 @@ private:
                 checkClause(marker, text.substr(text.find(kSlotMarker)), kSlotMarker, 1);
                 break;
             case kEndMarkerLine:
-                if (openRegion != nullptr)
-                    problem(openRegion->line, "the region begun here has no End before the end marker");
-                openRegion = nullptr;
+                if (openRegion != kNone)
+                    problem(check_.places[openRegion].line,
+                            "the region begun here has no End before the end marker");
+                openRegion = kNone;
                 check_.places.push_back(place(marker));
                 break;
             }
         }
-        if (openRegion != nullptr) problem(openRegion->line, "the region begun here has no End");
+        if (openRegion != kNone)
+            problem(check_.places[openRegion].line, "the region begun here has no End");
         if (endPassLine_ == 0) problem(0, std::string("no end marker (") + kEndMarker + " */)");
         for (const CheckViolation& violation : analysis_.violations) {
             if (endPassLine_ != 0 && violation.line > endPassLine_) {

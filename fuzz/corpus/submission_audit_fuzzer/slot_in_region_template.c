@@ -1,0 +1,11 @@
+/* User Code Begin(Limit: lines<=1, lineLen<=9) */
+/* userCode(<5) */
+x
+/* User Code End */
+/* Program End */
+=====
+/* User Code Begin(Limit: lines<=1, lineLen<=9) */
+/* userCode(<5) */
+abcdef
+/* User Code End */
+/* Program End */

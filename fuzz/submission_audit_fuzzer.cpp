@@ -1,0 +1,104 @@
+// The staff's audit of one submission against one template, both from the
+// fuzzer: the input's bytes up to the first line "=====" are the template,
+// those after it the submission (without such a line, a small exam
+// template and the whole input as the submission).
+//
+// Checked: the audit reports exactly the violations the examinee's tool
+// prints for the same bytes; its status follows from its findings; every
+// line number it reports lies in its file; and its JSON line is valid JSON
+// whose path reads back.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "audit/reports.h"
+#include "audit/submission_audit.h"
+#include "audit/template_check.h"
+#include "output_capture.h"
+#include "pass_on_bytes.h"
+
+namespace {
+
+const char kSeparator[] = "\n=====\n";
+
+const std::string kExamTemplate =
+    "#include <stdio.h>\nint main(void)\n{\n    int i, sum = 0;\n"
+    "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n\n\n\n/* User Code End */\n"
+    "    /* userCode(<32) */\n    " + std::string(30, '_') + "\n    " + std::string(30, '_') +
+    "  /* userCode(<32) */\n    return 0;\n}\n/* Program End */\n";
+
+void fail(const char* what, const std::string& detail = "") {
+    fprintf(stderr, "audit invariant broken: %s\n%s\n", what, detail.c_str());
+    abort();
+}
+
+void checkLine(int line, size_t lines, const char* what) {
+    if (line < 0 || static_cast<size_t>(line) > lines)
+        fail(what, std::to_string(line) + " of " + std::to_string(lines));
+}
+
+void checkResult(const SubmissionResult& result, const PassRun& run, size_t submissionLines,
+                 size_t templateFormLines) {
+    std::string messages;
+    for (const ReportedViolation& violation : result.violations) {
+        messages += violation.message + "\n";
+        checkLine(violation.sourceLine, submissionLines, "a violation outside the file");
+    }
+    if (messages != run.output) fail("violations other than the examinee's tool prints", messages);
+    bool violations = !result.violations.empty(), changed = !result.differences.empty();
+    Status expected = violations && changed ? Status::kLimitsAndChanged
+                      : violations          ? Status::kLimits
+                      : changed             ? Status::kChanged
+                                            : Status::kClean;
+    if (result.status != expected) fail("a status that its findings do not give", statusName(result.status));
+    for (const ReportedBlock& block : result.differences) {
+        if (block.templateLines.empty() && block.submissionLines.empty()) fail("an empty block");
+        for (const ReportedLine& line : block.templateLines)
+            checkLine(line.formLine, templateFormLines, "a template line outside its form");
+        for (const ReportedLine& line : block.submissionLines)
+            checkLine(line.sourceLine, submissionLines, "a submission line outside the file");
+    }
+    for (const StructureFinding& finding : result.structure) {
+        checkLine(finding.line, submissionLines, "a structure finding outside the file");
+        checkLine(finding.templateLine, templateFormLines, "a structure finding outside the template");
+    }
+    nlohmann::json object = nlohmann::json::parse(jsonLine(result));
+    if (object["path"] != result.path) fail("the path does not read back");
+}
+
+size_t linesOf(const std::string& text) {
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines + (!text.empty() && text.back() != '\n');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    startOutputCapture();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static auto buffers = std::make_unique<PassBuffers>();
+    std::string input(reinterpret_cast<const char*>(data), size);
+    size_t separator = input.find(kSeparator);
+    std::string templateBytes = kExamTemplate, submission = input;
+    if (separator != std::string::npos) {
+        templateBytes = input.substr(0, separator + 1);
+        submission = input.substr(separator + sizeof kSeparator - 1);
+    }
+    constexpr uint64_t kBudget = 16u << 20;
+    TemplateCheck check;
+    if (!checkTemplate(templateBytes, kBudget, buffers.get(), &check)) return -1;
+    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    SubmissionResult result =
+        auditSubmissionBytes("s.c", submission, auditTemplate, kBudget, buffers.get());
+    if (result.status == Status::kUnreadable) return -1;  // over the budget
+    PassRun run = runPassOn(submission);
+    checkResult(result, run, linesOf(submission), linesOf(check.analysis.form));
+    return 0;
+}
