@@ -85,10 +85,13 @@ def main():
         check([line["text"] for line in template_side][1] == "    return 0; /* 返回 */",
               "the template's side in UTF-8: %r" % template_side)
 
-        with open("r.csv", newline="", encoding="utf-8") as stream:
+        with open("r.csv", "rb") as stream:
+            check(stream.read(3) == b"\xef\xbb\xbf", "the CSV opens with a byte-order mark")
+        with open("r.csv", newline="", encoding="utf-8-sig") as stream:
             rows = list(csv.reader(stream))
         check(rows[0] == ["path", "status", "reason", "violations", "changed_blocks",
-                          "structure_findings", "flags"], "the CSV header: %r" % rows[0])
+                          "structure_findings", "flags", "encoding_only_blocks", "first_finding"],
+              "the CSV header: %r" % rows[0])
         check(len(rows) == len(expected) + 1, "%d CSV rows" % (len(rows) - 1))
         for name, row in zip(expected, rows[1:]):
             shown = os.path.join(b"subs", name).decode("utf-8", errors="replace")

@@ -14,72 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e_audit_support.h"
 #include "e2e_support.h"
 #include "model/random_submission.h"
 #include "tool_process.h"
 
 namespace {
-
-using Json = nlohmann::json;
-
-const std::string kHolder(30, '_');
-
-ToolResult runAudit(const std::vector<std::string>& arguments, const std::string& directory,
-                    ToolOptions options = ToolOptions()) {
-    options.audit = true;
-    return runTool(arguments, "", directory, options);
-}
-
-// Paths as the tool prints them: a Windows build joins with backslashes.
-std::string slashed(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-std::vector<Json> jsonLines(const std::string& text) {
-    std::vector<Json> objects;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        objects.push_back(Json::parse(text.substr(start, end - start)));
-        start = end + 1;
-    }
-    return objects;
-}
-
-// The source a teacher writes: reference code in every place.
-const std::string kSourceUtf8 =
-    "/* 考试题目：计算 1 到 10 的和 */\n"                      // 1
-    "#include <stdio.h>\n"                                     // 2
-    "int main(void)\n"                                         // 3
-    "{\n"                                                      // 4
-    "    int i, sum = 0;\n"                                    // 5
-    "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n"    // 6
-    "    for (i = 1; i <= 10; i++)\n"                          // 7
-    "        sum += i;\n"                                      // 8
-    "/* User Code End */\n"                                    // 9
-    "    /* userCode(<32字符) */\n"                            // 10
-    "    sum = sum * 1;\n"                                     // 11
-    "    printf(\"%d\\n\", sum);  /* userCode(<32字符) */\n"   // 12
-    "    return 0;\n"                                          // 13
-    "}\n"                                                      // 14
-    "/* Program End */\n";                                     // 15
-
-// Its distributable form.
-const std::string kTemplateUtf8 =
-    "/* 考试题目：计算 1 到 10 的和 */\n#include <stdio.h>\nint main(void)\n{\n"
-    "    int i, sum = 0;\n/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n\n\n\n"
-    "/* User Code End */\n    /* userCode(<32字符) */\n    " + kHolder + "\n    " + kHolder +
-    "  /* userCode(<32字符) */\n    return 0;\n}\n/* Program End */\n";
-
-// A submission: the source with its regions' and slots' code changed.
-std::string submission(const std::string& from, const std::string& to) {
-    std::string text = kSourceUtf8;
-    size_t at = text.find(from);
-    if (at == std::string::npos) throw std::runtime_error("no " + from);
-    text.replace(at, from.size(), to);
-    return gbk(text);
-}
 
 // ---------------------------------------------------------------------------
 // answer-audit template
@@ -224,9 +164,12 @@ std::vector<SubmissionCase> submissionCases() {
         {"tampered limit", submission("lines<=3", "lines<=30"), "changed", {}},
         // The NUL ends the line's content, newline included: the line joins
         // the next in the masked copy, and the change shows.
-        {"nul", submission("    return 0;", std::string("    return 0; \0 hidden();", 25)), "changed",
+        {"nul", submission("    return 0;", std::string("    return 0; \0 hidden();", 25)), "hidden",
          {"nul"}},
-        {"ctrl-z", gbk(kSourceUtf8) + "\x1a" "extra();\n", "clean", {"ctrl-z"}},
+        {"ctrl-z", gbk(kSourceUtf8) + "\x1a" "extra();\n", "hidden", {"ctrl-z"}},
+        {"a lone Ctrl-Z at the end, as old editors save", gbk(kSourceUtf8) + "\x1a", "clean", {}},
+        {"blanks after a NUL", submission("    return 0;", std::string("    return 0;\0  \t", 17)),
+         "changed", {"nul"}},
         {"long line", submission("    int i, sum = 0;", "    int i, sum = 0; /*" + std::string(1000, 'x') + "*/"),
          "changed", {"long-line"}},
         {"invalid gbk", "/* \xff" + gbk(kSourceUtf8).substr(3), "changed", {"invalid-gbk"}},
@@ -352,7 +295,7 @@ TEST(AuditSubmissions, ADifferenceBlockNumbersBothSidesAndTheSubmissionsOwnLines
                 "submission":{"start":13,"count":3,"lines":[
                   {"line":12,"masked_line":13,"form_line":13,"text":"    ______________________________  /* userCode(<32字符) */"},
                   {"line":13,"masked_line":14,"form_line":14,"text":"    return 1;"},
-                  {"line":14,"masked_line":15,"form_line":15,"text":"}"}]}}])")
+                  {"line":14,"masked_line":15,"form_line":15,"text":"}"}]},"encoding_only":false}])")
                   .dump());
 }
 
@@ -414,7 +357,8 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
                          {"subs", "--json", "link.json"}, 2, "", "link.json is a symbolic link"});
         cases.push_back({"a symbolic link loop is not followed",
                          [](const TemporaryDirectory& d) { symlink("..", d.file("subs/loop").c_str()); },
-                         {"subs"}, 0, "1 submission: 1 clean", ""});
+                         {"subs"}, 1, "1 submission: 1 clean; 0 with flags; 0 to look at; 1 file skipped",
+                         "answer-audit: skipped subs/loop: a symbolic link to ..: links are not followed"});
         cases.push_back({"a path of 10,000 characters", nothing, {"subs", std::string(10000, 'p') + ".c"},
                          1, "unreadable          cannot read: File name too long", ""});
         cases.push_back({"a file name that is not UTF-8",

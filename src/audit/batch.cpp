@@ -15,11 +15,11 @@ class PathQueue {
 public:
     explicit PathQueue(size_t capacity) : capacity_(capacity) {}
 
-    // Takes every path from nextPath, waiting whenever the queue is full.
-    void fill(const std::function<bool(std::string*)>& nextPath) {
-        std::string path;
+    // Takes every file from nextFile, waiting whenever the queue is full.
+    void fill(const std::function<bool(FoundFile*)>& nextFile) {
+        FoundFile path;
         for (;;) {
-            bool more = nextPath(&path);
+            bool more = nextFile(&path);
             std::unique_lock<std::mutex> lock(mutex_);
             if (!more) {
                 finished_ = true;
@@ -35,8 +35,8 @@ public:
         }
     }
 
-    // The next path, in the order found; false when there are no more.
-    bool pop(std::string* path) {
+    // The next file, in the order found; false when there are no more.
+    bool pop(FoundFile* path) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++takersWaiting_;
         pathReady_.wait(lock, [&] { return !paths_.empty() || finished_; });
@@ -51,7 +51,7 @@ public:
 
 private:
     const size_t capacity_;
-    std::deque<std::string> paths_;
+    std::deque<FoundFile> paths_;
     bool finished_ = false;
     bool fillerWaiting_ = false;  ///< for room in the queue
     int takersWaiting_ = 0;       ///< for a path
@@ -73,7 +73,7 @@ public:
 
     // The next path to audit and its number, once its slot is free; false
     // when there are no more.
-    bool take(size_t* index, std::string* path) {
+    bool take(size_t* index, FoundFile* path) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++workersWaiting_;
         slotFree_.wait(lock, [&] { return exhausted_ || taken_ < delivered_ + slots_.size(); });
@@ -119,9 +119,17 @@ private:
     std::condition_variable slotFree_;
 };
 
-// What a worker does for a path: its audit, which throws nothing past here.
-SubmissionResult audited(const std::string& path, const AuditTemplate& auditTemplate,
+// What a worker does for a file: its audit, which throws nothing past here.
+SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTemplate,
                          uint64_t budget, AuditBuffers* buffers) {
+    const std::string& path = found.path;
+    if (!found.skipReason.empty()) {
+        SubmissionResult result;
+        result.path = path;
+        result.status = Status::kSkipped;
+        result.reason = found.skipReason;
+        return result;
+    }
     try {
         return auditSubmission(path, auditTemplate, budget, buffers);
     } catch (...) {
@@ -135,7 +143,7 @@ SubmissionResult audited(const std::string& path, const AuditTemplate& auditTemp
 
 }  // namespace
 
-void auditAll(const std::function<bool(std::string*)>& nextPath,
+void auditAll(const std::function<bool(FoundFile*)>& nextFile,
               const AuditTemplate& auditTemplate, int jobs, uint64_t budgetPerJob,
               const std::function<void(SubmissionResult&&)>& deliver) {
     if (jobs < 1) jobs = 1;
@@ -143,13 +151,13 @@ void auditAll(const std::function<bool(std::string*)>& nextPath,
     // delivering, and what waits stays small whatever the batch.
     PathQueue paths(1024);
     ResultRing ring(&paths, deliver, 16 * static_cast<size_t>(jobs));
-    std::thread finder([&] { paths.fill(nextPath); });
+    std::thread finder([&] { paths.fill(nextFile); });
     std::vector<std::thread> workers;
     for (int job = 0; job < jobs; ++job) {
         workers.emplace_back([&] {
             auto buffers = std::make_unique<AuditBuffers>();
             size_t index;
-            std::string path;
+            FoundFile path;
             while (ring.take(&index, &path))
                 ring.put(index, audited(path, auditTemplate, budgetPerJob, buffers.get()));
         });

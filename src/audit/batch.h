@@ -7,14 +7,15 @@
 #include <string>
 
 #include "audit/submission_audit.h"
+#include "audit/submission_finder.h"
 
-// Audits every path that nextPath gives (until it returns false) on `jobs`
+// Audits every file that nextFile gives (until it returns false) on `jobs`
 // threads, each holding at most budgetPerJob bytes, and returns when all
-// are done. nextPath is called on a thread of its own, ahead of the
-// audits; deliver is called on one thread at a time,
-// which gets each result in the order of the paths as soon as it and
-// those before it are done. Only a few results wait at any time, whatever
-// the number of paths.
-void auditAll(const std::function<bool(std::string*)>& nextPath,
+// are done; a file found to be skipped gets a result that says so. nextFile
+// is called on a thread of its own, ahead of the audits; deliver is called
+// on one thread at a time, which gets each result in the order of the
+// files as soon as it and those before it are done. Only a few results
+// wait at any time, whatever the number of files.
+void auditAll(const std::function<bool(FoundFile*)>& nextFile,
               const AuditTemplate& auditTemplate, int jobs, uint64_t budgetPerJob,
               const std::function<void(SubmissionResult&&)>& deliver);

@@ -19,7 +19,7 @@ struct SubmissionsOptions {
     std::string csv;     ///< empty: none; "-": standard output
     std::string json;
     std::string html;    ///< a folder
-    std::string glob;
+    std::vector<std::string> globs;  ///< --glob, any number
     int jobs = 1;
     uint64_t memoryLimit = 0;  ///< bytes all jobs together may hold; 0: the comparer's budget
     std::string version;       ///< the tool's, for the reports that name it

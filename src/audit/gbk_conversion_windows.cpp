@@ -21,3 +21,22 @@ bool convertWholeGbk(std::string_view gbk, std::string* out) {
                         nullptr);
     return true;
 }
+
+bool convertUtf8ToGbk(std::string_view utf8, std::string* out) {
+    if (utf8.empty()) return true;
+    int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                         static_cast<int>(utf8.size()), nullptr, 0);
+    if (wideLength <= 0) return false;
+    std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                        wide.data(), wideLength);
+    BOOL lossy = FALSE;
+    int length = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0,
+                                     nullptr, &lossy);
+    if (length <= 0 || lossy) return false;
+    size_t start = out->size();
+    out->resize(start + static_cast<size_t>(length));
+    WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &(*out)[start], length,
+                        nullptr, nullptr);
+    return true;
+}

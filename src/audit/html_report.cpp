@@ -33,7 +33,11 @@ th[data-sort] { cursor: pointer; }
 .status-limits .status { background: #fde9c8; color: #7a4a00; }
 .status-changed .status { background: #fbd5d5; color: #8a1111; }
 .status-limits-and-changed .status { background: #f3c4f0; color: #6d0f68; }
+.status-hidden .status { background: #2b2b2b; color: #fff; }
 .status-unreadable .status { background: #ddd; color: #333; }
+.status-skipped .status { background: #eee; color: #555; border: 1px dashed #999; }
+.hidden-text { background: #2b2b2b; color: #ffd75e; white-space: pre-wrap; overflow-wrap: anywhere; }
+.encoding-only td { background: #eef4ff; color: #234; font-style: italic; }
 .counts li { display: inline-block; margin-right: 1.2em; }
 #submissions { table-layout: fixed; width: 100%; }
 #submissions th:nth-child(1) { width: 11em; } #submissions th:nth-child(2),
@@ -158,9 +162,27 @@ std::string expandTabs(std::string_view bytes) {
 std::string pathAsHtml(const std::string& path) {
     std::string html;
     decodeUtf8(
-        nativePathToUtf8(path), [&](std::string_view text) { appendVisible(&html, text); },
+        decodedPath(path), [&](std::string_view text) { appendVisible(&html, text); },
         [&](unsigned char byte) { appendBadByte(&html, byte); });
     return html;
+}
+
+// A path as the plain text a title holds: no markup, every byte that is no
+// character as U+FFFD, control bytes as their pictures.
+std::string pathAsPlainText(const std::string& path) {
+    std::string text;
+    std::string readable = readablePath(path);
+    for (char c : readable) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (isControlByte(byte) || c == '\t' || c == '\n') {
+            char picture[3];
+            controlPicture(byte, picture);
+            text.append(picture, sizeof picture);
+        } else {
+            text += c;
+        }
+    }
+    return escapeHtml(text);
 }
 
 std::string pageName(size_t number) {
@@ -237,6 +259,9 @@ std::string blockRows(const ReportedBlock& block, bool utf8File) {
                lineCells(submissionLine, true, changed, utf8File) + "</tr>\n";
     };
     std::string html = "<tbody>\n";
+    if (block.encodingOnly)
+        html += "<tr class=\"encoding-only\"><td colspan=\"4\">encoding only: the submission's lines "
+                "are the template's, saved in UTF-8</td></tr>\n";
     if (before) html += row(&left.front(), &right.front(), false);
     for (size_t i = 0; i < std::max(leftChanged, rightChanged); ++i)
         html += row(i < leftChanged ? &left[before + i] : nullptr,
@@ -295,19 +320,48 @@ std::string findingsSection(const SubmissionResult& result) {
     return html + "</ul>\n";
 }
 
+std::string hiddenSection(const SubmissionResult& result) {
+    if (result.hidden.empty()) return "";
+    std::string html = "<h2>Hidden text (" + std::to_string(result.hidden.size()) +
+                       (result.hidden.size() == 1 ? " line" : " lines") + ")</h2>\n"
+                       "<p class=\"legend\">Bytes the examinee's tool never sees: what follows a NUL "
+                       "byte on its line, and everything after a Ctrl-Z.</p>\n"
+                       "<table class=\"hidden\">\n<tr><th>Line</th><th>Hidden by</th><th>Text</th></tr>\n";
+    for (const HiddenLine& hidden : result.hidden) {
+        html += "<tr><td>" + std::to_string(hidden.line) + "</td><td>" +
+                (hidden.by == FlagKind::kNul ? "a NUL before it" : "a Ctrl-Z before it") +
+                "</td><td class=\"line hidden-text\">" + lineAsHtml(hidden.bytes, result.utf8) +
+                "</td></tr>\n";
+    }
+    html += "</table>\n";
+    if (!result.hiddenViolations.empty()) {
+        html += "<p>With the hidden bytes counted, the check would also report:</p>\n<ul>\n";
+        for (const ReportedViolation& violation : result.hiddenViolations) {
+            html += "<li>";
+            appendEscaped(&html, gbkToUtf8(violation.message));
+            html += "</li>\n";
+        }
+        html += "</ul>\n";
+    }
+    return html;
+}
+
 std::string submissionPage(const SubmissionResult& result, const HtmlRunInfo& info) {
     std::string status = statusName(result.status);
-    std::string html = head(pathAsHtml(result.path) + " – answer-audit", "../report.css");
+    std::string html = head(pathAsPlainText(result.path) + " – answer-audit", "../report.css");
     html += "<p><a href=\"../index.html\">All submissions</a></p>\n<h1><code>" +
             pathAsHtml(result.path) + "</code></h1>\n<p class=\"status-" + status +
             "\">Status: <span class=\"status\">" + status + "</span>";
     if (!result.reason.empty()) {
         html += " (";
-        appendEscaped(&html, result.reason);
+        appendEscaped(&html, utf8OrReplaced(result.reason));
         html += ")";
     }
+    if (result.onlyEncodingDiffers())
+        html += ". Every difference is of encoding only: the submission is the template's text "
+                "saved in UTF-8.";
     if (result.utf8) html += ". Its lines are shown as UTF-8, the encoding it reads in.";
-    html += "</p>\n" + violationsSection(result) + findingsSection(result) +
+    html += "</p>\n" + hiddenSection(result) + violationsSection(result) + findingsSection(result) +
             differencesSection(result, info);
     return html + "</body>\n</html>\n";
 }
@@ -322,6 +376,7 @@ struct HtmlReport::Row {
     std::string flags;
     std::string path;
     std::string page;  ///< relative to the folder; empty where it has none
+    std::string note;  ///< why it is skipped or unreadable, or that only the encoding differs
 };
 
 std::string escapeHtml(std::string_view utf8) {
@@ -394,7 +449,8 @@ HtmlReport::~HtmlReport() = default;
 
 void HtmlReport::add(const SubmissionResult& result) {
     Row row{result.status, result.violations.size(), result.differences.size(),
-            result.structure.size(), flagList(result.flags), result.path, ""};
+            result.structure.size(), flagList(result.flags), result.path, "",
+            result.onlyEncodingDiffers() ? "encoding only" : utf8OrReplaced(result.reason)};
     if (result.needsALook()) {
         row.page = std::string(kPagesFolder) + "/" + pageName(rows_.size() + 1);
         writeFile(fs::path(folder_) / kPagesFolder / pageName(rows_.size() + 1),
@@ -447,6 +503,7 @@ bool HtmlReport::finish(std::string* error) {
             html += pathAsHtml(row.path);
         else
             html += "<a href=\"" + row.page + "\">" + pathAsHtml(row.path) + "</a>";
+        if (!row.note.empty()) html += " <small class=\"note\">" + escapeHtml(row.note) + "</small>";
         html += "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n<script>\n" + std::string(kIndexScript) + "</script>\n</body>\n</html>\n";

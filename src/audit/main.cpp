@@ -47,10 +47,12 @@ int parseAndRun(int argc, char** argv) {
         "--html", submissionsOptions.html,
         "write a report to open in a browser into this folder (created if missing; an existing "
         "one must be empty or hold an earlier report)");
-    submissionsCommand->add_option(
-        "--glob", submissionsOptions.glob,
-        "in folders, audit the files whose name matches this pattern (default: the "
-        "template's extension)");
+    submissionsCommand
+        ->add_option("--glob", submissionsOptions.globs,
+                     "in folders, audit the files whose name matches this pattern; may be given "
+                     "more than once (default: the C and C++ source extensions for a C or C++ "
+                     "template, else the template's extension)")
+        ->allow_extra_args(false);
     unsigned memoryMebibytes = 0;
     submissionsCommand
         ->add_option("--memory", memoryMebibytes,

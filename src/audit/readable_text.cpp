@@ -7,8 +7,33 @@ std::string readableLine(std::string_view bytes, bool utf8File, bool* exact) {
     return utf8File ? utf8OrReplaced(bytes, exact) : gbkToUtf8(bytes, exact);
 }
 
+std::string decodedPath(const std::string& path) {
+    const std::string native = nativePathToUtf8(path);
+    std::string decoded;
+    size_t start = 0;
+    while (start <= native.size()) {
+        size_t end = native.find_first_of("/\\", start);
+        if (end == std::string::npos) end = native.size();
+        std::string_view part = std::string_view(native).substr(start, end - start);
+        bool gbkOnly = !isValidUtf8(part) && firstInvalidGbkByte(part) == std::string_view::npos;
+        std::string converted;
+        if (gbkOnly && convertWholeGbk(part, &converted))
+            decoded += converted;
+        else
+            decoded += part;
+        if (end == native.size()) break;
+        decoded += native[end];
+        start = end + 1;
+    }
+    return decoded;
+}
+
 std::string readablePath(const std::string& path, bool* exact) {
-    return utf8OrReplaced(nativePathToUtf8(path), exact);
+    std::string decoded = decodedPath(path);
+    bool valid = true;
+    std::string text = utf8OrReplaced(decoded, &valid);
+    if (exact != nullptr) *exact = valid && decoded == nativePathToUtf8(path);
+    return text;
 }
 
 std::string terminalSafe(std::string_view utf8) {

@@ -15,8 +15,14 @@ std::string readableLine(std::string_view bytes, bool utf8File, bool* exact = nu
 // (path_text_posix.cpp, path_text_windows.cpp).
 std::string nativePathToUtf8(const std::string& path);
 
-// A path as valid UTF-8, a byte that is not as U+FFFD; *exact (when given)
-// tells whether any was replaced.
+// A path as a person reads it, in UTF-8 but for bytes that are no
+// character: each part between separators kept where it is UTF-8, decoded
+// where it reads as GBK (names from a zip made on Chinese Windows), else
+// left as it is.
+std::string decodedPath(const std::string& path);
+
+// A path as valid UTF-8: decodedPath, a byte that is still not UTF-8 as
+// U+FFFD; *exact (when given) tells whether these are the path's own bytes.
 std::string readablePath(const std::string& path, bool* exact = nullptr);
 
 // Text for a terminal: control bytes (tab and newline too: a report line

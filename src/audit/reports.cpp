@@ -27,17 +27,18 @@ Json lineNumber(int line) {
     return line > 0 ? Json(line) : Json(nullptr);
 }
 
-Json violationsOf(const SubmissionResult& result) {
-    Json violations = Json::array();
-    for (const ReportedViolation& violation : result.violations) {
+Json violationsOf(const std::vector<ReportedViolation>& violations, bool utf8File,
+                  const char* prefix = "") {
+    Json items = Json::array();
+    for (const ReportedViolation& violation : violations) {
         Json item;
         item["line"] = violation.line;
         item["source_line"] = lineNumber(violation.sourceLine);
-        item["message"] = gbkToUtf8(violation.message);
-        putLine(&item, violation.lineText, result.utf8);
-        violations.push_back(std::move(item));
+        item["message"] = prefix + gbkToUtf8(violation.message);
+        putLine(&item, violation.lineText, utf8File);
+        items.push_back(std::move(item));
     }
-    return violations;
+    return items;
 }
 
 Json blockSide(int start, const std::vector<ReportedLine>& lines, bool submission, bool utf8File) {
@@ -69,6 +70,7 @@ Json differencesOf(const SubmissionResult& result) {
         item["template"] = blockSide(block.templateStart, block.templateLines, false, false);
         item["submission"] =
             blockSide(block.submissionStart, block.submissionLines, true, result.utf8);
+        item["encoding_only"] = block.encodingOnly;
         blocks.push_back(std::move(item));
     }
     return blocks;
@@ -98,6 +100,18 @@ Json flagsOf(const SubmissionResult& result) {
     return flags;
 }
 
+Json hiddenOf(const SubmissionResult& result) {
+    Json lines = Json::array();
+    for (const HiddenLine& hidden : result.hidden) {
+        Json item;
+        item["line"] = hidden.line;
+        item["by"] = flagName(hidden.by);
+        putLine(&item, hidden.bytes, result.utf8);
+        lines.push_back(std::move(item));
+    }
+    return lines;
+}
+
 void write(FILE* out, const std::string& text) {
     fwrite(text.data(), 1, text.size(), out);
 }
@@ -111,12 +125,34 @@ private:
     FILE* out_;
 };
 
+// Whether text is a plain number, which a spreadsheet may take as one.
+bool isPlainNumber(const std::string& text) {
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            digits = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
 // A field as RFC 4180 wants it: quoted where it holds a comma, a quotation
-// mark or a line end, quotation marks doubled.
+// mark or a line end, quotation marks doubled; and one that a spreadsheet
+// would take for a formula (beginning with = + - @, a tab or a CR) opened
+// by a ', unless it is a plain number.
 std::string csvField(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string text = field;
+    if (!text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos &&
+        !isPlainNumber(text))
+        text = "'" + text;
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
-    for (char c : field) {
+    for (char c : text) {
         if (c == '"') quoted += '"';
         quoted += c;
     }
@@ -126,16 +162,20 @@ std::string csvField(const std::string& field) {
 class CsvReport : public ReportWriter {
 public:
     explicit CsvReport(FILE* out) : out_(out) {
-        write(out_, "path,status,reason,violations,changed_blocks,structure_findings,flags\r\n");
+        // The byte-order mark tells a spreadsheet the file is UTF-8.
+        write(out_, "\xEF\xBB\xBFpath,status,reason,violations,changed_blocks,structure_findings,"
+                    "flags,encoding_only_blocks,first_finding\r\n");
     }
     void add(const SubmissionResult& result) override {
         std::string flags = flagList(result.flags);
         std::string row = csvField(readablePath(result.path)) + "," + statusName(result.status) +
-                          "," + csvField(result.reason) + "," +
+                          "," + csvField(utf8OrReplaced(result.reason)) + "," +
                           std::to_string(result.violations.size()) + "," +
                           std::to_string(result.differences.size()) + "," +
                           std::to_string(result.structure.size()) + "," +
-                          csvField(flags == "-" ? "" : flags) + "\r\n";
+                          csvField(flags == "-" ? "" : flags) + "," +
+                          std::to_string(result.encodingOnlyBlocks()) + "," +
+                          csvField(firstFinding(result)) + "\r\n";
         write(out_, row);
     }
 
@@ -143,34 +183,113 @@ private:
     FILE* out_;
 };
 
+// At most this many hidden lines are shown under a submission's line.
+constexpr size_t kHiddenLinesShown = 5;
+constexpr size_t kHiddenTextShown = 120;  ///< bytes of each
+
 class TerminalReport : public ReportWriter {
 public:
     TerminalReport(FILE* out, bool atTerminal) : out_(out), atTerminal_(atTerminal) {}
     void add(const SubmissionResult& result) override {
-        char counts[96];
+        if (result.status == Status::kSkipped) return;  // named on standard error
         std::string line;
         if (result.status == Status::kUnreadable) {
             line = std::string("unreadable          ") + result.reason;
         } else {
+            char counts[96];
             snprintf(counts, sizeof counts, "%-19s %4zu violations %4zu changed %3zu structure",
                      statusName(result.status), result.violations.size(),
                      result.differences.size(), result.structure.size());
             line = counts;
+            size_t encodingOnly = result.encodingOnlyBlocks();
+            if (result.onlyEncodingDiffers())
+                line += "  (encoding only)";
+            else if (encodingOnly > 0)
+                line += "  (" + std::to_string(encodingOnly) + " encoding only)";
         }
-        line += "  " + flagList(result.flags) + "  ";
-        // Into a pipe the path's bytes go as they are; at a terminal
-        // nothing in them may steer it.
-        std::string path = nativePathToUtf8(result.path);
-        line += atTerminal_ ? terminalSafe(path) : path;
-        write(out_, line + "\n");
+        line += "  " + flagList(result.flags) + "  " + shown(decodedPath(result.path)) + "\n";
+        for (size_t i = 0; i < result.hidden.size() && i < kHiddenLinesShown; ++i)
+            line += "    " + shown(hiddenLineInWords(result.hidden[i], result.utf8, kHiddenTextShown)) + "\n";
+        if (result.hidden.size() > kHiddenLinesShown)
+            line += "    … " + std::to_string(result.hidden.size() - kHiddenLinesShown) +
+                    " more hidden lines (the JSON and HTML reports show them all)\n";
+        for (const ReportedViolation& violation : result.hiddenViolations)
+            line += "    " + shown(kWithHiddenBytes + gbkToUtf8(violation.message)) + "\n";
+        write(out_, line);
     }
 
 private:
+    // Into a pipe the bytes go as they are; at a terminal nothing in them
+    // may steer it.
+    std::string shown(const std::string& text) const { return atTerminal_ ? terminalSafe(text) : text; }
+
     FILE* out_;
     bool atTerminal_;
 };
 
+// The lines of a block that changed, without its context.
+std::pair<size_t, size_t> changedLines(const ReportedBlock& block, size_t count) {
+    size_t before = block.contextBefore ? 1 : 0, after = block.contextAfter ? 1 : 0;
+    return {before, count > before + after ? count - after : before};
+}
+
+std::string quoted(std::string_view bytes, bool utf8File) {
+    return "\"" + readableLine(bytes, utf8File) + "\"";
+}
+
+// The first change of a block in words.
+std::string blockInWords(const ReportedBlock& block, bool utf8File) {
+    auto [templateFirst, templateEnd] = changedLines(block, block.templateLines.size());
+    auto [submissionFirst, submissionEnd] = changedLines(block, block.submissionLines.size());
+    std::string words;
+    if (submissionFirst < submissionEnd && templateFirst < templateEnd) {
+        const ReportedLine& line = block.submissionLines[submissionFirst];
+        words = "line " + std::to_string(line.sourceLine) + ": " + quoted(line.text, utf8File) +
+                " where the template's line " +
+                std::to_string(block.templateLines[templateFirst].formLine) + " is " +
+                quoted(block.templateLines[templateFirst].text, false);
+    } else if (submissionFirst < submissionEnd) {
+        const ReportedLine& line = block.submissionLines[submissionFirst];
+        words = "line " + std::to_string(line.sourceLine) + ": " + quoted(line.text, utf8File) +
+                " added";
+    } else if (templateFirst < templateEnd) {
+        const ReportedLine& line = block.templateLines[templateFirst];
+        words = "the template's line " + std::to_string(line.formLine) + " " +
+                quoted(line.text, false) + " removed";
+    }
+    if (block.encodingOnly) words += " (encoding only: the same text in UTF-8)";
+    return words;
+}
+
 }  // namespace
+
+const char kWithHiddenBytes[] = "with the hidden bytes counted: ";
+
+std::string hiddenLineInWords(const HiddenLine& hidden, bool utf8File, size_t most) {
+    std::string_view bytes = hidden.bytes;
+    bool cut = bytes.size() > most;
+    if (cut) {
+        bytes = bytes.substr(0, most);
+        // Never half a character: a GBK or UTF-8 character cut in two
+        // loses its first byte too.
+        while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0x80 &&
+               !(utf8File ? isValidUtf8(bytes) : firstInvalidGbkByte(bytes) == std::string_view::npos))
+            bytes.remove_suffix(1);
+    }
+    return "line " + std::to_string(hidden.line) + ", hidden " +
+           (hidden.by == FlagKind::kNul ? "after a NUL" : "after a Ctrl-Z") + ": " +
+           readableLine(bytes, utf8File) + (cut ? " …" : "");
+}
+
+std::string firstFinding(const SubmissionResult& result) {
+    if (result.status == Status::kSkipped || result.status == Status::kUnreadable)
+        return utf8OrReplaced(result.reason);
+    if (!result.hidden.empty()) return hiddenLineInWords(result.hidden.front(), result.utf8, 200);
+    if (!result.violations.empty()) return gbkToUtf8(result.violations.front().message);
+    if (!result.differences.empty()) return blockInWords(result.differences.front(), result.utf8);
+    if (!result.structure.empty()) return result.structure.front().message;
+    return "";
+}
 
 std::string flagList(const std::vector<Flag>& flags) {
     if (flags.empty()) return "-";
@@ -189,12 +308,20 @@ std::string jsonLine(const SubmissionResult& result) {
     std::string path = readablePath(result.path, &exact);
     putText(&object, "path", path, exact, nativePathToUtf8(result.path));
     object["status"] = statusName(result.status);
-    object["reason"] = result.reason.empty() ? Json(nullptr) : Json(result.reason);
+    if (result.reason.empty()) {
+        object["reason"] = nullptr;
+    } else {
+        bool reasonExact = true;
+        std::string reason = utf8OrReplaced(result.reason, &reasonExact);
+        putText(&object, "reason", reason, reasonExact, result.reason);
+    }
     object["encoding"] = result.utf8 ? "utf-8" : "gbk";
-    object["violations"] = violationsOf(result);
+    object["violations"] = violationsOf(result.violations, result.utf8);
     object["differences"] = differencesOf(result);
     object["structure"] = structureOf(result);
     object["flags"] = flagsOf(result);
+    object["hidden"] = hiddenOf(result);
+    object["hidden_violations"] = violationsOf(result.hiddenViolations, result.utf8, kWithHiddenBytes);
     // Every text in it is valid UTF-8 by now; replace guards the rule.
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -212,6 +339,10 @@ std::unique_ptr<ReportWriter> jsonReport(FILE* out) {
 }
 
 void Tally::add(const SubmissionResult& result) {
+    if (result.status == Status::kSkipped) {
+        ++skipped;
+        return;
+    }
     ++byStatus[result.status];
     ++total;
     if (!result.flags.empty()) ++flagged;
@@ -220,8 +351,8 @@ void Tally::add(const SubmissionResult& result) {
 
 std::string Tally::describe() const {
     std::string text = std::to_string(total) + (total == 1 ? " submission" : " submissions");
-    const Status order[] = {Status::kClean, Status::kLimits, Status::kChanged,
-                            Status::kLimitsAndChanged, Status::kUnreadable};
+    const Status order[] = {Status::kClean,   Status::kLimits, Status::kChanged,
+                            Status::kLimitsAndChanged, Status::kHidden, Status::kUnreadable};
     std::string counts;
     for (Status status : order) {
         auto found = byStatus.find(status);
@@ -231,5 +362,7 @@ std::string Tally::describe() const {
     }
     text += counts + "; " + std::to_string(flagged) + " with flags; " +
             std::to_string(needingALook) + " to look at";
+    if (skipped > 0)
+        text += "; " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") + " skipped";
     return text;
 }

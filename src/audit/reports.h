@@ -29,11 +29,13 @@ std::unique_ptr<ReportWriter> jsonReport(FILE* out);
 struct Tally {
     std::map<Status, int> byStatus;
     int flagged = 0;
-    int total = 0;
+    int total = 0;         ///< submissions audited
     int needingALook = 0;
+    int skipped = 0;       ///< files met that are no submissions
 
     void add(const SubmissionResult& result);
-    // "40 submissions: 30 clean, 5 limits, ...; 2 with flags".
+    // "40 submissions: 30 clean, 5 limits, ...; 2 with flags; 10 to look
+    // at", and "; 1 file skipped" where files were.
     std::string describe() const;
 };
 
@@ -43,3 +45,15 @@ std::string jsonLine(const SubmissionResult& result);
 
 // "nul:3,utf8:1", or "-" where there are none.
 std::string flagList(const std::vector<Flag>& flags);
+
+// The words that open a violation found with the hidden bytes counted.
+extern const char kWithHiddenBytes[];
+
+// "line 12, hidden after a NUL: return 1060;", the hidden bytes cut
+// after `most` bytes (never inside a character) and marked so.
+std::string hiddenLineInWords(const HiddenLine& hidden, bool utf8File, size_t most);
+
+// The submission's first finding in words (UTF-8): what hides, else its
+// first violation, difference or structure finding; why it is unreadable
+// or skipped; "" where there is none.
+std::string firstFinding(const SubmissionResult& result);

@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 
+#include "audit/text_encoding.h"
 #include "compare/text_comparison.h"
 #include "platform/whole_file.h"
 
@@ -136,12 +137,28 @@ private:
     std::vector<StructureFinding>& findings_;
 };
 
-void collectViolations(const FileAnalysis& analysis, SubmissionResult* result) {
-    for (const CheckViolation& violation : analysis.violations) {
+std::vector<ReportedViolation> reported(const FileAnalysis& analysis,
+                                        const std::vector<CheckViolation>& violations) {
+    std::vector<ReportedViolation> lines;
+    for (const CheckViolation& violation : violations) {
         int sourceLine = analysis.sourceLineOfPassLine(violation.line);
-        result->violations.push_back({violation.line, sourceLine, violation.message,
-                                      std::string(analysis.sourceLineText(sourceLine))});
+        lines.push_back({violation.line, sourceLine, violation.message,
+                         std::string(analysis.sourceLineText(sourceLine))});
     }
+    return lines;
+}
+
+// What the examinee's tool cannot see, and the limits measured with it.
+// Returns false where measuring takes more than budget bytes.
+bool collectHidden(std::string_view raw, const FileAnalysis& analysis, uint64_t budget,
+                   PassBuffers* buffers, SubmissionResult* result) {
+    result->hidden = findHiddenLines(raw, analysis);
+    if (result->hidden.empty()) return true;
+    FileAnalysis revealed;
+    std::vector<CheckViolation> more;
+    if (!violationsWithHiddenBytes(raw, analysis, budget, buffers, &revealed, &more)) return false;
+    result->hiddenViolations = reported(revealed, more);
+    return true;
 }
 
 ReportedLine templateLine(const TextLines& lines, int index) {
@@ -151,6 +168,23 @@ ReportedLine templateLine(const TextLines& lines, int index) {
 ReportedLine submissionLine(const TextLines& lines, const FileAnalysis& analysis, int index) {
     const FormLine& origin = analysis.formLines[index];
     return {index + 1, origin.sourceLine, origin.maskedLine, std::string(lines.line(index))};
+}
+
+// Whether the block's lines on both sides are the same under the blank
+// rules once the submission's, UTF-8, are written in GBK (without the
+// byte-order mark that may open the file).
+bool vanishesAsUtf8(const TextComparison& comparison, const DiffBlock& block) {
+    if (block.first.end - block.first.begin != block.second.end - block.second.begin) return false;
+    std::string converted;
+    for (int i = 0; i < block.first.end - block.first.begin; ++i) {
+        std::string_view line = comparison.second.line(block.second.begin + i);
+        if (block.second.begin + i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        converted.clear();
+        if (!convertUtf8ToGbk(line, &converted)) return false;
+        if (!sameIgnoringBlanks(comparison.first.line(block.first.begin + i), converted))
+            return false;
+    }
+    return true;
 }
 
 void collectDifferences(const TextComparison& comparison, const FileAnalysis& analysis,
@@ -166,11 +200,13 @@ void collectDifferences(const TextComparison& comparison, const FileAnalysis& an
             reported.templateLines.push_back(templateLine(comparison.first, i));
         for (int i = block.second.begin; i < block.second.end; ++i)
             reported.submissionLines.push_back(submissionLine(comparison.second, analysis, i));
+        reported.encodingOnly = analysis.utf8 && vanishesAsUtf8(comparison, block);
         result->differences.push_back(std::move(reported));
     }
 }
 
-Status statusOf(bool violations, bool changed) {
+Status statusOf(bool hidden, bool violations, bool changed) {
+    if (hidden) return Status::kHidden;
     if (violations && changed) return Status::kLimitsAndChanged;
     if (violations) return Status::kLimits;
     if (changed) return Status::kChanged;
@@ -197,9 +233,21 @@ const char* statusName(Status status) {
     case Status::kLimits: return "limits";
     case Status::kChanged: return "changed";
     case Status::kLimitsAndChanged: return "limits-and-changed";
+    case Status::kHidden: return "hidden";
     case Status::kUnreadable: return "unreadable";
+    case Status::kSkipped: return "skipped";
     }
     return "?";
+}
+
+size_t SubmissionResult::encodingOnlyBlocks() const {
+    size_t count = 0;
+    for (const ReportedBlock& block : differences) count += block.encodingOnly;
+    return count;
+}
+
+bool SubmissionResult::onlyEncodingDiffers() const {
+    return !differences.empty() && encodingOnlyBlocks() == differences.size();
 }
 
 AuditTemplate auditTemplateOf(const TemplateCheck* check) {
@@ -228,7 +276,7 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
         }
         result.flags = analysis.flags;
         result.utf8 = analysis.utf8;
-        collectViolations(analysis, &result);
+        result.violations = reported(analysis, analysis.violations);
         uint64_t held = raw.size() + analysis.text.size() + analysis.form.size();
         const std::string& templateForm = auditTemplate.check->analysis.form;
         TextComparison comparison =
@@ -240,7 +288,12 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
         }
         collectDifferences(comparison, analysis, &result);
         StructureComparison(auditTemplate, analysis, &result.structure).run();
-        result.status = statusOf(!result.violations.empty(), !result.differences.empty());
+        if (!collectHidden(raw, analysis, budget > held ? budget - held : 0, buffers, &result)) {
+            unreadable(&result, "too large to audit within the memory budget");
+            return result;
+        }
+        result.status = statusOf(!result.hidden.empty(), !result.violations.empty(),
+                                 !result.differences.empty());
     } catch (const std::bad_alloc&) {
         SubmissionResult refused;
         refused.path = path;

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "audit/file_analysis.h"
+#include "audit/hidden_text.h"
 #include "audit/template_check.h"
 #include "platform/whole_file.h"
 
-enum class Status { kClean, kLimits, kChanged, kLimitsAndChanged, kUnreadable };
-constexpr int kStatusCount = 5;
+// What an audit found, worst last: hidden text outranks every finding
+// but an unreadable file; a skipped file was not audited at all.
+enum class Status { kClean, kLimits, kChanged, kLimitsAndChanged, kHidden, kUnreadable, kSkipped };
+constexpr int kStatusCount = static_cast<int>(Status::kSkipped) + 1;
 
-// "clean", "limits", "changed", "limits-and-changed", "unreadable".
+// "clean", "limits", "changed", "limits-and-changed", "hidden",
+// "unreadable", "skipped".
 const char* statusName(Status status);
 
 // A violation with the submission's line it is about.
@@ -43,6 +47,9 @@ struct ReportedBlock {
     std::vector<ReportedLine> templateLines;
     int submissionStart;
     std::vector<ReportedLine> submissionLines;
+    /// The block vanishes once the submission is read as UTF-8: the text
+    /// is the template's, its bytes another encoding's.
+    bool encodingOnly = false;
 };
 
 // A marker missing, added, or with other limits than the template's.
@@ -56,14 +63,21 @@ struct StructureFinding {
 struct SubmissionResult {
     std::string path;     ///< as found, bytes
     Status status = Status::kClean;
-    std::string reason;   ///< why it is unreadable
+    std::string reason;   ///< why it is unreadable or was skipped
     std::vector<ReportedViolation> violations;
     std::vector<ReportedBlock> differences;
     std::vector<StructureFinding> structure;
     std::vector<Flag> flags;
+    std::vector<HiddenLine> hidden;  ///< what the examinee's tool never sees
+    /// What the check would report beyond violations if it saw the hidden
+    /// bytes; numbered as the check would number the lines then.
+    std::vector<ReportedViolation> hiddenViolations;
     bool utf8 = false;    ///< its lines read as UTF-8, not GBK
 
     bool needsALook() const { return status != Status::kClean || !flags.empty(); }
+    // Every difference, and there is one at least, is one of encoding only.
+    bool onlyEncodingDiffers() const;
+    size_t encodingOnlyBlocks() const;
 };
 
 // What every submission is compared with.

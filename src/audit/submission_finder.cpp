@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const char* const kCSourceEndings[] = {".c", ".cc", ".cpp", ".cxx", ".c++"};
 
 std::string lowered(std::string text) {
     for (char& c : text)
@@ -19,54 +23,85 @@ bool endsWith(const std::string& text, const std::string& ending) {
            text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-// Matches name[n...] against pattern[p...].
-bool globFrom(const std::string& pattern, size_t p, const std::string& name, size_t n) {
-    while (p < pattern.size()) {
-        char c = pattern[p];
-        if (c == '*') {
-            for (size_t rest = n; rest <= name.size(); ++rest)
-                if (globFrom(pattern, p + 1, name, rest)) return true;
-            return false;
+// The name's ending from its last dot, or "" where it has none.
+std::string endingOf(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return path.substr(dot);
+}
+
+// Whether c matches the class pattern[open + 1, close) of a [...] pattern.
+bool inClass(const std::string& pattern, size_t open, size_t close, char c) {
+    bool negated = pattern[open + 1] == '!';
+    bool found = false;
+    for (size_t k = open + 1 + (negated ? 1 : 0); k < close; ++k) {
+        if (k + 2 < close && pattern[k + 1] == '-') {
+            if (c >= pattern[k] && c <= pattern[k + 2]) found = true;
+            k += 2;
+        } else if (c == pattern[k]) {
+            found = true;
         }
-        if (n == name.size()) return false;
-        if (c == '[') {
-            size_t close = pattern.find(']', p + 2);
-            if (close != std::string::npos) {
-                bool negated = pattern[p + 1] == '!';
-                size_t first = p + 1 + (negated ? 1 : 0);
-                bool found = false;
-                for (size_t k = first; k < close; ++k) {
-                    if (k + 2 < close && pattern[k + 1] == '-') {
-                        if (name[n] >= pattern[k] && name[n] <= pattern[k + 2]) found = true;
-                        k += 2;
-                    } else if (name[n] == pattern[k]) {
-                        found = true;
-                    }
-                }
-                if (found == negated) return false;
-                p = close + 1;
-                ++n;
-                continue;
-            }
-        }
-        if (c != '?' && c != name[n]) return false;
-        ++p;
-        ++n;
     }
-    return n == name.size();
+    return found != negated;
+}
+
+// Whether the element of pattern at p (a literal, ?, or [...]) matches c;
+// *next gets the position after the element.
+bool elementMatches(const std::string& pattern, size_t p, char c, size_t* next) {
+    if (pattern[p] == '[' && p + 2 <= pattern.size()) {
+        size_t close = pattern.find(']', p + 2);
+        if (close != std::string::npos) {
+            *next = close + 1;
+            return inClass(pattern, p, close, c);
+        }
+    }
+    *next = p + 1;
+    return pattern[p] == '?' || pattern[p] == c;
+}
+
+// A symbolic link's target, for saying where it points.
+std::string linkTarget(const fs::path& link) {
+    std::error_code error;
+    fs::path target = fs::read_symlink(link, error);
+    return error ? std::string("somewhere it does not say") : target.string();
+}
+
+std::string linkReason(const fs::path& link) {
+    return "a symbolic link to " + linkTarget(link) + ": links are not followed";
+}
+
+// The path without separators at its end, so that a link named with one
+// is not taken for what it points to.
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
 }
 
 const char kSeparator = static_cast<char>(fs::path::preferred_separator);
 
 }  // namespace
 
+FinderRules rulesForTemplate(const std::string& templatePath, std::vector<std::string> globs) {
+    FinderRules rules;
+    rules.globs = std::move(globs);
+    std::string ending = lowered(endingOf(templatePath));
+    bool cSource = std::find(std::begin(kCSourceEndings), std::end(kCSourceEndings), ending) !=
+                   std::end(kCSourceEndings);
+    if (cSource)
+        rules.extensions.assign(std::begin(kCSourceEndings), std::end(kCSourceEndings));
+    else if (!ending.empty())
+        rules.extensions.push_back(ending);
+    return rules;
+}
+
 // A folder being walked: its entries sorted so that the paths come in the
 // order of their bytes, a folder's name taken as ending in the separator
 // that its paths' next byte is.
 struct SubmissionWalk::Frame {
     struct Entry {
-        std::string key;   ///< the name, and '/' for a folder
-        std::string path;
+        std::string key;   ///< the name, and the separator for a folder
+        FoundFile file;
         bool folder;
     };
     std::vector<Entry> entries;
@@ -76,43 +111,64 @@ struct SubmissionWalk::Frame {
 SubmissionWalk::SubmissionWalk(const std::vector<std::string>& arguments, FinderRules rules)
     : rules_(std::move(rules)) {
     if (arguments.size() == 1) {
-        std::error_code error;
-        fs::file_status status = fs::status(arguments[0], error);
-        if (!error && fs::is_directory(status))
-            enter(arguments[0]);
-        else if (!excluded(arguments[0]))
-            pendingFile_ = arguments[0];  // audited as named, readable or not
+        takeArgument(arguments[0]);
         return;
     }
     gathering_ = true;
+    std::vector<std::pair<std::string, FoundFile>> keyed;  // by where the file really is
+    std::map<std::string, std::string> realFolders;
     for (const std::string& argument : arguments) {
         SubmissionWalk one({argument}, rules_);
-        for (std::string path; one.next(&path);) gathered_.push_back(path);
+        for (FoundFile found; one.next(&found);) {
+            fs::path path(found.path);
+            std::string folder = path.parent_path().string();
+            auto known = realFolders.find(folder);
+            if (known == realFolders.end()) {
+                std::error_code error;
+                fs::path real = fs::weakly_canonical(folder.empty() ? fs::path(".") : fs::path(folder), error);
+                known = realFolders.emplace(folder, error ? folder : real.string()).first;
+            }
+            keyed.emplace_back(known->second + kSeparator + path.filename().string(), std::move(found));
+        }
         problems_.insert(problems_.end(), one.problems_.begin(), one.problems_.end());
-        skippedLinks_ += one.skippedLinks_;
         excludedFiles_ += one.excludedFiles_;
     }
-    std::sort(gathered_.begin(), gathered_.end());
-    gathered_.erase(std::unique(gathered_.begin(), gathered_.end()), gathered_.end());
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.second.path < b.second.path; });
+    std::set<std::string> taken;
+    for (auto& [real, found] : keyed)
+        if (taken.insert(real).second) gathered_.push_back(std::move(found));
 }
 
 SubmissionWalk::~SubmissionWalk() = default;
 
-bool SubmissionWalk::next(std::string* path) {
-    if (gathering_) {
-        if (nextGathered_ == gathered_.size()) return false;
-        *path = std::move(gathered_[nextGathered_++]);
-        return true;
+void SubmissionWalk::takeArgument(const std::string& argument) {
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(withoutTrailingSeparators(argument), error);
+    if (!error && fs::is_symlink(status)) {
+        pending_.push_back({argument, linkReason(withoutTrailingSeparators(argument))});
+    } else if (!error && fs::is_directory(status)) {
+        if (!excluded(argument)) enter(argument);
+    } else if (!excluded(argument)) {
+        pending_.push_back({argument, ""});  // audited as named, readable or not
     }
-    if (!pendingFile_.empty()) {
-        *path = std::move(pendingFile_);
-        pendingFile_.clear();
-        return true;
-    }
-    return nextInFolders(path);
 }
 
-bool SubmissionWalk::nextInFolders(std::string* path) {
+bool SubmissionWalk::next(FoundFile* found) {
+    if (gathering_) {
+        if (nextGathered_ == gathered_.size()) return false;
+        *found = std::move(gathered_[nextGathered_++]);
+        return true;
+    }
+    if (!pending_.empty()) {
+        *found = std::move(pending_.back());
+        pending_.pop_back();
+        return true;
+    }
+    return nextInFolders(found);
+}
+
+bool SubmissionWalk::nextInFolders(FoundFile* found) {
     while (!frames_.empty()) {
         Frame& frame = frames_.back();
         if (frame.next == frame.entries.size()) {
@@ -121,17 +177,18 @@ bool SubmissionWalk::nextInFolders(std::string* path) {
         }
         Frame::Entry entry = std::move(frame.entries[frame.next++]);
         if (entry.folder) {
-            enter(entry.path);
-        } else if (!excluded(entry.path)) {
-            *path = std::move(entry.path);
+            enter(entry.file.path);
+        } else {
+            *found = std::move(entry.file);
             return true;
         }
     }
     return false;
 }
 
-// Reads a folder's entries: its subfolders, and the files that count. The
-// type the listing gives is taken as it is: no file is examined for it.
+// Reads a folder's entries: its subfolders, and every file, with why it is
+// skipped where it does not count. The type the listing gives is taken as
+// it is; only files and folders that may be excluded are looked at.
 void SubmissionWalk::enter(const std::string& folder) {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
@@ -144,14 +201,17 @@ void SubmissionWalk::enter(const std::string& folder) {
         const fs::directory_entry& entry = *entries;
         std::error_code typeError;
         std::string name = entry.path().filename().string();
+        std::string path = entry.path().string();
         if (entry.is_symlink(typeError)) {
-            ++skippedLinks_;
+            frame.entries.push_back({name, {path, linkReason(entry.path())}, false});
         } else if (entry.is_directory(typeError)) {
-            frame.entries.push_back({name + kSeparator, entry.path().string(), true});
-        } else if (entry.is_regular_file(typeError) && counts(name)) {
-            frame.entries.push_back({name, entry.path().string(), false});
+            if (!excluded(path)) frame.entries.push_back({name + kSeparator, {path, ""}, true});
+        } else if (entry.is_regular_file(typeError)) {
+            if (!excluded(path)) frame.entries.push_back({name, {path, skipReason(name)}, false});
+        } else if (!typeError) {
+            frame.entries.push_back({name, {path, "not a plain file (a pipe, socket or device)"}, false});
         }
-        if (typeError) problems_.push_back(entry.path().string() + ": " + typeError.message());
+        if (typeError) problems_.push_back(path + ": " + typeError.message());
     }
     if (error) problems_.push_back(folder + ": " + error.message());
     std::sort(frame.entries.begin(), frame.entries.end(),
@@ -168,12 +228,42 @@ bool SubmissionWalk::excluded(const std::string& path) {
     return true;
 }
 
-bool SubmissionWalk::counts(const std::string& name) const {
-    if (endsWith(lowered(name), ".skip")) return false;
-    if (!rules_.glob.empty()) return globMatches(rules_.glob, name);
-    return rules_.extension.empty() || endsWith(lowered(name), lowered(rules_.extension));
+std::string SubmissionWalk::skipReason(const std::string& name) const {
+    std::string lower = lowered(name);
+    if (endsWith(lower, ".skip")) return "a masked copy that answer-check leaves beside an answer";
+    if (!rules_.globs.empty()) {
+        for (const std::string& glob : rules_.globs)
+            if (globMatches(glob, name)) return "";
+        return "its name matches no --glob pattern";
+    }
+    if (rules_.extensions.empty()) return "";
+    for (const std::string& extension : rules_.extensions)
+        if (endsWith(lower, extension)) return "";
+    if (rules_.extensions.size() > 1)
+        return "not a C or C++ source file (.c .cc .cpp .cxx .c++): give --glob to audit it";
+    return "its name does not end in " + rules_.extensions[0] + ": give --glob to audit it";
 }
 
 bool globMatches(const std::string& pattern, const std::string& name) {
-    return globFrom(pattern, 0, name, 0);
+    // Greedy, going back only to the last star: a star swallows one more
+    // byte each time what follows it fails to match.
+    size_t p = 0, n = 0;
+    size_t starPattern = std::string::npos, starName = 0;
+    while (n < name.size()) {
+        size_t next;
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (p < pattern.size() && elementMatches(pattern, p, name[n], &next)) {
+            p = next;
+            ++n;
+        } else if (starPattern != std::string::npos) {
+            p = starPattern + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
 }

@@ -29,13 +29,6 @@ std::string now() {
     return text;
 }
 
-std::string extensionOf(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return path.substr(dot);
-}
-
 void reportTemplateProblems(const std::string& path, const TemplateCheck& check) {
     if (check.sound()) return;
     size_t count = check.problems.size() + check.referenceViolations.size();
@@ -137,10 +130,11 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     buffers.reset();
     reportTemplateProblems(options.templatePath, check);
 
-    FinderRules rules{extensionOf(options.templatePath), options.glob, excludedFiles(options)};
+    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
+    rules.excluded = excludedFiles(options);
     SubmissionWalk walk(options.paths, rules);
-    // The first submission is looked for before any report is created.
-    std::string first;
+    // The first file is looked for before any report is created.
+    FoundFile first;
     bool found = walk.next(&first);
     size_t problemsShown = 0;
     auto showProblems = [&] {
@@ -152,13 +146,14 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
         complain("no submission found");
         return 2;
     }
-    auto nextPath = [&](std::string* path) {
-        if (!first.empty()) {
-            *path = std::move(first);
-            first.clear();
+    bool firstTaken = false;
+    auto nextFile = [&](FoundFile* file) {
+        if (!firstTaken) {
+            *file = std::move(first);
+            firstTaken = true;
             return true;
         }
-        return walk.next(path);
+        return walk.next(file);
     };
 
     Reports reports;
@@ -180,8 +175,10 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     AuditTemplate auditTemplate = auditTemplateOf(&check);
     int jobs = options.jobs < 1 ? 1 : options.jobs;
     auditAll(
-        nextPath, auditTemplate, jobs, budget / static_cast<uint64_t>(jobs),
+        nextFile, auditTemplate, jobs, budget / static_cast<uint64_t>(jobs),
         [&](SubmissionResult&& result) {
+            if (result.status == Status::kSkipped)
+                complain("skipped " + result.path + ": " + result.reason);
             tally.add(result);
             for (auto& writer : reports.writers) writer->add(result);
             progress.update(static_cast<size_t>(tally.total));
@@ -210,5 +207,5 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
         written = false;
     }
     if (!written) return 2;
-    return tally.needingALook > 0 || !walk.problems().empty() ? 1 : 0;
+    return tally.needingALook > 0 || tally.skipped > 0 || !walk.problems().empty() ? 1 : 0;
 }

@@ -47,3 +47,8 @@ std::string hexBytes(std::string_view bytes);
 // (gbk_conversion_posix.cpp, gbk_conversion_windows.cpp); safe on any
 // thread.
 bool convertWholeGbk(std::string_view gbk, std::string* out);
+
+// Converts valid UTF-8 to GBK, appending to out. Returns false, leaving out
+// as it was, where a character has no GBK form or the bytes are not UTF-8.
+// Platform code, safe on any thread.
+bool convertUtf8ToGbk(std::string_view utf8, std::string* out);
