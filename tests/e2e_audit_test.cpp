@@ -344,8 +344,11 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
         {"the template among the submissions",
          [](const TemporaryDirectory& d) { link(d.file("template.c").c_str(), d.file("subs/template-copy.c").c_str()); },
          {"subs", "template.c"}, 0, "1 submission: 1 clean", ""},
-        {"a report file inside the audited folder",
+        {"a report file that is a submission in the audited folder",
          [](const TemporaryDirectory& d) { writeFile(d.file("subs/report.c"), "old report"); },
+         {"subs", "--json", "subs/report.c"}, 2, "",
+         "answer-audit: the report subs/report.c would be written over a submission in subs"},
+        {"a new report file inside the audited folder", nothing,
          {"subs", "--json", "subs/report.c"}, 0, "", ""},
         {"a report path that is a folder", nothing, {"subs", "--csv", "subs"}, 2, "",
          "answer-audit: subs is a folder"},
@@ -389,12 +392,10 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
             << c.name << "\n" << result.output;
         EXPECT_NE(result.errors.find(c.expectedErrors), std::string::npos) << c.name << "\n" << result.errors;
         auto after = snapshot(directory.file("subs"));
-        if (std::string(c.name) == "a report file inside the audited folder") {
+        if (std::string(c.name) == "a new report file inside the audited folder") {
             // The report, and nothing else, was written; it was not audited.
             EXPECT_EQ(after.erase("report.c"), 1u);
-            auto expected = before;
-            expected.erase("report.c");
-            EXPECT_TRUE(after == expected) << c.name;
+            EXPECT_TRUE(after == before) << c.name;
             EXPECT_EQ(jsonLines(readFile(directory.file("subs/report.c"))).size(), 1u) << c.name;
         } else {
             EXPECT_TRUE(after == before) << c.name << ": something was written into subs/";

@@ -166,7 +166,12 @@ ToolResult ToolProcess::finish() {
     ToolResult result{-1, output_, errors_};
     if (outputPipe_ >= 0) kill(pid_, SIGKILL);
     int status = 0;
-    if (waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    struct rusage usage = {};
+    if (wait4(pid_, &status, 0, &usage) == pid_) {
+        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+        result.peakKilobytes = usage.ru_maxrss;
+    }
     pid_ = -1;
     return result;
 }

@@ -33,6 +33,8 @@ struct ToolResult {
     int status;  // exit status, or -1 when the tool did not exit normally
     std::string output;
     std::string errors;
+    int signal = 0;            // the signal that ended it, if one did
+    long peakKilobytes = 0;    // its largest resident memory
 };
 
 class ToolProcess {
@@ -52,6 +54,7 @@ public:
     ToolResult finish();
 
     const std::string& output() const { return output_; }
+    pid_t pid() const { return pid_; }
 
 private:
     bool readSome(int timeoutMilliseconds);

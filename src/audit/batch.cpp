@@ -1,142 +1,258 @@
 #include "audit/batch.h"
 
+#include <cassert>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Paths found ahead by a thread of their own, so that searching folders
+// Files found ahead by a thread of their own, so that searching folders
 // goes on while submissions are audited; a bounded number wait.
-class PathQueue {
+class FileQueue {
 public:
-    explicit PathQueue(size_t capacity) : capacity_(capacity) {}
+    explicit FileQueue(size_t capacity) : capacity_(capacity) {}
 
     // Takes every file from nextFile, waiting whenever the queue is full.
     void fill(const std::function<bool(FoundFile*)>& nextFile) {
-        FoundFile path;
+        FoundFile file;
         for (;;) {
-            bool more = nextFile(&path);
+            bool more = nextFile(&file);
             std::unique_lock<std::mutex> lock(mutex_);
             if (!more) {
                 finished_ = true;
-                pathReady_.notify_all();
+                fileReady_.notify_all();
                 return;
             }
             fillerWaiting_ = true;
-            roomFree_.wait(lock, [&] { return paths_.size() < capacity_; });
+            roomFree_.wait(lock, [&] { return files_.size() < capacity_; });
             fillerWaiting_ = false;
-            paths_.push_back(std::move(path));
+            files_.push_back(std::move(file));
             // A wake-up costs a switch of threads: none where nobody waits.
-            if (takersWaiting_ > 0) pathReady_.notify_one();
+            if (takersWaiting_ > 0) fileReady_.notify_one();
         }
     }
 
     // The next file, in the order found; false when there are no more.
-    bool pop(FoundFile* path) {
+    bool pop(FoundFile* file) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++takersWaiting_;
-        pathReady_.wait(lock, [&] { return !paths_.empty() || finished_; });
+        fileReady_.wait(lock, [&] { return !files_.empty() || finished_; });
         --takersWaiting_;
-        if (paths_.empty()) return false;
-        *path = std::move(paths_.front());
-        paths_.pop_front();
+        if (files_.empty()) return false;
+        *file = std::move(files_.front());
+        files_.pop_front();
         // The filler is woken when there is room for many, not for each.
-        if (fillerWaiting_ && paths_.size() < capacity_ / 2) roomFree_.notify_one();
+        if (fillerWaiting_ && files_.size() < capacity_ / 2) roomFree_.notify_one();
         return true;
     }
 
 private:
     const size_t capacity_;
-    std::deque<FoundFile> paths_;
+    std::deque<FoundFile> files_;
     bool finished_ = false;
     bool fillerWaiting_ = false;  ///< for room in the queue
-    int takersWaiting_ = 0;       ///< for a path
+    int takersWaiting_ = 0;       ///< for a file
     std::mutex mutex_;
     std::condition_variable roomFree_;
-    std::condition_variable pathReady_;
+    std::condition_variable fileReady_;
 };
 
-// Results between the workers: a ring of slots, one per path in flight.
-// The paths are taken from the queue under the ring's lock, so that they
-// get their numbers in their order. Whichever worker puts the result
-// that is next in order delivers it, and those after it that are ready:
-// no thread waits for another's result, and none is woken for it.
+// What becomes of a file in flight.
+struct Slot {
+    enum State {
+        kEmpty,     ///< no file, or delivered
+        kWorking,   ///< a job audits it
+        kDone,      ///< its result waits to be delivered
+        kDeferred,  ///< too large for a job's share: to be audited alone
+        kRedo,      ///< its result was dropped to make room: to be audited again
+    };
+    State state = kEmpty;
+    FoundFile file;
+    SubmissionResult result;
+    MemoryAccount* account = nullptr;  ///< whose bytes the result holds
+};
+
+// Results between the workers: a ring of slots, one per file in flight.
+// Files are taken from the queue under the ring's lock, so that they get
+// their numbers in their order. Whichever worker puts the result that is
+// next in order delivers it, and those after it that are ready: no thread
+// waits for another's result, and none is woken for it. A deferred file,
+// when its turn comes, is audited by the deliverer alone: the ring stops
+// handing out files, drops the results that wait after it (to be made
+// again), and waits until no job is busy.
 class ResultRing {
 public:
-    ResultRing(PathQueue* paths, const std::function<void(SubmissionResult&&)>& deliver,
+    ResultRing(FileQueue* files, const std::function<void(SubmissionResult&&)>& deliver,
+               const std::function<SubmissionResult(const FoundFile&)>& auditAlone,
                size_t window)
-        : paths_(*paths), deliver_(deliver), slots_(window) {}
+        : files_(*files), deliver_(deliver), auditAlone_(auditAlone), slots_(window) {}
 
-    // The next path to audit and its number, once its slot is free; false
-    // when there are no more.
-    bool take(size_t* index, FoundFile* path) {
+    // The next file to audit and its number: one to make again, else the
+    // next one found, once its slot is free. False when there are no more
+    // and every file was delivered.
+    bool take(size_t* index, FoundFile* file) {
         std::unique_lock<std::mutex> lock(mutex_);
-        ++workersWaiting_;
-        slotFree_.wait(lock, [&] { return exhausted_ || taken_ < delivered_ + slots_.size(); });
-        --workersWaiting_;
-        if (exhausted_ || !paths_.pop(path)) {
-            exhausted_ = true;
-            return false;
+        for (;;) {
+            if (!alone_) {
+                for (size_t i = delivered_; i < taken_; ++i) {
+                    Slot& slot = at(i);
+                    if (slot.state != Slot::kRedo) continue;
+                    slot.state = Slot::kWorking;
+                    ++working_;
+                    *index = i;
+                    *file = slot.file;
+                    return true;
+                }
+                if (!exhausted_ && taken_ < delivered_ + slots_.size()) {
+                    if (files_.pop(file)) {
+                        *index = taken_++;
+                        Slot& slot = at(*index);
+                        slot.state = Slot::kWorking;
+                        slot.file = *file;
+                        ++working_;
+                        return true;
+                    }
+                    exhausted_ = true;
+                }
+                // Everything delivered: nothing can come back to be redone.
+                if (exhausted_ && delivered_ == taken_) {
+                    changed_.notify_all();
+                    return false;
+                }
+            }
+            changed_.wait(lock);
         }
-        *index = taken_++;
-        return true;
     }
 
-    void put(size_t index, SubmissionResult&& result) {
+    void put(size_t index, SubmissionResult&& result, MemoryAccount* account) {
         std::unique_lock<std::mutex> lock(mutex_);
-        slots_[index % slots_.size()] = std::move(result);
+        Slot& slot = at(index);
+        assert(slot.state == Slot::kWorking && working_ > 0);
+        --working_;
+        const bool deferred = result.deferred;
+        if (alone_ && !deferred) {
+            // Made while a file is audited alone: made again after it.
+            drop(slot, std::move(result), account);
+        } else {
+            slot.state = deferred ? Slot::kDeferred : Slot::kDone;
+            slot.result = std::move(result);
+            slot.account = account;
+        }
+        changed_.notify_all();
         if (delivering_) return;  // that worker will come to this one
         delivering_ = true;
-        for (;;) {
-            std::optional<SubmissionResult>& slot = slots_[delivered_ % slots_.size()];
-            if (!slot.has_value()) break;
-            SubmissionResult next = std::move(*slot);
-            slot.reset();
-            // Delivered outside the lock: the others go on auditing.
-            lock.unlock();
-            deliver_(std::move(next));
-            lock.lock();
-            ++delivered_;
-            if (workersWaiting_ > 0) slotFree_.notify_all();
-        }
+        deliverReady(&lock);
         delivering_ = false;
+        changed_.notify_all();
     }
 
 private:
-    PathQueue& paths_;
+    Slot& at(size_t index) { return slots_[index % slots_.size()]; }
+
+    void drop(Slot& slot, SubmissionResult&& result, MemoryAccount* account) {
+        if (account != nullptr) account->releaseHeld(result.heldBytes);
+        slot.result = SubmissionResult();
+        slot.account = nullptr;
+        slot.state = Slot::kRedo;
+    }
+
+    // Delivers the results that are next in order, outside the lock.
+    void deliverReady(std::unique_lock<std::mutex>* lock) {
+        for (;;) {
+            Slot& slot = at(delivered_);
+            if (slot.state == Slot::kDeferred) auditAloneNow(lock, &slot);
+            if (slot.state != Slot::kDone) break;
+            SubmissionResult next = std::move(slot.result);
+            MemoryAccount* account = slot.account;
+            const uint64_t held = next.heldBytes;
+            slot.state = Slot::kEmpty;
+            slot.account = nullptr;
+            // Delivered outside the lock: the others go on auditing.
+            lock->unlock();
+            deliver_(std::move(next));
+            if (account != nullptr) account->releaseHeld(held);
+            lock->lock();
+            ++delivered_;
+            changed_.notify_all();
+        }
+    }
+
+    // The deferred file at slot, next in order: audited with the whole
+    // budget once every later result is dropped and no job is busy.
+    void auditAloneNow(std::unique_lock<std::mutex>* lock, Slot* slot) {
+        alone_ = true;
+        for (size_t i = delivered_ + 1; i < taken_; ++i)
+            if (at(i).state == Slot::kDone) drop(at(i), std::move(at(i).result), at(i).account);
+        changed_.wait(*lock, [&] { return working_ == 0; });
+        FoundFile file = slot->file;
+        lock->unlock();
+        SubmissionResult result = auditAlone_(file);
+        lock->lock();
+        slot->result = std::move(result);
+        slot->account = nullptr;  // its account was the deliverer's own, now gone
+        slot->state = Slot::kDone;
+        alone_ = false;
+        changed_.notify_all();
+    }
+
+    FileQueue& files_;
     const std::function<void(SubmissionResult&&)>& deliver_;
-    std::vector<std::optional<SubmissionResult>> slots_;
+    const std::function<SubmissionResult(const FoundFile&)>& auditAlone_;
+    std::vector<Slot> slots_;
     size_t taken_ = 0;
     size_t delivered_ = 0;
-    bool exhausted_ = false;
+    int working_ = 0;          ///< slots a job audits
+    bool exhausted_ = false;   ///< no more files will be found
     bool delivering_ = false;  ///< a worker is delivering results
-    int workersWaiting_ = 0;   ///< for a free slot
+    bool alone_ = false;       ///< a deferred file is audited alone
     std::mutex mutex_;
-    std::condition_variable slotFree_;
+    std::condition_variable changed_;
 };
 
-// What a worker does for a file: its audit, which throws nothing past here.
-SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTemplate,
-                         uint64_t budget, AuditBuffers* buffers) {
-    const std::string& path = found.path;
-    if (!found.skipReason.empty()) {
-        SubmissionResult result;
-        result.path = path;
-        result.status = Status::kSkipped;
-        result.reason = found.skipReason;
-        return result;
+// A skipped file's result: it is not audited.
+SubmissionResult skippedResult(const FoundFile& found) {
+    SubmissionResult result;
+    result.path = found.path;
+    result.status = Status::kSkipped;
+    result.reason = found.skipReason;
+    return result;
+}
+
+// The WholeFile gate onto an account.
+MemoryGate gateOnto(MemoryAccount* account) {
+    return {account, [](void* context, uint64_t bytes) { return static_cast<MemoryAccount*>(context)->take(bytes); },
+            [](void* context, uint64_t bytes) { static_cast<MemoryAccount*>(context)->give(bytes); }};
+}
+
+// One job: its buffers, and its account with the gate its file memory goes
+// through.
+struct Job {
+    explicit Job(uint64_t budget) : account(budget), gate(gateOnto(&account)) {
+        buffers.file.setGate(&gate);
     }
+    ~Job() { buffers.file.trim(0); }  // gives the file's memory back through the gate
+    MemoryAccount account;
+    MemoryGate gate;
+    AuditBuffers buffers;
+};
+
+// What a job does for a file: its audit. Results that hold what they hold
+// stay taken from the job's account until delivered.
+SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTemplate, Job* job) {
+    if (!found.skipReason.empty()) return skippedResult(found);
     try {
-        return auditSubmission(path, auditTemplate, budget, buffers);
-    } catch (...) {
+        return auditSubmission(found.path, auditTemplate, &job->account, &job->buffers);
+    } catch (const std::bad_alloc&) {
         SubmissionResult result;
-        result.path = path;
+        result.path = found.path;
         result.status = Status::kUnreadable;
         result.reason = "too large: memory ran out";
+        result.tooLarge = true;
         return result;
     }
 }
@@ -144,22 +260,32 @@ SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTempl
 }  // namespace
 
 void auditAll(const std::function<bool(FoundFile*)>& nextFile,
-              const AuditTemplate& auditTemplate, int jobs, uint64_t budgetPerJob,
+              const AuditTemplate& auditTemplate, int jobs, uint64_t budget,
               const std::function<void(SubmissionResult&&)>& deliver) {
     if (jobs < 1) jobs = 1;
+    const uint64_t share = budget / static_cast<uint64_t>(jobs);
+    std::function<SubmissionResult(const FoundFile&)> auditAlone = [&](const FoundFile& file) {
+        auto job = std::make_unique<Job>(budget);
+        return audited(file, auditTemplate, job.get());
+    };
     // Room for a few results per job: workers seldom wait for the one
     // delivering, and what waits stays small whatever the batch.
-    PathQueue paths(1024);
-    ResultRing ring(&paths, deliver, 16 * static_cast<size_t>(jobs));
-    std::thread finder([&] { paths.fill(nextFile); });
+    FileQueue files(1024);
+    ResultRing ring(&files, deliver, auditAlone, 16 * static_cast<size_t>(jobs));
+    std::thread finder([&] { files.fill(nextFile); });
     std::vector<std::thread> workers;
-    for (int job = 0; job < jobs; ++job) {
+    for (int n = 0; n < jobs; ++n) {
         workers.emplace_back([&] {
-            auto buffers = std::make_unique<AuditBuffers>();
+            auto job = std::make_unique<Job>(share);
             size_t index;
-            FoundFile path;
-            while (ring.take(&index, &path))
-                ring.put(index, audited(path, auditTemplate, budgetPerJob, buffers.get()));
+            FoundFile file;
+            while (ring.take(&index, &file)) {
+                SubmissionResult result = audited(file, auditTemplate, job.get());
+                // Too large for a share, it may fit the whole budget.
+                result.deferred = result.tooLarge && share < budget;
+                job->account.hold(result.heldBytes);
+                ring.put(index, std::move(result), &job->account);
+            }
         });
     }
     for (std::thread& worker : workers) worker.join();

@@ -1,5 +1,5 @@
 // Auditing many submissions on several threads, their results handed on
-// in the order in which their paths come.
+// in the order in which their files come, within a memory budget.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +10,19 @@
 #include "audit/submission_finder.h"
 
 // Audits every file that nextFile gives (until it returns false) on `jobs`
-// threads, each holding at most budgetPerJob bytes, and returns when all
-// are done; a file found to be skipped gets a result that says so. nextFile
-// is called on a thread of its own, ahead of the audits; deliver is called
-// on one thread at a time, which gets each result in the order of the
-// files as soon as it and those before it are done. Only a few results
-// wait at any time, whatever the number of files.
+// threads and returns when all are done; a file found to be skipped gets
+// a result that says so. nextFile is called on a thread of its own, ahead
+// of the audits; deliver is called on one thread at a time, which gets
+// each result in the order of the files as soon as it and those before it
+// are done. Only a few results wait at any time, whatever the number of
+// files.
+//
+// Memory: each job holds at most budget / jobs bytes for the file it
+// audits and its results waiting to be delivered. A file that does not fit
+// its job's share is audited again, alone, with the whole budget, once the
+// files before it are delivered (later results made meanwhile are made
+// again): whether a file fits never depends on the number of jobs, and so
+// neither do the results.
 void auditAll(const std::function<bool(FoundFile*)>& nextFile,
-              const AuditTemplate& auditTemplate, int jobs, uint64_t budgetPerJob,
+              const AuditTemplate& auditTemplate, int jobs, uint64_t budget,
               const std::function<void(SubmissionResult&&)>& deliver);

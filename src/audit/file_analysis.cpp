@@ -1,6 +1,8 @@
 #include "audit/file_analysis.h"
 
 #include <algorithm>
+#include <cassert>
+#include <stdexcept>
 #include <cstring>
 #include <new>
 
@@ -81,18 +83,26 @@ void addLineFlags(std::string_view raw, std::vector<Flag>* flags) {
     }
 }
 
-// Keeps the form in memory, within a limit.
+// Keeps the form in memory, its growth taken from the charge: the old
+// memory and the new both, while it moves.
 struct FormSink {
     std::string* form;
-    uint64_t limit;
+    MemoryCharge* charge;
 };
 
 bool appendToForm(void* context, const char* bytes, size_t length) {
     FormSink* sink = static_cast<FormSink*>(context);
-    if (sink->form->size() + length > sink->limit) return false;
+    std::string& form = *sink->form;
     try {
-        sink->form->append(bytes, length);
+        if (form.size() + length > form.capacity()) {
+            uint64_t capacity = std::max<uint64_t>(form.size() + length, 2 * form.capacity());
+            if (!sink->charge->take(capacity + 1)) return false;
+            form.reserve(static_cast<size_t>(capacity));
+        }
+        form.append(bytes, length);
     } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
         return false;
     }
     return true;
@@ -101,38 +111,46 @@ bool appendToForm(void* context, const char* bytes, size_t length) {
 // A line read, as the pass told of it.
 struct LineRead {
     int32_t line;
-    uint64_t textOffset;  ///< kEndLineWrittenLast for the end marker's last write
+    uint32_t textOffset;  ///< UINT32_MAX for the end marker's last write
     uint64_t formOffset;
 };
 
-// What the observer collects during the pass.
+// What the observer collects during the pass; what it keeps is taken from
+// charge, and where that fails it keeps nothing more.
 struct Collected {
     FileAnalysis* analysis;
-    std::vector<LineRead> reads;
+    MemoryCharge* charge;
+    std::vector<LineRead> reads;  ///< reserved for every line beforehand
 };
 
 void collectViolation(void* context, int32_t line, const char* message, size_t length) {
-    FileAnalysis* analysis = static_cast<Collected*>(context)->analysis;
+    Collected* collected = static_cast<Collected*>(context);
     // Without its newline: reports place messages themselves.
     if (length > 0 && message[length - 1] == '\n') --length;
-    analysis->violations.push_back({line, std::string(message, length)});
+    if (!collected->charge->take(vectorBytes<CheckViolation>(1) + stringBytes(length))) return;
+    collected->analysis->violations.push_back({line, std::string(message, length)});
 }
 
 void collectLineRead(void* context, int32_t line, uint64_t answerOffset, uint64_t maskedOffset) {
-    static_cast<Collected*>(context)->reads.push_back({line, answerOffset, maskedOffset});
+    std::vector<LineRead>& reads = static_cast<Collected*>(context)->reads;
+    assert(reads.size() < reads.capacity());
+    uint32_t offset = answerOffset == kEndLineWrittenLast ? UINT32_MAX : static_cast<uint32_t>(answerOffset);
+    reads.push_back({line, offset, maskedOffset});
 }
 
 void collectMarker(void* context, const MarkerEvent* event) {
-    FileAnalysis* analysis = static_cast<Collected*>(context)->analysis;
-    analysis->markers.push_back({event->kind, event->lineNumber, 0, event->clauseValues,
-                                 {event->limits[0], event->limits[1]}, event->emptyLinesWritten});
+    Collected* collected = static_cast<Collected*>(context);
+    if (!collected->charge->take(vectorBytes<MarkedLine>(1))) return;
+    collected->analysis->markers.push_back({event->kind, event->lineNumber, 0, event->clauseValues,
+                                            {event->limits[0], event->limits[1]},
+                                            event->emptyLinesWritten});
 }
 
 // Runs the pass over analysis->text, with fixed forms everywhere.
-bool runObservedPass(uint64_t formLimit, PassBuffers* buffers, Collected* collected) {
+bool runObservedPass(PassBuffers* buffers, Collected* collected) {
     FileAnalysis* analysis = collected->analysis;
     PassObserver observer = {collected, collectViolation, collectLineRead, collectMarker, nullptr};
-    FormSink sink = {&analysis->form, formLimit};
+    FormSink sink = {&analysis->form, collected->charge};
     openTextInputFromMemory(&buffers->input, analysis->text.data(), analysis->text.size());
     openSinkOutput(&buffers->output, appendToForm, &sink);
     resetPassState(&buffers->state);
@@ -140,7 +158,7 @@ bool runObservedPass(uint64_t formLimit, PassBuffers* buffers, Collected* collec
     buffers->state.fixedFormsAlways = true;
     runPass(&buffers->input, &buffers->output, &buffers->state);
     analysis->passLines = buffers->state.lineNumber;
-    return closeTextOutput(&buffers->output);
+    return closeTextOutput(&buffers->output) && !collected->charge->failed();
 }
 
 // The lines whose code the masked copy leaves out where it breaks its
@@ -239,25 +257,44 @@ std::string_view FileAnalysis::sourceLineText(int line) const {
     return shown;
 }
 
-AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
                             FileAnalysis* analysis) {
     *analysis = FileAnalysis();
-    // The raw bytes, the text, and offsets of 32 bits for every line.
-    if (raw.size() >= UINT32_MAX || 2 * static_cast<uint64_t>(raw.size()) > budget)
+    // Offsets of 32 bits for every line.
+    if (raw.size() >= UINT32_MAX) return AnalysisOutcome::kTooLarge;
+    const uint64_t newlines = static_cast<uint64_t>(std::count(raw.begin(), raw.end(), '\n'));
+    // The reads of the pass: a line each, and more for a line read in pieces.
+    const uint64_t mostReads = newlines + 2 + raw.size() / kLineReadLimit;
+    if (!charge->take(raw.size() + 1) ||                          // the text
+        !charge->take(sizeof(uint32_t) * (newlines + 1)) ||       // its line starts
+        !charge->take(sizeof(LineRead) * mostReads) ||            // the reads
+        !charge->take(sizeof(uint32_t) * mostReads))              // where each begins
         return AnalysisOutcome::kTooLarge;
     analysis->flags = findFlags(raw);
     analysis->utf8 = analysis->hasFlag(FlagKind::kUtf8);
     analysis->text.assign(raw.data(), raw.size());
     analysis->text.resize(applyTextMode(&analysis->text[0], analysis->text.size(), false).length);
     analysis->textLineStarts = lineStartsOf(analysis->text);
-    Collected collected = {analysis, {}};
-    if (!runObservedPass(budget - 2 * raw.size(), buffers, &collected))
-        return AnalysisOutcome::kTooLarge;
+    Collected collected = {analysis, charge, {}};
+    collected.reads.reserve(static_cast<size_t>(mostReads));
+    if (!runObservedPass(buffers, &collected)) return AnalysisOutcome::kTooLarge;
+    analysis->passLineStarts.reserve(collected.reads.size());
     for (const LineRead& read : collected.reads)
-        if (read.textOffset != kEndLineWrittenLast)
-            analysis->passLineStarts.push_back(static_cast<uint32_t>(read.textOffset));
+        if (read.textOffset != UINT32_MAX) analysis->passLineStarts.push_back(read.textOffset);
     for (MarkedLine& marker : analysis->markers)
         marker.sourceLine = analysis->sourceLineOfPassLine(marker.line);
+    const uint64_t formLines =
+        static_cast<uint64_t>(std::count(analysis->form.begin(), analysis->form.end(), '\n')) + 1;
+    if (!charge->take(sizeof(FormLine) * formLines + vectorBytes<bool>(analysis->passLines + 2) * 2))
+        return AnalysisOutcome::kTooLarge;
+    analysis->formLines.reserve(static_cast<size_t>(formLines));
     traceFormLines(collected.reads, analysis);
     return AnalysisOutcome::kAnalysed;
+}
+
+AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+                            FileAnalysis* analysis) {
+    MemoryAccount account(budget);
+    MemoryCharge charge(&account);
+    return analyseFile(raw, &charge, buffers, analysis);
 }

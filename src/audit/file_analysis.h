@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audit/memory_account.h"
 #include "check/check.h"
 
 // What the check cannot see in a file, or sees otherwise than an editor.
@@ -84,11 +85,28 @@ struct FileAnalysis {
 
 enum class AnalysisOutcome { kAnalysed, kTooLarge };
 
-// Analyses a file of raw bytes. Refuses with kTooLarge what would take
-// more than budget bytes to hold (the file, its text and its form); may
-// throw std::bad_alloc.
+// Analyses a file of raw bytes, taking what the analysis holds (its text,
+// its tables, its form, its violations) from charge before it is
+// allocated; refuses with kTooLarge where that does not fit. May throw
+// std::bad_alloc.
+AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
+                            FileAnalysis* analysis);
+
+// The same within a budget of its own, for a file analysed on its own.
 AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,
                             FileAnalysis* analysis);
+
+// What a vector of count items of this size may take: twice their bytes,
+// for a vector that grows by doubling.
+template <typename T>
+uint64_t vectorBytes(uint64_t count) {
+    return 2 * count * sizeof(T);
+}
+
+// What a string of length bytes takes beyond its own record.
+inline uint64_t stringBytes(size_t length) {
+    return length < 16 ? 0 : length + 1;
+}
 
 // The flags of raw bytes, each with the first line where it occurs.
 std::vector<Flag> findFlags(std::string_view raw);

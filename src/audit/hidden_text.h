@@ -19,15 +19,17 @@ struct HiddenLine {
 // The hidden stretches of a file whose bytes hold more than blanks, line
 // ends and NUL or Ctrl-Z bytes, in the file's order: after a NUL, the rest
 // of the piece of line the check reads at once; after the first Ctrl-Z,
-// each line to the end. raw is the file, analysis its analysis.
-std::vector<HiddenLine> findHiddenLines(std::string_view raw, const FileAnalysis& analysis);
+// each line to the end. raw is the file, analysis its analysis. What the
+// lines hold is taken from charge; returns false where it does not fit.
+bool findHiddenLines(std::string_view raw, const FileAnalysis& analysis, MemoryCharge* charge,
+                     std::vector<HiddenLine>* hidden);
 
 // Analyses the file into *revealed as if the check saw the hidden bytes
 // (each NUL taken for a blank, each Ctrl-Z dropped), and returns the
 // violations it would then report that it does not report as the file
 // stands (analysis), worded as the examinee's tool words them and numbered
-// as in *revealed. Returns false where *revealed would take more than
-// budget bytes. May throw std::bad_alloc.
+// as in *revealed. Takes what it holds from charge; returns false where
+// that does not fit. May throw std::bad_alloc.
 bool violationsWithHiddenBytes(std::string_view raw, const FileAnalysis& analysis,
-                               uint64_t budget, PassBuffers* buffers, FileAnalysis* revealed,
+                               MemoryCharge* charge, PassBuffers* buffers, FileAnalysis* revealed,
                                std::vector<CheckViolation>* more);

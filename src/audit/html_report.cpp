@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "audit/readable_text.h"
+#include "audit/report_file.h"
+#include "audit/report_folder.h"
 #include "audit/text_encoding.h"
 #include "platform/control_pictures.h"
 
@@ -15,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file that says a folder holds a report of this tool's.
-constexpr char kMarkerName[] = ".answer-audit-report";
-constexpr char kMarkerText[] = "This folder holds a report written by answer-audit; "
-                               "answer-audit may write it again.\n";
 constexpr char kPagesFolder[] = "pages";
 constexpr int kTabWidth = 8;
 
@@ -120,18 +118,40 @@ void appendEscaped(std::string* html, std::string_view text) {
     }
 }
 
-// Escaped text with control bytes as their pictures: an HTML page shows
-// none of them, and a NUL it would drop.
+// The length of the character at text[i] when it steers how text is
+// shown (a C1 control, a bidirectional mark or override), else 0.
+size_t steeringLength(std::string_view text, size_t i, unsigned long* codePoint) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : 0;
+    if (length == 0 || i + length > text.size() || !isValidUtf8(text.substr(i, length))) return 0;
+    unsigned long value = c & (length == 2 ? 0x1F : 0x0F);
+    for (size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    *codePoint = value;
+    return isSteeringCodePoint(value) ? length : 0;
+}
+
+// Escaped text with control bytes as their pictures, and characters that
+// steer how text is shown as \u202e: an HTML page shows none of them, a
+// NUL it would drop, and a right-to-left override would reorder the line.
 void appendVisible(std::string* html, std::string_view utf8) {
     size_t start = 0;
     for (size_t i = 0; i < utf8.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (!isControlByte(c) && c != '\t' && c != '\n') continue;
+        unsigned long codePoint = 0;
+        size_t steering = c >= 0x80 ? steeringLength(utf8, i, &codePoint) : 0;
+        if (steering == 0 && !isControlByte(c) && c != '\t' && c != '\n') continue;
         appendEscaped(html, utf8.substr(start, i - start));
-        char picture[3];
-        controlPicture(c, picture);
         *html += "<span class=\"control\">";
-        html->append(picture, sizeof picture);
+        if (steering > 0) {
+            char escaped[16];
+            snprintf(escaped, sizeof escaped, "\\u%04lx", codePoint);
+            *html += escaped;
+            i += steering - 1;
+        } else {
+            char picture[3];
+            controlPicture(c, picture);
+            html->append(picture, sizeof picture);
+        }
         *html += "</span>";
         start = i + 1;
     }
@@ -211,7 +231,8 @@ std::string flagExplanation(FlagKind kind) {
     return "";
 }
 
-bool writeFile(const fs::path& path, const std::string& content, std::string* failure) {
+bool writeFile(const fs::path& path, const std::string& shownName, const std::string& content,
+               std::string* failure) {
     FILE* file = fopen(path.string().c_str(), "wb");
     bool written = file != nullptr && fwrite(content.data(), 1, content.size(), file) == content.size();
     int cause = errno;
@@ -220,7 +241,7 @@ bool writeFile(const fs::path& path, const std::string& content, std::string* fa
         written = false;
     }
     if (!written && failure->empty())
-        *failure = "cannot write " + path.string() + ": " + strerror(cause);
+        *failure = "cannot write " + shownName + ": " + errorText(cause);
     return written;
 }
 
@@ -397,52 +418,15 @@ std::string lineAsHtml(std::string_view bytes, bool utf8File) {
     return html;
 }
 
-bool prepareReportFolder(const std::string& folder, std::string* error) {
-    std::error_code code;
-    fs::path root(folder);
-    fs::file_status status = fs::symlink_status(root, code);
-    if (fs::is_symlink(status)) {
-        *error = folder + " is a symbolic link: give the report folder's own path";
-        return false;
-    }
-    if (!fs::exists(status)) {
-        if (!fs::create_directories(root, code)) {
-            *error = "cannot create the folder " + folder + ": " + code.message();
-            return false;
-        }
-        return true;
-    }
-    if (!fs::is_directory(status)) {
-        *error = folder + " is not a folder";
-        return false;
-    }
-    bool empty = fs::is_empty(root, code);
-    if (code) {
-        *error = "cannot read the folder " + folder + ": " + code.message();
-        return false;
-    }
-    if (empty) return true;
-    if (!fs::is_regular_file(fs::symlink_status(root / kMarkerName, code))) {
-        *error = folder + " holds files that answer-audit did not write: give an empty folder, "
-                          "a new one, or one that holds an earlier report";
-        return false;
-    }
-    // An earlier report: its pages go, so that none is left from it.
-    fs::path pages = root / kPagesFolder;
-    if (fs::is_directory(fs::symlink_status(pages, code))) {
-        for (fs::directory_iterator entry(pages, code), end; !code && entry != end;
-             entry.increment(code))
-            if (entry->path().extension() == ".html") fs::remove(entry->path(), code);
-    }
-    return true;
+HtmlReport::HtmlReport(ReportFolder* folder, HtmlRunInfo info)
+    : folder_(folder), info_(std::move(info)) {
+    write("report.css", kStyle);
 }
 
-HtmlReport::HtmlReport(const std::string& folder, HtmlRunInfo info)
-    : folder_(folder), info_(std::move(info)) {
-    std::error_code code;
-    fs::create_directories(fs::path(folder_) / kPagesFolder, code);
-    writeFile(fs::path(folder_) / kMarkerName, kMarkerText, &failure_);
-    writeFile(fs::path(folder_) / "report.css", kStyle, &failure_);
+bool HtmlReport::write(const std::string& name, const std::string& content) {
+    folder_->wrote(name);
+    return writeFile(fs::path(folder_->workPath()) / name,
+                     (fs::path(folder_->destination()) / name).string(), content, &failure_);
 }
 
 HtmlReport::~HtmlReport() = default;
@@ -453,8 +437,7 @@ void HtmlReport::add(const SubmissionResult& result) {
             result.onlyEncodingDiffers() ? "encoding only" : utf8OrReplaced(result.reason)};
     if (result.needsALook()) {
         row.page = std::string(kPagesFolder) + "/" + pageName(rows_.size() + 1);
-        writeFile(fs::path(folder_) / kPagesFolder / pageName(rows_.size() + 1),
-                  submissionPage(result, info_), &failure_);
+        write(row.page, submissionPage(result, info_));
     }
     rows_.push_back(std::move(row));
 }
@@ -507,7 +490,7 @@ bool HtmlReport::finish(std::string* error) {
         html += "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n<script>\n" + std::string(kIndexScript) + "</script>\n</body>\n</html>\n";
-    writeFile(fs::path(folder_) / "index.html", html, &failure_);
+    write("index.html", html);
     if (!failure_.empty()) {
         *error = failure_;
         return false;

@@ -19,15 +19,12 @@ struct HtmlRunInfo {
     std::string version;  ///< the tool's
 };
 
-// Makes folder ready for a report before anything is audited: creates it
-// where it is missing; an existing one must be empty or hold a report
-// answer-audit wrote (the marker file says so), whose pages go. Anything
-// else is refused with *error set, and nothing in it is touched.
-bool prepareReportFolder(const std::string& folder, std::string* error);
+class ReportFolder;
 
 class HtmlReport : public ReportWriter {
 public:
-    HtmlReport(const std::string& folder, HtmlRunInfo info);
+    // Writes into the folder's work path, noting each file written.
+    HtmlReport(ReportFolder* folder, HtmlRunInfo info);
     ~HtmlReport() override;
     void add(const SubmissionResult& result) override;
     // Writes index.html; returns false with *error set when a page or the
@@ -36,7 +33,9 @@ public:
 
 private:
     struct Row;
-    std::string folder_;
+    bool write(const std::string& name, const std::string& content);
+
+    ReportFolder* folder_;
     HtmlRunInfo info_;
     std::vector<Row> rows_;
     std::string failure_;

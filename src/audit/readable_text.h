@@ -26,6 +26,8 @@ std::string decodedPath(const std::string& path);
 std::string readablePath(const std::string& path, bool* exact = nullptr);
 
 // Text for a terminal: control bytes (tab and newline too: a report line
-// stays one line) as their Unicode pictures and bytes
-// that are not UTF-8 as \xNN, so that nothing in a path can steer it.
+// stays one line) as their Unicode pictures, characters that steer a
+// terminal or reorder text (C1 controls, bidirectional overrides) as
+// \u009b, and bytes that are not UTF-8 as \xNN, so that nothing in a path
+// can steer it.
 std::string terminalSafe(std::string_view utf8);

@@ -1,6 +1,8 @@
 #include "audit/reports.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "audit/readable_text.h"
 #include "audit/text_encoding.h"
@@ -27,25 +29,82 @@ Json lineNumber(int line) {
     return line > 0 ? Json(line) : Json(nullptr);
 }
 
-Json violationsOf(const std::vector<ReportedViolation>& violations, bool utf8File,
-                  const char* prefix = "") {
-    Json items = Json::array();
+// Writes a JSON text piece by piece, so that a submission of millions of
+// lines never stands in memory as one document: each item of its lists
+// is made and written on its own.
+class JsonWriter {
+public:
+    explicit JsonWriter(const std::function<void(std::string_view)>& out) : out_(out) {}
+
+    void open(char bracket) {
+        out_(std::string_view(&bracket, 1));
+        first_.push_back(true);
+    }
+    void close(char bracket) {
+        out_(std::string_view(&bracket, 1));
+        first_.pop_back();
+    }
+    // The key of the next member of the object open.
+    void key(const char* name) {
+        separate();
+        out_("\"");
+        out_(name);
+        out_("\":");
+    }
+    // A value: a member's after key(), or the next item of the array open.
+    void value(const Json& json) {
+        if (!afterKey_) separate();
+        // Every text in it is valid UTF-8 by now; replace guards the rule.
+        out_(json.dump(-1, ' ', false, Json::error_handler_t::replace));
+        afterKey_ = false;
+    }
+    void member(const char* name, const Json& json) {
+        key(name);
+        value(json);
+    }
+    // Opens the array or object that is a member's value or the next item.
+    void openValue(char bracket) {
+        if (!afterKey_) separate();
+        afterKey_ = false;
+        open(bracket);
+    }
+
+private:
+    void separate() {
+        if (!first_.back()) out_(",");
+        first_.back() = false;
+        afterKey_ = true;
+    }
+
+    const std::function<void(std::string_view)>& out_;
+    std::vector<bool> first_;  ///< for each list open: nothing in it yet
+    bool afterKey_ = false;
+};
+
+void writeViolations(JsonWriter* json, const char* name,
+                     const std::vector<ReportedViolation>& violations, bool utf8File,
+                     const char* prefix = "") {
+    json->key(name);
+    json->openValue('[');
     for (const ReportedViolation& violation : violations) {
         Json item;
         item["line"] = violation.line;
         item["source_line"] = lineNumber(violation.sourceLine);
         item["message"] = prefix + gbkToUtf8(violation.message);
         putLine(&item, violation.lineText, utf8File);
-        items.push_back(std::move(item));
+        json->value(item);
     }
-    return items;
+    json->close(']');
 }
 
-Json blockSide(int start, const std::vector<ReportedLine>& lines, bool submission, bool utf8File) {
-    Json side;
-    side["start"] = start;
-    side["count"] = lines.size();
-    Json shown = Json::array();
+void writeBlockSide(JsonWriter* json, const char* name, int start,
+                    const std::vector<ReportedLine>& lines, bool submission, bool utf8File) {
+    json->key(name);
+    json->openValue('{');
+    json->member("start", start);
+    json->member("count", lines.size());
+    json->key("lines");
+    json->openValue('[');
     for (const ReportedLine& line : lines) {
         Json item;
         if (submission) {
@@ -56,73 +115,76 @@ Json blockSide(int start, const std::vector<ReportedLine>& lines, bool submissio
             item["line"] = line.formLine;
         }
         putLine(&item, line.text, utf8File);
-        shown.push_back(std::move(item));
+        json->value(item);
     }
-    side["lines"] = std::move(shown);
-    return side;
+    json->close(']');
+    json->close('}');
 }
 
-Json differencesOf(const SubmissionResult& result) {
-    Json blocks = Json::array();
+void writeDifferences(JsonWriter* json, const SubmissionResult& result) {
+    json->key("differences");
+    json->openValue('[');
     for (const ReportedBlock& block : result.differences) {
-        Json item;
+        json->openValue('{');
         // The template is GBK: its check says so where it is not.
-        item["template"] = blockSide(block.templateStart, block.templateLines, false, false);
-        item["submission"] =
-            blockSide(block.submissionStart, block.submissionLines, true, result.utf8);
-        item["encoding_only"] = block.encodingOnly;
-        blocks.push_back(std::move(item));
+        writeBlockSide(json, "template", block.templateStart, block.templateLines, false, false);
+        writeBlockSide(json, "submission", block.submissionStart, block.submissionLines, true,
+                       result.utf8);
+        json->member("encoding_only", block.encodingOnly);
+        json->close('}');
     }
-    return blocks;
+    json->close(']');
 }
 
-Json structureOf(const SubmissionResult& result) {
-    Json findings = Json::array();
+void writeStructure(JsonWriter* json, const SubmissionResult& result) {
+    json->key("structure");
+    json->openValue('[');
     for (const StructureFinding& finding : result.structure) {
         Json item;
         item["kind"] = finding.kind;
         item["line"] = lineNumber(finding.line);
         item["template_line"] = lineNumber(finding.templateLine);
         item["message"] = finding.message;
-        findings.push_back(std::move(item));
+        json->value(item);
     }
-    return findings;
+    json->close(']');
 }
 
-Json flagsOf(const SubmissionResult& result) {
-    Json flags = Json::array();
+void writeFlags(JsonWriter* json, const SubmissionResult& result) {
+    json->key("flags");
+    json->openValue('[');
     for (const Flag& flag : result.flags) {
         Json item;
         item["flag"] = flagName(flag.kind);
         item["line"] = lineNumber(flag.line);
-        flags.push_back(std::move(item));
+        json->value(item);
     }
-    return flags;
+    json->close(']');
 }
 
-Json hiddenOf(const SubmissionResult& result) {
-    Json lines = Json::array();
+void writeHidden(JsonWriter* json, const SubmissionResult& result) {
+    json->key("hidden");
+    json->openValue('[');
     for (const HiddenLine& hidden : result.hidden) {
         Json item;
         item["line"] = hidden.line;
         item["by"] = flagName(hidden.by);
         putLine(&item, hidden.bytes, result.utf8);
-        lines.push_back(std::move(item));
+        json->value(item);
     }
-    return lines;
-}
-
-void write(FILE* out, const std::string& text) {
-    fwrite(text.data(), 1, text.size(), out);
+    json->close(']');
 }
 
 class JsonReport : public ReportWriter {
 public:
-    explicit JsonReport(FILE* out) : out_(out) {}
-    void add(const SubmissionResult& result) override { write(out_, jsonLine(result) + "\n"); }
+    explicit JsonReport(ReportStream* out) : out_(out) {}
+    void add(const SubmissionResult& result) override {
+        writeJsonLine(result, [this](std::string_view text) { out_->write(text); });
+        out_->write("\n");
+    }
 
 private:
-    FILE* out_;
+    ReportStream* out_;
 };
 
 // Whether text is a plain number, which a spreadsheet may take as one.
@@ -161,9 +223,9 @@ std::string csvField(const std::string& field) {
 
 class CsvReport : public ReportWriter {
 public:
-    explicit CsvReport(FILE* out) : out_(out) {
+    explicit CsvReport(ReportStream* out) : out_(out) {
         // The byte-order mark tells a spreadsheet the file is UTF-8.
-        write(out_, "\xEF\xBB\xBFpath,status,reason,violations,changed_blocks,structure_findings,"
+        out_->write("\xEF\xBB\xBFpath,status,reason,violations,changed_blocks,structure_findings,"
                     "flags,encoding_only_blocks,first_finding\r\n");
     }
     void add(const SubmissionResult& result) override {
@@ -176,11 +238,11 @@ public:
                           csvField(flags == "-" ? "" : flags) + "," +
                           std::to_string(result.encodingOnlyBlocks()) + "," +
                           csvField(firstFinding(result)) + "\r\n";
-        write(out_, row);
+        out_->write(row);
     }
 
 private:
-    FILE* out_;
+    ReportStream* out_;
 };
 
 // At most this many hidden lines are shown under a submission's line.
@@ -189,7 +251,7 @@ constexpr size_t kHiddenTextShown = 120;  ///< bytes of each
 
 class TerminalReport : public ReportWriter {
 public:
-    TerminalReport(FILE* out, bool atTerminal) : out_(out), atTerminal_(atTerminal) {}
+    TerminalReport(ReportStream* out, bool atTerminal) : out_(out), atTerminal_(atTerminal) {}
     void add(const SubmissionResult& result) override {
         if (result.status == Status::kSkipped) return;  // named on standard error
         std::string line;
@@ -215,7 +277,7 @@ public:
                     " more hidden lines (the JSON and HTML reports show them all)\n";
         for (const ReportedViolation& violation : result.hiddenViolations)
             line += "    " + shown(kWithHiddenBytes + gbkToUtf8(violation.message)) + "\n";
-        write(out_, line);
+        out_->write(line);
     }
 
 private:
@@ -223,7 +285,7 @@ private:
     // may steer it.
     std::string shown(const std::string& text) const { return atTerminal_ ? terminalSafe(text) : text; }
 
-    FILE* out_;
+    ReportStream* out_;
     bool atTerminal_;
 };
 
@@ -302,39 +364,49 @@ std::string flagList(const std::vector<Flag>& flags) {
     return list;
 }
 
-std::string jsonLine(const SubmissionResult& result) {
-    Json object;
+void writeJsonLine(const SubmissionResult& result,
+                   const std::function<void(std::string_view)>& out) {
+    JsonWriter json(out);
+    json.open('{');
+    Json head;
     bool exact = true;
     std::string path = readablePath(result.path, &exact);
-    putText(&object, "path", path, exact, nativePathToUtf8(result.path));
-    object["status"] = statusName(result.status);
+    putText(&head, "path", path, exact, nativePathToUtf8(result.path));
+    head["status"] = statusName(result.status);
     if (result.reason.empty()) {
-        object["reason"] = nullptr;
+        head["reason"] = nullptr;
     } else {
         bool reasonExact = true;
         std::string reason = utf8OrReplaced(result.reason, &reasonExact);
-        putText(&object, "reason", reason, reasonExact, result.reason);
+        putText(&head, "reason", reason, reasonExact, result.reason);
     }
-    object["encoding"] = result.utf8 ? "utf-8" : "gbk";
-    object["violations"] = violationsOf(result.violations, result.utf8);
-    object["differences"] = differencesOf(result);
-    object["structure"] = structureOf(result);
-    object["flags"] = flagsOf(result);
-    object["hidden"] = hiddenOf(result);
-    object["hidden_violations"] = violationsOf(result.hiddenViolations, result.utf8, kWithHiddenBytes);
-    // Every text in it is valid UTF-8 by now; replace guards the rule.
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+    head["encoding"] = result.utf8 ? "utf-8" : "gbk";
+    for (const auto& [name, value] : head.items()) json.member(name.c_str(), value);
+    writeViolations(&json, "violations", result.violations, result.utf8);
+    writeDifferences(&json, result);
+    writeStructure(&json, result);
+    writeFlags(&json, result);
+    writeHidden(&json, result);
+    writeViolations(&json, "hidden_violations", result.hiddenViolations, result.utf8,
+                    kWithHiddenBytes);
+    json.close('}');
 }
 
-std::unique_ptr<ReportWriter> terminalReport(FILE* out, bool atTerminal) {
+std::string jsonLine(const SubmissionResult& result) {
+    std::string line;
+    writeJsonLine(result, [&](std::string_view text) { line += text; });
+    return line;
+}
+
+std::unique_ptr<ReportWriter> terminalReport(ReportStream* out, bool atTerminal) {
     return std::make_unique<TerminalReport>(out, atTerminal);
 }
 
-std::unique_ptr<ReportWriter> csvReport(FILE* out) {
+std::unique_ptr<ReportWriter> csvReport(ReportStream* out) {
     return std::make_unique<CsvReport>(out);
 }
 
-std::unique_ptr<ReportWriter> jsonReport(FILE* out) {
+std::unique_ptr<ReportWriter> jsonReport(ReportStream* out) {
     return std::make_unique<JsonReport>(out);
 }
 

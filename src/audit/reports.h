@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "audit/report_file.h"
 #include "audit/submission_audit.h"
 
 class ReportWriter {
@@ -17,13 +20,13 @@ public:
 };
 
 // One line per submission: status, counts, flags, path.
-std::unique_ptr<ReportWriter> terminalReport(FILE* out, bool atTerminal);
+std::unique_ptr<ReportWriter> terminalReport(ReportStream* out, bool atTerminal);
 
 // RFC 4180, UTF-8, a header row; the columns are in the README.
-std::unique_ptr<ReportWriter> csvReport(FILE* out);
+std::unique_ptr<ReportWriter> csvReport(ReportStream* out);
 
 // JSON Lines: one object per submission.
-std::unique_ptr<ReportWriter> jsonReport(FILE* out);
+std::unique_ptr<ReportWriter> jsonReport(ReportStream* out);
 
 // The counts of a batch, by status.
 struct Tally {
@@ -39,8 +42,13 @@ struct Tally {
     std::string describe() const;
 };
 
-// The submission as one JSON object; lossless: a text that does not
-// convert exactly to UTF-8 carries its bytes in hexadecimal beside it.
+// The submission as one JSON object, written piece by piece to out;
+// lossless: a text that does not convert exactly to UTF-8 carries its
+// bytes in hexadecimal beside it.
+void writeJsonLine(const SubmissionResult& result,
+                   const std::function<void(std::string_view)>& out);
+
+// The same as one string.
 std::string jsonLine(const SubmissionResult& result);
 
 // "nul:3,utf8:1", or "-" where there are none.

@@ -32,8 +32,8 @@ const char* markerName(MarkerKind kind) {
 class StructureComparison {
 public:
     StructureComparison(const AuditTemplate& auditTemplate, const FileAnalysis& submission,
-                        std::vector<StructureFinding>* findings)
-        : template_(auditTemplate), submission_(submission), findings_(*findings) {}
+                        MemoryCharge* kept, std::vector<StructureFinding>* findings)
+        : template_(auditTemplate), submission_(submission), kept_(*kept), findings_(*findings) {}
 
     void run() {
         const std::vector<MarkedLine>& expected = template_.check->analysis.markers;
@@ -60,6 +60,7 @@ private:
     }
 
     void finding(const char* kind, int line, int templateLine, std::string message) {
+        if (!kept_.take(vectorBytes<StructureFinding>(1) + stringBytes(message.size()))) return;
         findings_.push_back({kind, line, templateLine, std::move(message)});
     }
 
@@ -134,40 +135,43 @@ private:
 
     const AuditTemplate& template_;
     const FileAnalysis& submission_;
+    MemoryCharge& kept_;
     std::vector<StructureFinding>& findings_;
 };
 
-std::vector<ReportedViolation> reported(const FileAnalysis& analysis,
-                                        const std::vector<CheckViolation>& violations) {
-    std::vector<ReportedViolation> lines;
+// The violations as reports show them, each with its line's text; what
+// they hold is taken from kept. Returns false where that does not fit.
+bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& violations,
+              MemoryCharge* kept, std::vector<ReportedViolation>* lines) {
     for (const CheckViolation& violation : violations) {
         int sourceLine = analysis.sourceLineOfPassLine(violation.line);
-        lines.push_back({violation.line, sourceLine, violation.message,
-                         std::string(analysis.sourceLineText(sourceLine))});
+        std::string_view text = analysis.sourceLineText(sourceLine);
+        if (!kept->take(vectorBytes<ReportedViolation>(1) + stringBytes(violation.message.size()) +
+                        stringBytes(text.size())))
+            return false;
+        lines->push_back({violation.line, sourceLine, violation.message, std::string(text)});
     }
-    return lines;
-}
-
-// What the examinee's tool cannot see, and the limits measured with it.
-// Returns false where measuring takes more than budget bytes.
-bool collectHidden(std::string_view raw, const FileAnalysis& analysis, uint64_t budget,
-                   PassBuffers* buffers, SubmissionResult* result) {
-    result->hidden = findHiddenLines(raw, analysis);
-    if (result->hidden.empty()) return true;
-    FileAnalysis revealed;
-    std::vector<CheckViolation> more;
-    if (!violationsWithHiddenBytes(raw, analysis, budget, buffers, &revealed, &more)) return false;
-    result->hiddenViolations = reported(revealed, more);
     return true;
 }
 
-ReportedLine templateLine(const TextLines& lines, int index) {
-    return {index + 1, 0, 0, std::string(lines.line(index))};
+// What the examinee's tool cannot see, and the limits measured with it;
+// the hidden lines are kept, the measuring's analysis is working memory.
+// Returns false where either does not fit.
+bool collectHidden(std::string_view raw, const FileAnalysis& analysis, MemoryCharge* working,
+                   MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
+    if (!findHiddenLines(raw, analysis, kept, &result->hidden)) return false;
+    if (result->hidden.empty()) return true;
+    FileAnalysis revealed;
+    std::vector<CheckViolation> more;
+    return violationsWithHiddenBytes(raw, analysis, working, buffers, &revealed, &more) &&
+           reported(revealed, more, kept, &result->hiddenViolations);
 }
 
-ReportedLine submissionLine(const TextLines& lines, const FileAnalysis& analysis, int index) {
-    const FormLine& origin = analysis.formLines[index];
-    return {index + 1, origin.sourceLine, origin.maskedLine, std::string(lines.line(index))};
+// A line of a block, its text's bytes taken from kept.
+bool addLine(ReportedLine line, MemoryCharge* kept, std::vector<ReportedLine>* lines) {
+    if (!kept->take(vectorBytes<ReportedLine>(1) + stringBytes(line.text.size()))) return false;
+    lines->push_back(std::move(line));
+    return true;
 }
 
 // Whether the block's lines on both sides are the same under the blank
@@ -187,9 +191,10 @@ bool vanishesAsUtf8(const TextComparison& comparison, const DiffBlock& block) {
     return true;
 }
 
-void collectDifferences(const TextComparison& comparison, const FileAnalysis& analysis,
-                        SubmissionResult* result) {
+bool collectDifferences(const TextComparison& comparison, const FileAnalysis& analysis,
+                        MemoryCharge* kept, SubmissionResult* result) {
     for (const DiffBlock& block : comparison.blocks) {
+        if (!kept->take(vectorBytes<ReportedBlock>(1))) return false;
         ReportedBlock reported;
         reported.contextBefore = block.contextBefore;
         reported.contextAfter = block.contextAfter;
@@ -197,12 +202,20 @@ void collectDifferences(const TextComparison& comparison, const FileAnalysis& an
         reported.submissionStart =
             block.second.begin + (block.second.end > block.second.begin ? 1 : 0);
         for (int i = block.first.begin; i < block.first.end; ++i)
-            reported.templateLines.push_back(templateLine(comparison.first, i));
-        for (int i = block.second.begin; i < block.second.end; ++i)
-            reported.submissionLines.push_back(submissionLine(comparison.second, analysis, i));
+            if (!addLine({i + 1, 0, 0, std::string(comparison.first.line(i))}, kept,
+                         &reported.templateLines))
+                return false;
+        for (int i = block.second.begin; i < block.second.end; ++i) {
+            const FormLine& origin = analysis.formLines[static_cast<size_t>(i)];
+            if (!addLine({i + 1, origin.sourceLine, origin.maskedLine,
+                          std::string(comparison.second.line(i))},
+                         kept, &reported.submissionLines))
+                return false;
+        }
         reported.encodingOnly = analysis.utf8 && vanishesAsUtf8(comparison, block);
         result->differences.push_back(std::move(reported));
     }
+    return true;
 }
 
 Status statusOf(bool hidden, bool violations, bool changed) {
@@ -262,61 +275,84 @@ AuditTemplate auditTemplateOf(const TemplateCheck* check) {
     return auditTemplate;
 }
 
+namespace {
+
+// The audit of raw bytes, what it keeps of them taken from kept and what
+// it only works with from working; false where either does not fit.
+bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, MemoryCharge* working,
+                MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
+    FileAnalysis analysis;
+    if (analyseFile(raw, working, buffers, &analysis) != AnalysisOutcome::kAnalysed) return false;
+    result->flags = analysis.flags;
+    result->utf8 = analysis.utf8;
+    if (!reported(analysis, analysis.violations, kept, &result->violations)) return false;
+    const std::string& templateForm = auditTemplate.check->analysis.form;
+    if (!working->take(kComparisonBytesPerLine * (countLines(templateForm) + countLines(analysis.form))))
+        return false;
+    // Both texts are held already, and the comparison's own memory taken.
+    TextComparison comparison = compareTexts(templateForm, analysis.form, UINT64_MAX);
+    if (comparison.outcome != TextComparison::kCompared) return false;
+    if (!collectDifferences(comparison, analysis, kept, result)) return false;
+    StructureComparison(auditTemplate, analysis, kept, &result->structure).run();
+    if (kept->failed()) return false;
+    return collectHidden(raw, analysis, working, kept, buffers, result);
+}
+
+void tooLarge(SubmissionResult* result) {
+    std::string path = std::move(result->path);
+    *result = SubmissionResult();
+    result->path = std::move(path);
+    unreadable(result, "too large to audit within the memory budget");
+    result->tooLarge = true;
+}
+
+}  // namespace
+
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, uint64_t budget,
+                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
                                       PassBuffers* buffers) {
     SubmissionResult result;
     result.path = path;
+    MemoryCharge kept(account);
     try {
-        FileAnalysis analysis;
-        uint64_t left = budget > raw.size() ? budget - raw.size() : 0;
-        if (analyseFile(raw, left, buffers, &analysis) != AnalysisOutcome::kAnalysed) {
-            unreadable(&result, "too large to audit within the memory budget");
+        MemoryCharge working(account);
+        if (!auditBytes(raw, auditTemplate, &working, &kept, buffers, &result)) {
+            tooLarge(&result);
             return result;
         }
-        result.flags = analysis.flags;
-        result.utf8 = analysis.utf8;
-        result.violations = reported(analysis, analysis.violations);
-        uint64_t held = raw.size() + analysis.text.size() + analysis.form.size();
-        const std::string& templateForm = auditTemplate.check->analysis.form;
-        TextComparison comparison =
-            compareTexts(templateForm, analysis.form,
-                         budget > held ? budget - held + templateForm.size() : 0);
-        if (comparison.outcome != TextComparison::kCompared) {
-            unreadable(&result, "too large to compare within the memory budget");
-            return result;
-        }
-        collectDifferences(comparison, analysis, &result);
-        StructureComparison(auditTemplate, analysis, &result.structure).run();
-        if (!collectHidden(raw, analysis, budget > held ? budget - held : 0, buffers, &result)) {
-            unreadable(&result, "too large to audit within the memory budget");
-            return result;
-        }
-        result.status = statusOf(!result.hidden.empty(), !result.violations.empty(),
-                                 !result.differences.empty());
     } catch (const std::bad_alloc&) {
-        SubmissionResult refused;
-        refused.path = path;
-        unreadable(&refused, "too large: memory ran out");
-        return refused;
+        tooLarge(&result);
+        return result;
     }
+    result.status = statusOf(!result.hidden.empty(), !result.violations.empty(),
+                             !result.differences.empty());
+    result.heldBytes = kept.keep();
     return result;
 }
 
+SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
+                                      const AuditTemplate& auditTemplate, uint64_t budget,
+                                      PassBuffers* buffers) {
+    MemoryAccount account(budget);
+    return auditSubmissionBytes(path, raw, auditTemplate, &account, buffers);
+}
+
 SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 uint64_t budget, AuditBuffers* buffers) {
+                                 MemoryAccount* account, AuditBuffers* buffers) {
     WholeFile& file = buffers->file;
     errno = 0;
-    WholeFile::Outcome outcome = file.read(path.c_str(), budget);
-    if (outcome != WholeFile::kRead) {
+    WholeFile::Outcome outcome = file.read(path.c_str(), account->budget());
+    SubmissionResult result;
+    result.path = path;
+    if (outcome == WholeFile::kTooLarge) {
+        tooLarge(&result);
+    } else if (outcome == WholeFile::kCannotOpen) {
         int error = errno;
-        SubmissionResult result;
-        result.path = path;
-        if (outcome == WholeFile::kTooLarge)
-            unreadable(&result, "too large to audit within the memory budget");
-        else
-            unreadable(&result, error != 0 ? "cannot read: " + describeError(error) : "cannot read");
-        return result;
+        unreadable(&result, error != 0 ? "cannot read: " + describeError(error) : "cannot read");
+    } else {
+        result = auditSubmissionBytes(path, file.bytes(), auditTemplate, account, &buffers->pass);
     }
-    return auditSubmissionBytes(path, file.bytes(), auditTemplate, budget, &buffers->pass);
+    // A large file's memory goes back; a small one's is used for the next.
+    file.trim(kKeptFileMemory);
+    return result;
 }

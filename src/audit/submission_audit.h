@@ -73,6 +73,9 @@ struct SubmissionResult {
     /// bytes; numbered as the check would number the lines then.
     std::vector<ReportedViolation> hiddenViolations;
     bool utf8 = false;    ///< its lines read as UTF-8, not GBK
+    bool tooLarge = false;    ///< unreadable: it did not fit the memory it was given
+    bool deferred = false;    ///< to be audited again with more memory
+    uint64_t heldBytes = 0;   ///< taken from the auditing job's account for what it holds
 
     bool needsALook() const { return status != Status::kClean || !flags.empty(); }
     // Every difference, and there is one at least, is one of encoding only.
@@ -95,11 +98,23 @@ struct AuditBuffers {
     WholeFile file;
 };
 
-// Audits the file at path within budget bytes of memory.
-SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 uint64_t budget, AuditBuffers* buffers);
+// The memory a thread keeps for the next file's bytes; a larger file's
+// memory is given back after it.
+constexpr size_t kKeptFileMemory = 256 * 1024;
 
-// The same for bytes already read.
+// Audits the file at path, taking what it holds from account (the file's
+// memory is taken through buffers->file's gate, which the caller sets).
+// What the result holds stays taken (heldBytes) until the caller gives it
+// back; a file that does not fit is unreadable with tooLarge set.
+SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
+                                 MemoryAccount* account, AuditBuffers* buffers);
+
+// The same for bytes already read, which the caller holds.
+SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
+                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                      PassBuffers* buffers);
+
+// The same within a budget of its own.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
                                       const AuditTemplate& auditTemplate, uint64_t budget,
                                       PassBuffers* buffers);

@@ -207,7 +207,7 @@ void SubmissionWalk::enter(const std::string& folder) {
         } else if (entry.is_directory(typeError)) {
             if (!excluded(path)) frame.entries.push_back({name + kSeparator, {path, ""}, true});
         } else if (entry.is_regular_file(typeError)) {
-            if (!excluded(path)) frame.entries.push_back({name, {path, skipReason(name)}, false});
+            if (!excluded(path)) frame.entries.push_back({name, {path, skipReasonFor(rules_, name)}, false});
         } else if (!typeError) {
             frame.entries.push_back({name, {path, "not a plain file (a pipe, socket or device)"}, false});
         }
@@ -228,20 +228,20 @@ bool SubmissionWalk::excluded(const std::string& path) {
     return true;
 }
 
-std::string SubmissionWalk::skipReason(const std::string& name) const {
+std::string skipReasonFor(const FinderRules& rules, const std::string& name) {
     std::string lower = lowered(name);
     if (endsWith(lower, ".skip")) return "a masked copy that answer-check leaves beside an answer";
-    if (!rules_.globs.empty()) {
-        for (const std::string& glob : rules_.globs)
+    if (!rules.globs.empty()) {
+        for (const std::string& glob : rules.globs)
             if (globMatches(glob, name)) return "";
         return "its name matches no --glob pattern";
     }
-    if (rules_.extensions.empty()) return "";
-    for (const std::string& extension : rules_.extensions)
+    if (rules.extensions.empty()) return "";
+    for (const std::string& extension : rules.extensions)
         if (endsWith(lower, extension)) return "";
-    if (rules_.extensions.size() > 1)
+    if (rules.extensions.size() > 1)
         return "not a C or C++ source file (.c .cc .cpp .cxx .c++): give --glob to audit it";
-    return "its name does not end in " + rules_.extensions[0] + ": give --glob to audit it";
+    return "its name does not end in " + rules.extensions[0] + ": give --glob to audit it";
 }
 
 bool globMatches(const std::string& pattern, const std::string& name) {

@@ -26,6 +26,10 @@ struct FinderRules {
 // ending; or the globs, when any are given.
 FinderRules rulesForTemplate(const std::string& templatePath, std::vector<std::string> globs);
 
+// Why a file of this name, met in a folder, is no submission; "" where it
+// is one by the rules.
+std::string skipReasonFor(const FinderRules& rules, const std::string& name);
+
 // A file the walk met: a submission to audit, or one it skips and why.
 struct FoundFile {
     std::string path;
@@ -58,7 +62,6 @@ private:
     void enter(const std::string& folder);
     void takeArgument(const std::string& argument);
     bool excluded(const std::string& path);
-    std::string skipReason(const std::string& name) const;
 
     FinderRules rules_;
     std::vector<Frame> frames_;          ///< the folders being walked, innermost last

@@ -1,4 +1,5 @@
-// answer-audit submissions TEMPLATE PATH... [--csv FILE] [--json FILE] [-j N]
+// answer-audit submissions TEMPLATE PATH... [--csv FILE] [--json FILE] [--html DIR] [-j N]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -8,7 +9,10 @@
 #include "audit/commands.h"
 #include "audit/html_report.h"
 #include "audit/readable_text.h"
+#include "audit/interruption.h"
+#include "audit/report_destinations.h"
 #include "audit/report_file.h"
+#include "audit/report_folder.h"
 #include "audit/reports.h"
 #include "audit/submission_finder.h"
 #include "audit/template_check.h"
@@ -66,13 +70,18 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
+// The reports of the run: files written beside their destinations, the
+// report folder, and what writes into each.
 struct Reports {
     std::vector<std::unique_ptr<ReportFile>> files;
+    std::unique_ptr<ReportFolder> folder;
     std::vector<std::unique_ptr<ReportWriter>> writers;
+    HtmlReport* html = nullptr;
+    ReportStream terminal{stdout};
     bool standardOutputTaken = false;
 };
 
-bool openReport(const std::string& path, std::unique_ptr<ReportWriter> (*make)(FILE*),
+bool openReport(const std::string& path, std::unique_ptr<ReportWriter> (*make)(ReportStream*),
                 Reports* reports) {
     if (path.empty()) return true;
     auto file = std::make_unique<ReportFile>();
@@ -87,16 +96,114 @@ bool openReport(const std::string& path, std::unique_ptr<ReportWriter> (*make)(F
     return true;
 }
 
-// The template, any report file that exists already and the report folder
-// are never audited.
-std::vector<FileIdentity> excludedFiles(const SubmissionsOptions& options) {
+// Creates every report's file or folder, nothing yet in its destination's
+// place. Returns false, with a message, where one cannot be.
+bool openReports(const SubmissionsOptions& options, const TemplateCheck& check, Reports* reports) {
+    if (!openReport(options.csv, csvReport, reports) || !openReport(options.json, jsonReport, reports))
+        return false;
+    if (!reports->standardOutputTaken)
+        reports->writers.push_back(terminalReport(&reports->terminal, standardOutputIsTerminal()));
+    if (options.html.empty()) return true;
+    reports->folder = std::make_unique<ReportFolder>();
+    std::string error;
+    if (!reports->folder->create(options.html, &error)) {
+        complain(error);
+        return false;
+    }
+    auto html = std::make_unique<HtmlReport>(
+        reports->folder.get(), HtmlRunInfo{options.templatePath, check.problems, now(), options.version});
+    reports->html = html.get();
+    reports->writers.push_back(std::move(html));
+    return true;
+}
+
+// Puts every report in place; returns false, with a message, where one
+// could not be written whole. Two reports that turn out to be one file
+// (on a system whose names ignore letter case) are refused.
+bool commitReports(Reports* reports) {
+    bool written = true;
+    std::string error;
+    if (reports->html != nullptr && !reports->html->finish(&error)) {
+        complain(error);
+        written = false;
+    }
+    std::vector<FileIdentity> committed;
+    for (auto& file : reports->files) {
+        FileIdentity existing;
+        if (!file->isStandardOutput() && identifyFile(file->path().c_str(), &existing) &&
+            std::find(committed.begin(), committed.end(), existing) != committed.end()) {
+            complain("two reports name the file " + file->path() + ": give each its own");
+            file->discard();
+            written = false;
+            continue;
+        }
+        if (written && file->commit(&error)) {
+            if (identifyFile(file->path().c_str(), &existing)) committed.push_back(existing);
+        } else {
+            if (written) complain(error);
+            file->discard();
+            written = false;
+        }
+    }
+    std::string warning;
+    if (reports->folder != nullptr) {
+        if (written && reports->folder->commit(&error, &warning)) {
+            if (!warning.empty()) complain(warning);
+        } else {
+            if (written) complain(error);
+            reports->folder->discard();
+            written = false;
+        }
+    }
+    return written;
+}
+
+// Removes every report being written: the destinations stay as they were.
+void discardReports(Reports* reports) {
+    for (auto& file : reports->files) file->discard();
+    if (reports->folder != nullptr) reports->folder->discard();
+}
+
+// The template, the report files (the destinations and what is written
+// beside them) and the report folders are never audited.
+std::vector<FileIdentity> excludedFiles(const SubmissionsOptions& options, const Reports& reports) {
     std::vector<FileIdentity> excluded;
     for (const std::string& path : {options.templatePath, options.csv, options.json, options.html}) {
         FileIdentity identity;
         if (!path.empty() && path != "-" && identifyFile(path.c_str(), &identity))
             excluded.push_back(identity);
     }
+    FileIdentity identity;
+    for (const auto& file : reports.files)
+        if (file->identity(&identity)) excluded.push_back(identity);
+    if (reports.folder != nullptr && reports.folder->identity(&identity)) excluded.push_back(identity);
     return excluded;
+}
+
+// What each job may hold, and how many jobs there are. Three quarters of
+// the memory go to the submissions, whatever the number of jobs, so that
+// whether one fits never depends on it; the rest keeps each job's fixed
+// buffers, which bounds the number of jobs.
+struct MemoryPlan {
+    uint64_t budget;
+    int jobs;
+};
+
+MemoryPlan planMemory(uint64_t memory, uint64_t templateBytes, int jobs) {
+    uint64_t usable = memory > templateBytes ? memory - templateBytes : 0;
+    constexpr uint64_t kFixedPerJob = sizeof(AuditBuffers) + kKeptFileMemory;
+    uint64_t most = usable / 4 / kFixedPerJob;
+    if (jobs < 1) jobs = 1;
+    if (static_cast<uint64_t>(jobs) > most) jobs = most > 1 ? static_cast<int>(most) : 1;
+    return {usable / 4 * 3, jobs};
+}
+
+// What the template takes while the run lasts: its bytes, its text and
+// form, and their tables.
+uint64_t templateFootprint(const TemplateCheck& check) {
+    const FileAnalysis& analysis = check.analysis;
+    return 2 * analysis.text.size() + analysis.form.size() +
+           64 * (analysis.textLineStarts.size() + analysis.formLines.size());
 }
 
 }  // namespace
@@ -110,99 +217,60 @@ bool standardOutputLost() {
 }
 
 int runSubmissionsCommand(const SubmissionsOptions& options) {
-    for (const std::string& path : {options.csv, options.json}) {
-        std::string error;
-        if (!path.empty() && !ReportFile::acceptable(path, &error)) {
-            complain(error);
-            return 2;
-        }
-    }
-    std::string folderError;
-    if (!options.html.empty() && !prepareReportFolder(options.html, &folderError)) {
-        complain(folderError);
+    catchInterrupts();
+    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
+    std::string error;
+    if (!checkReportDestinations({options.csv, options.json, options.html}, options.templatePath,
+                                 options.paths, rules, &error)) {
+        complain(error);
         return 2;
     }
-    const uint64_t budget =
+    const uint64_t memory =
         options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
     auto buffers = std::make_unique<PassBuffers>();
     TemplateCheck check;
-    if (!readAndCheckTemplate(options.templatePath, budget, buffers.get(), &check)) return 2;
+    if (!readAndCheckTemplate(options.templatePath, memory, buffers.get(), &check)) return 2;
     buffers.reset();
     reportTemplateProblems(options.templatePath, check);
 
-    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
-    rules.excluded = excludedFiles(options);
+    Reports reports;
+    if (!openReports(options, check, &reports)) {
+        discardReports(&reports);
+        return 2;
+    }
+    rules.excluded = excludedFiles(options, reports);
     SubmissionWalk walk(options.paths, rules);
-    // The first file is looked for before any report is created.
-    FoundFile first;
-    bool found = walk.next(&first);
     size_t problemsShown = 0;
     auto showProblems = [&] {
         for (; problemsShown < walk.problems().size(); ++problemsShown)
-            complain("cannot search " + walk.problems()[problemsShown]);
+            complain("cannot search " + decodedPath(walk.problems()[problemsShown]));
     };
-    showProblems();
-    if (!found) {
-        complain("no submission found");
-        return 2;
-    }
-    bool firstTaken = false;
-    auto nextFile = [&](FoundFile* file) {
-        if (!firstTaken) {
-            *file = std::move(first);
-            firstTaken = true;
-            return true;
-        }
-        return walk.next(file);
-    };
-
-    Reports reports;
-    if (!openReport(options.csv, csvReport, &reports) ||
-        !openReport(options.json, jsonReport, &reports))
-        return 2;
-    if (!reports.standardOutputTaken)
-        reports.writers.push_back(terminalReport(stdout, standardOutputIsTerminal()));
-    HtmlReport* html = nullptr;
-    if (!options.html.empty()) {
-        auto report = std::make_unique<HtmlReport>(
-            options.html, HtmlRunInfo{options.templatePath, check.problems, now(), options.version});
-        html = report.get();
-        reports.writers.push_back(std::move(report));
-    }
-
     Tally tally;
     Progress progress;
     AuditTemplate auditTemplate = auditTemplateOf(&check);
-    int jobs = options.jobs < 1 ? 1 : options.jobs;
-    auditAll(
-        nextFile, auditTemplate, jobs, budget / static_cast<uint64_t>(jobs),
-        [&](SubmissionResult&& result) {
-            if (result.status == Status::kSkipped)
-                complain("skipped " + result.path + ": " + result.reason);
-            tally.add(result);
-            for (auto& writer : reports.writers) writer->add(result);
-            progress.update(static_cast<size_t>(tally.total));
-        });
+    MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
+    auditAll([&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
+             [&](SubmissionResult&& result) {
+                 if (result.status == Status::kSkipped)
+                     complain("skipped " + decodedPath(result.path) + ": " + result.reason);
+                 tally.add(result);
+                 for (auto& writer : reports.writers) writer->add(result);
+                 progress.update(static_cast<size_t>(tally.total + tally.skipped));
+             });
     progress.clear();
     showProblems();
-
+    if (tally.total == 0) {
+        complain(tally.skipped > 0 ? "no submission found: every file met was skipped"
+                                   : "no submission found");
+        discardReports(&reports);
+        return 2;
+    }
     std::string summary = tally.describe() + "\n";
     fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken ? stderr : stdout);
-    bool written = true;
-    std::string htmlError;
-    if (html != nullptr && !html->finish(&htmlError)) {
-        complain(htmlError);
-        written = false;
-    }
-    for (auto& file : reports.files) {
-        std::string error;
-        if (!file->isStandardOutput() && !file->close(&error)) {
-            complain(error);
-            written = false;
-        }
-    }
+    bool written = commitReports(&reports);
     // Whatever went to standard output: the terminal report or a "-" report.
-    if (fflush(stdout) != 0 || ferror(stdout) || standardOutputLost()) {
+    if (reports.terminal.error() != 0 || fflush(stdout) != 0 || ferror(stdout) ||
+        standardOutputLost()) {
         complain("cannot write the report to standard output");
         written = false;
     }

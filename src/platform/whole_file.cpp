@@ -13,15 +13,41 @@ WholeFile::~WholeFile() {
     release();
 }
 
+void WholeFile::release() {
+    if (data_ != nullptr) unmap();
+    if (gate_ != nullptr && capacity_ > 0) gate_->give(gate_->context, capacity_);
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+}
+
+bool WholeFile::grow(size_t capacity) {
+    const size_t old = capacity_;
+    // Where growing copies, the old memory and the new are held at once.
+    const uint64_t asked = kGrowthCopies || data_ == nullptr ? capacity : capacity - old;
+    if (gate_ != nullptr && !gate_->take(gate_->context, asked)) return false;
+    if (!reserve(capacity)) {
+        if (gate_ != nullptr) gate_->give(gate_->context, asked);
+        return false;
+    }
+    if (gate_ != nullptr && kGrowthCopies && old > 0) gate_->give(gate_->context, old);
+    return true;
+}
+
 WholeFile::Outcome WholeFile::read(const char* path, uint64_t budget) {
     size_ = 0;
     RawFile file;
     uint64_t size = 0;
     if (!openRawFile(path, &file, &size)) return kCannotOpen;
+    if (size > budget) {
+        // Its size is known: nothing of it need be read to refuse it.
+        closeRawFile(&file);
+        return kTooLarge;
+    }
     // One byte more than the size shows at once whether the file grew.
     uint64_t wanted = size > 0 ? size + 1 : kFirstCapacity;
     if (wanted > capacity_ && capacity_ > 0 && wanted <= budget + 1 && wanted <= SIZE_MAX / 2)
-        reserve(static_cast<size_t>(wanted));  // at once rather than doubling up to it
+        grow(static_cast<size_t>(wanted));  // at once rather than doubling up to it
     Outcome outcome = kRead;
     for (;;) {
         if (size_ == capacity_) {
@@ -31,7 +57,11 @@ WholeFile::Outcome WholeFile::read(const char* path, uint64_t budget) {
             }
             uint64_t capacity = wanted > capacity_ ? wanted : 2 * static_cast<uint64_t>(capacity_);
             if (capacity > budget + 1) capacity = budget + 1;
-            if (capacity > SIZE_MAX / 2 || !reserve(static_cast<size_t>(capacity))) {
+            // Where growing copies, the old and the new must fit together.
+            if (kGrowthCopies && capacity_ > 0 && capacity + capacity_ > budget + 1)
+                capacity = budget + 1 > capacity_ ? budget + 1 - capacity_ : 0;
+            if (capacity <= capacity_ || capacity > SIZE_MAX / 2 ||
+                !grow(static_cast<size_t>(capacity))) {
                 outcome = kTooLarge;
                 break;
             }

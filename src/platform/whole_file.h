@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+// Who counts the memory a WholeFile holds: asked before it grows, told
+// when it gives memory back. take returns false to refuse the growth.
+struct MemoryGate {
+    void* context;
+    bool (*take)(void* context, uint64_t bytes);
+    void (*give)(void* context, uint64_t bytes);
+};
+
 class WholeFile {
 public:
     enum Outcome {
@@ -18,11 +26,22 @@ public:
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // Reads path, holding at most budget bytes. The memory of an earlier
+    // Reads path, holding at most budget bytes: a file whose size is known
+    // to be larger is refused before any is read, and memory grows without
+    // holding the old and the new past the budget. The memory of an earlier
     // read is used again where it is large enough: one object reading file
     // after file maps memory once, not once a file. A named pipe that
     // nothing writes to reads as empty.
     Outcome read(const char* path, uint64_t budget);
+
+    // Counts every byte this object holds through gate (nullptr: none);
+    // set before the first read.
+    void setGate(const MemoryGate* gate) { gate_ = gate; }
+
+    // Gives the memory back where it holds more than keep bytes.
+    void trim(size_t keep) {
+        if (capacity_ > keep) release();
+    }
 
     char* data() { return data_; }
     size_t size() const { return size_; }
@@ -34,15 +53,23 @@ public:
     }
 
 private:
+    // Grows the memory to capacity, keeping the first size_ bytes, with
+    // the gate's leave.
+    bool grow(size_t capacity);
+    void release();
+
     // Platform code (whole_file_posix.cpp, whole_file_windows.cpp): the
     // memory the bytes are held in, grown keeping what it holds (the first
-    // size_ bytes), and given back.
-    void release();
+    // size_ bytes), and given back; and whether growing holds the old
+    // memory and the new at once.
     bool reserve(size_t capacity);
+    void unmap();
+    static const bool kGrowthCopies;
 
     char* data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    const MemoryGate* gate_ = nullptr;
 };
 
 // A file opened to be read byte for byte. Platform code.

@@ -21,14 +21,27 @@ constexpr int kPopulate = 0;
 
 }  // namespace
 
-void WholeFile::release() {
-    if (data_ != nullptr) munmap(data_, capacity_);
-    data_ = nullptr;
-    size_ = 0;
-    capacity_ = 0;
+#ifdef MREMAP_MAYMOVE
+// The pages move to their new place: the old and the new are never both held.
+const bool WholeFile::kGrowthCopies = false;
+#else
+const bool WholeFile::kGrowthCopies = true;
+#endif
+
+void WholeFile::unmap() {
+    munmap(data_, capacity_);
 }
 
 bool WholeFile::reserve(size_t capacity) {
+#ifdef MREMAP_MAYMOVE
+    if (data_ != nullptr) {
+        void* moved = mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED) return false;
+        data_ = static_cast<char*>(moved);
+        capacity_ = capacity;
+        return true;
+    }
+#endif
     void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | kPopulate, -1, 0);
     if (memory == MAP_FAILED) return false;

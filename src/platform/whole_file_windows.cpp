@@ -9,11 +9,11 @@
 
 #include "platform/whole_file.h"
 
-void WholeFile::release() {
+// realloc may move the bytes: the old memory and the new, held at once.
+const bool WholeFile::kGrowthCopies = true;
+
+void WholeFile::unmap() {
     free(data_);
-    data_ = nullptr;
-    size_ = 0;
-    capacity_ = 0;
 }
 
 bool WholeFile::reserve(size_t capacity) {

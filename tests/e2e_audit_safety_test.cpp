@@ -1,0 +1,345 @@
+// answer-audit against hostile submissions and careless report paths:
+// nothing it writes lands on an input, it keeps to the memory it is given,
+// and a report is written whole or not at all.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_audit_support.h"
+#include "e2e_support.h"
+
+namespace {
+
+// A folder with the template, submissions in s/ and an earlier run's
+// reports (r.csv, r.json, rep/) beside them.
+struct Exam {
+    TemporaryDirectory directory;
+    Exam() {
+        writeFile(file("t.c"), gbk(kTemplateUtf8));
+        mkdir(file("s").c_str(), 0755);
+        mkdir(file("s/a").c_str(), 0755);
+        writeFile(file("s/a/bad.c"), submission("    return 0;", "    return 1;"));
+        writeFile(file("s/b.c"), gbk(kTemplateUtf8));
+        EXPECT_EQ(runAudit({"submissions", "t.c", "s", "--csv", "r.csv", "--json", "r.json", "--html", "rep"},
+                           path())
+                      .status,
+                  1);
+    }
+    std::string file(const std::string& name) const { return directory.file(name); }
+    const std::string& path() const { return directory.path(); }
+};
+
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Reports never land on an input, nor on each other
+
+TEST(AuditSafety, AReportThatWouldLandOnAnInputIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;  // after "submissions"
+        std::string error;
+    } cases[] = {
+        {"JSON over the template", {"t.c", "s", "--json", "t.c"}, "the report t.c would be written over the template"},
+        {"the template by another spelling", {"t.c", "s", "--csv", "./s/../t.c"}, "would be written over the template"},
+        {"CSV over a submission in a folder", {"t.c", "s", "--csv", "s/a/bad.c"},
+         "the report s/a/bad.c would be written over a submission in s"},
+        {"JSON over a submission given", {"t.c", "s/b.c", "--json", "./s/b.c"},
+         "the report ./s/b.c would be written over the submission s/b.c"},
+        {"an examinee's file named --csv=b.c met by a *", {"t.c", "--csv=s/b.c", "s/b.c"},
+         "would be written over the submission s/b.c"},
+        {"one destination for two reports", {"t.c", "s", "--csv", "r", "--json", "r"},
+         "--csv and --json both name r"},
+        {"one destination for two reports, spelt twice", {"t.c", "s", "--csv", "r", "--json", "./r"},
+         "--csv and --json both name r"},
+        {"both reports on standard output", {"t.c", "s", "--csv", "-", "--json", "-"},
+         "--csv and --json both name -"},
+        {"a report file inside the report folder", {"t.c", "s", "--csv", "rep/x.csv", "--html", "rep"},
+         "lies inside the report folder rep"},
+        {"the report folder holds the submissions", {"t.c", "rep/sub", "--html", "rep"},
+         "the report folder rep holds rep/sub"},
+        {"the report folder is a submissions folder", {"t.c", "s", "--html", "s"},
+         "s holds files that answer-audit did not write"},
+    };
+    for (const auto& c : cases) {
+        Exam exam;
+        const auto before = snapshot(exam.path());
+        std::vector<std::string> arguments = {"submissions"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ToolResult result = runAudit(arguments, exam.path());
+        EXPECT_EQ(result.status, 2) << c.name << "\n" << result.errors;
+        EXPECT_EQ(result.output, "") << c.name;
+        EXPECT_NE(result.errors.find(c.error), std::string::npos) << c.name << "\n" << result.errors;
+        EXPECT_TRUE(snapshot(exam.path()) == before) << c.name << ": something was written";
+    }
+}
+
+TEST(AuditSafety, AfterTwoDashesANameThatBeginsWithADashIsAPath) {
+    Exam exam;
+    writeFile(exam.file("--csv=b.c"), gbk(kTemplateUtf8));
+    ToolResult result = runAudit({"submissions", "t.c", "--", "--csv=b.c", "s/b.c"}, exam.path());
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.output.find("clean                  0 violations    0 changed   0 structure  -  --csv=b.c\n"),
+              std::string::npos)
+        << result.output;
+}
+
+TEST(AuditSafety, TheReportsOfTheRunAreNeverAudited) {
+    Exam exam;
+    mkdir(exam.file("s/zz").c_str(), 0755);
+    // A report named like a submission, in the folder audited: left out as
+    // it is written; once there, it is a submission like any other, and
+    // is not written over.
+    ToolResult result = runAudit({"submissions", "t.c", "s", "--csv", "s/zz/r.c"}, exam.path());
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(result.output.find("2 submissions: 1 clean, 1 changed"), std::string::npos) << result.output;
+    const std::string report = readFile(exam.file("s/zz/r.c"));
+    result = runAudit({"submissions", "t.c", "s", "--csv", "s/zz/r.c"}, exam.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(readFile(exam.file("s/zz/r.c")), report);
+    // Every file counts; the report folder inside the folder audited is
+    // left out as it is written, and when it is there already.
+    for (int run = 0; run < 2; ++run) {
+        result = runAudit({"submissions", "t.c", "s", "--glob", "*", "--html", "s/rep"}, exam.path());
+        EXPECT_EQ(result.status, 1) << result.errors;
+        EXPECT_NE(result.output.find("3 submissions: 1 clean, 2 changed"), std::string::npos)
+            << "run " << run << "\n" << result.output << result.errors;
+        EXPECT_EQ(result.output.find("s/rep"), std::string::npos) << result.output;
+    }
+}
+
+TEST(AuditSafety, EachFileIsAuditedOnceHoweverItIsNamed) {
+    Exam exam;
+    ToolResult result = runAudit({"submissions", "t.c", "s/a", "./s/a", "s/a/bad.c", "s/./a/bad.c",
+                                  exam.file("s/a/bad.c"), "--json", "-"},
+                                 exam.path());
+    std::vector<Json> objects = jsonLines(result.output);
+    ASSERT_EQ(objects.size(), 1u) << result.output;
+    std::string path = slashed(objects[0]["path"]);
+    EXPECT_EQ(path.substr(path.size() - 7), "a/bad.c") << path;
+}
+
+// ---------------------------------------------------------------------------
+// Reports whole or not at all
+
+TEST(AuditSafety, AFailedRunLeavesTheEarlierReportsAsTheyWere) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<void(const Exam&)> prepare;
+    } cases[] = {
+        {"the template missing", {"submissions", "missing.c", "s"}, [](const Exam&) {}},
+        {"no submission found", {"submissions", "t.c", "empty"},
+         [](const Exam& e) { mkdir(e.file("empty").c_str(), 0755); }},
+        {"only files that are skipped", {"submissions", "t.c", "notes"},
+         [](const Exam& e) {
+             mkdir(e.file("notes").c_str(), 0755);
+             writeFile(e.file("notes/n.txt"), "x");
+         }},
+    };
+    for (const auto& c : cases) {
+        Exam exam;
+        c.prepare(exam);
+        const auto before = snapshot(exam.path());
+        std::vector<std::string> arguments = c.arguments;
+        for (const char* report : {"--csv", "r.csv", "--json", "r.json", "--html", "rep"}) arguments.push_back(report);
+        ToolResult result = runAudit(arguments, exam.path());
+        EXPECT_EQ(result.status, 2) << c.name << "\n" << result.errors;
+        EXPECT_TRUE(snapshot(exam.path()) == before) << c.name << ": the earlier reports changed";
+    }
+}
+
+TEST(AuditSafety, AnInterruptedRunLeavesTheEarlierReportsAsTheyWere) {
+    if (windowsTool()) GTEST_SKIP() << "signals are sent the POSIX way";
+    for (int signal : {SIGINT, SIGTERM}) {
+        Exam exam;
+        // A pipe with a writer that never writes: the audit waits on it.
+        ASSERT_EQ(mkfifo(exam.file("pipe.c").c_str(), 0644), 0);
+        int writer = open(exam.file("pipe.c").c_str(), O_RDWR);
+        ASSERT_GE(writer, 0);
+        const auto before = snapshot(exam.path());
+        ToolOptions options;
+        options.audit = true;
+        ToolProcess tool({"submissions", "t.c", "s", "pipe.c", "--csv", "r.csv", "--json", "r.json",
+                          "--html", "rep", "-j", "1"},
+                         exam.path(), options);
+        tool.closeInput();
+        // Once its reports are being written beside the earlier ones.
+        bool started = false;
+        for (int i = 0; i < 200 && !started; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            for (const auto& [name, kind] : snapshot(exam.path()))
+                if (name.rfind(".rep.answer-audit-", 0) == 0) started = true;
+        }
+        EXPECT_TRUE(started);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(tool.pid(), signal);
+        ToolResult result = tool.finish();
+        close(writer);
+        EXPECT_EQ(result.signal, signal) << result.errors;
+        auto after = snapshot(exam.path());
+        EXPECT_TRUE(after == before) << "signal " << signal << ": the earlier reports changed, or a "
+                                     << "report being written was left";
+    }
+}
+
+TEST(AuditSafety, TheReportFolderIsWrittenNeverThroughALink) {
+    if (windowsTool()) GTEST_SKIP() << "symbolic links are made here the POSIX way";
+    Exam exam;
+    writeFile(exam.file("victim.html"), "keep me");
+    unlink(exam.file("rep/index.html").c_str());
+    symlink("../victim.html", exam.file("rep/index.html").c_str());
+    ToolResult result = runAudit({"submissions", "t.c", "s", "--html", "rep"}, exam.path());
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(readFile(exam.file("victim.html")), "keep me");
+    struct stat status;
+    ASSERT_EQ(lstat(exam.file("rep/index.html").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+
+    // A marker forged in a folder of someone else's pages: nothing deleted.
+    mkdir(exam.file("forged").c_str(), 0755);
+    mkdir(exam.file("forged/pages").c_str(), 0755);
+    writeFile(exam.file("forged/.answer-audit-report"),
+              "This folder holds a report written by answer-audit; answer-audit may write it again.\n");
+    writeFile(exam.file("forged/pages/notes.html"), "mine");
+    result = runAudit({"submissions", "t.c", "s", "--html", "forged"}, exam.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find("it holds pages/notes.html"), std::string::npos) << result.errors;
+    EXPECT_EQ(readFile(exam.file("forged/pages/notes.html")), "mine");
+}
+
+// ---------------------------------------------------------------------------
+// Memory
+
+TEST(AuditSafety, MemoryGivenIsMemoryKept) {
+    if (windowsTool()) GTEST_SKIP() << "the memory of a process under Wine is Wine's";
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    writeFile(directory.file("lines.c"), std::string(20000000, '\n'));
+    writeFile(directory.file("after-end.c"), gbk(kSourceUtf8) + [] {
+        std::string many;
+        for (int i = 0; i < 400000; ++i) many += "x = 1;\n";
+        return many;
+    }());
+    writeFile(directory.file("sparse.c"), "");
+    ASSERT_EQ(truncate(directory.file("sparse.c").c_str(), 4ll << 30), 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* output;
+    } cases[] = {
+        {"20,000,000 empty lines", {"lines.c", "--memory", "100"}, "unreadable          too large"},
+        {"400,000 lines after the end marker", {"after-end.c", "--memory", "60", "-j", "3"}, "unreadable          too large"},
+        {"the same, given room", {"after-end.c", "--memory", "400", "-j", "3"}, "limits              400000 violations"},
+        {"a sparse file of 4 GB", {"sparse.c", "--memory", "100"}, "unreadable          too large"},
+        {"endless zeros", {"/dev/zero", "--memory", "100"}, "unreadable          too large"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"submissions", "t.c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back("--json");
+        arguments.push_back("r.json");
+        ToolResult result = runAudit(arguments, directory.path());
+        EXPECT_EQ(result.status, 1) << c.name << "\n" << result.errors;
+        EXPECT_NE(result.output.find(c.output), std::string::npos) << c.name << "\n" << result.output;
+        long cap = std::stol(c.arguments[2]) * 1024;
+        if (!sanitized()) EXPECT_LE(result.peakKilobytes, cap) << c.name;
+    }
+}
+
+TEST(AuditSafety, WhetherAFileFitsDoesNotDependOnTheNumberOfJobs) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    mkdir(directory.file("s").c_str(), 0755);
+    // Files whose audits take from a few kilobytes to over 20 MB: some fit
+    // a job's share of 16 MiB, some only the whole, some nothing.
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "x = 1;\n";
+    for (int i = 0; i < 9; ++i) {
+        std::string text = gbk(kSourceUtf8);
+        for (int k = 0; k < (i * i * i) / 2; ++k) text += many;
+        writeFile(directory.file("s/" + std::to_string(i) + ".c"), text);
+    }
+    std::string reference;
+    for (const char* jobs : {"1", "2", "4", "7"}) {
+        ToolResult result = runAudit({"submissions", "t.c", "s", "--memory", "16", "-j", jobs}, directory.path());
+        EXPECT_EQ(result.status, 1);
+        if (reference.empty()) {
+            reference = result.output;
+            EXPECT_NE(reference.find("unreadable"), std::string::npos) << reference;
+            EXPECT_NE(reference.find("limits"), std::string::npos) << reference;
+        } else {
+            EXPECT_EQ(result.output, reference) << "-j " << jobs;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What spreadsheets and terminals take for commands
+
+TEST(AuditSafety, NamesThatASpreadsheetWouldRunAreDefused) {
+    if (windowsTool()) GTEST_SKIP() << "these names are not all allowed on Windows";
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    // Given as a shell's * gives them: names in the folder itself.
+    const struct {
+        std::string name;
+        std::string row;  // how its row begins
+    } cases[] = {
+        {"=HYPERLINK(1).c", "'=HYPERLINK(1).c,clean"},
+        {"+1+1.c", "'+1+1.c,clean"},
+        {"-2+3.c", "'-2+3.c,clean"},
+        {"@SUM(1).c", "'@SUM(1).c,clean"},
+        {"\tcmd.c", "'\tcmd.c,clean"},
+        {"plain.c", "plain.c,clean"},
+    };
+    std::vector<std::string> arguments = {"submissions", "t.c", "--csv", "r.csv", "--json", "r.json", "--"};
+    for (const auto& c : cases) {
+        writeFile(directory.file(c.name), gbk(kTemplateUtf8));
+        arguments.push_back(c.name);
+    }
+    ToolResult result = runAudit(arguments, directory.path());
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::string csv = readFile(directory.file("r.csv"));
+    const std::string json = readFile(directory.file("r.json"));
+    for (const auto& c : cases) {
+        EXPECT_NE(csv.find("\r\n" + c.row), std::string::npos) << c.name << "\n" << csv;
+        EXPECT_NE(json.find("\"path\":" + Json(c.name).dump()), std::string::npos) << c.name << ": JSON keeps it";
+    }
+}
+
+TEST(AuditSafety, ControlsInNamesNeverReachTheTerminal) {
+    if (windowsTool()) GTEST_SKIP() << "a pseudo-terminal is for the native build";
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    mkdir(directory.file("s").c_str(), 0755);
+    // CSI as C1 (C2 9B) and the right-to-left override (E2 80 AE).
+    writeFile(directory.file("s/a\xc2\x9b" "2Jb.c"), gbk(kTemplateUtf8));
+    writeFile(directory.file("s/x\xe2\x80\xae" "c.txt"), gbk(kTemplateUtf8));
+    ToolOptions options;
+    options.outputToTerminal = true;
+    ToolResult result = runAudit({"submissions", "t.c", "s"}, directory.path(), options);
+    for (const std::string& raw : {std::string("\xc2\x9b"), std::string("\xe2\x80\xae")}) {
+        EXPECT_EQ(result.output.find(raw), std::string::npos) << result.output;
+    }
+    EXPECT_NE(result.output.find("s/a\\u009b2Jb.c"), std::string::npos) << result.output;
+}
+
+}  // namespace
