@@ -85,6 +85,18 @@ TEST(GlobMatches, StarsQuestionMarksAndBrackets) {
         EXPECT_EQ(globMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
+// Patterns of many stars against long names that almost match: a matcher
+// that tries every way to share the name among the stars takes minutes
+// (and so runs into the test's time limit); this one, a moment.
+TEST(GlobMatches, ManyStarsAgainstALongNameThatAlmostMatches) {
+    const std::string name = std::string(250, '_') + "x";
+    for (const std::string pattern : {"*_*_*_*_*.c", "*_*_*_*_*_*.c", "*_*_*_*_*_*_*_*_*_*_*_*.c",
+                                      "*?*?*?*?*?*?*?*?*y", "*[_]*[_]*[_]*[_]*[_]*[_]*.c"})
+        EXPECT_FALSE(globMatches(pattern, name)) << pattern;
+    EXPECT_TRUE(globMatches("*_*_*_*_*_*x", name));
+    EXPECT_TRUE(globMatches("*[!_]", name));
+}
+
 // ---------------------------------------------------------------------------
 // Flags
 

@@ -11,6 +11,7 @@
 #include "compare/file_compare.h"
 #include "compare/line_diff.h"
 #include "compare/text_lines.h"
+#include "platform/terminal_text.h"
 #include "model/blank_folding.h"
 #include "model/longest_common_subsequence.h"
 #include "test_support.h"
@@ -365,6 +366,29 @@ TEST(PrintFileComparison, PrintsFcReport) {
         EXPECT_EQ(comparisonOutput(firstPath, secondPath),
                   expectedReport(kHeading + c.report, firstPath, secondPath))
             << c.name;
+    }
+}
+
+// At a UTF-8 terminal each line of the report is converted a piece at a
+// time. A byte that is no GBK character (0xFF) must not make a piece end
+// between the two bytes of the next character: left unconverted, C2 and
+// 9B would reach the terminal as the control sequence introducer. Every
+// position of that character around the end of a piece is tried.
+TEST(PrintFileComparison, AtAUtf8TerminalNoPieceSplitsACharacter) {
+    TemporaryDirectory directory;
+    const std::string firstPath = directory.file("template.c");
+    const std::string secondPath = directory.file("answer.c.skip");
+    const std::string shown = "\xff" "聸2J";  // 聸 is GBK C2 9B
+    for (size_t padding = 4070; padding <= 4100; ++padding) {
+        std::string line = std::string(padding, 'a') + "\xff\xc2\x9b" "2J";
+        writeFile(firstPath, "x\n");
+        writeFile(secondPath, line + "\n");
+        terminalTextSetConversion(true);
+        std::string output = comparisonOutput(firstPath, secondPath);
+        terminalTextSetConversion(false);
+        EXPECT_NE(output.find(std::string(padding, 'a') + shown + "\n"), std::string::npos)
+            << "padding of " << padding;
+        EXPECT_EQ(output.find("\xc2\x9b"), std::string::npos) << "padding of " << padding;
     }
 }
 

@@ -117,6 +117,13 @@ TEST(ConsolePrint, AtAUtf8TerminalControlBytesShowAsPictures) {
         {"invalid gbk stays raw", "\xff\x1b", "", "\xff␛"},
         {"in a typed path", "<", "a\x1b]0;x\x07" "b", "<a␛]0;x␇b"},
         {"a typed path keeps its utf-8", "", "考生\r", "考生␍"},
+        {"c1 control sequence introducer in a path", "", "a\xc2\x9b" "2Jb", "a\\u009b2Jb"},
+        {"first and last c1 controls", "", "\xc2\x80\xc2\x9f", "\\u0080\\u009f"},
+        {"bidirectional override and isolate", "", "x\xe2\x80\xaey\xe2\x81\xa6", "x\\u202ey\\u2066"},
+        {"characters next to them stay", "", "\xc2\xa0\xe2\x80\xa9\xe2\x80\xaf",
+         "\xc2\xa0\\u2029\xe2\x80\xaf"},
+        {"an overlong form is no character", "", "\xe0\x82\x9b", "\xe0\x82\x9b"},
+        {"a cut-off sequence passes", "", "\xc2", "\xc2"},
     };
     for (const auto& c : cases) {
         terminalTextSetConversion(true);

@@ -225,6 +225,20 @@ TEST(AuditSafety, TheReportFolderIsWrittenNeverThroughALink) {
     EXPECT_EQ(readFile(exam.file("forged/pages/notes.html")), "mine");
 }
 
+TEST(AuditSafety, AReportCutShortSaysWhyAndLeavesTheEarlierOne) {
+    if (windowsTool()) GTEST_SKIP() << "Wine is ended by the signal of a file size limit";
+    Exam exam;
+    const auto before = snapshot(exam.path());
+    ToolOptions options;
+    options.fileSizeLimit = 1500;  // as a full disk or a quota would
+    ToolResult result = runAudit({"submissions", "t.c", "s", "--json", "r.json", "--html", "rep"}, exam.path(),
+                                 options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(": File too large"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("Inappropriate ioctl"), std::string::npos) << result.errors;
+    EXPECT_TRUE(snapshot(exam.path()) == before) << "the earlier reports changed";
+}
+
 // ---------------------------------------------------------------------------
 // Memory
 

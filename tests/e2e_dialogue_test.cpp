@@ -1,6 +1,7 @@
 // The built tool run as an examinee runs it: paths typed or given as
 // arguments, answers piped in, whole outputs compared byte for byte.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,6 +276,25 @@ TEST_F(Dialogue, AMaskedCopyLeftFromBeforeIsReplacedWhole) {
     EXPECT_EQ(result.output,
               platformLines(limitHeading()) + cleanComparison() + platformLines(closingPrompt()));
     EXPECT_FALSE(fileExists(file("answer.c.skip")));
+}
+
+// Ctrl-C (or the session ending) while the tool waits at its closing
+// prompt: the masked copy goes with it, and the tool ends as interrupted
+// programs do, not with a status that says it finished.
+TEST_F(Dialogue, AnInterruptAtTheClosingPromptRemovesTheMaskedCopy) {
+    if (windowsTool()) GTEST_SKIP() << "signals are sent the POSIX way";
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ToolProcess tool({"template.c", "answer.c"}, directory.path());
+        ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt()))) << signal;
+        ASSERT_TRUE(fileExists(file("answer.c.skip"))) << signal;
+        kill(tool.pid(), signal);
+        tool.closeInput();
+        ToolResult result = tool.finish();
+        EXPECT_EQ(result.signal, signal);
+        EXPECT_FALSE(fileExists(file("answer.c.skip"))) << "signal " << signal;
+        EXPECT_TRUE(fileExists(file("answer.c"))) << "signal " << signal;
+        EXPECT_TRUE(fileExists(file("template.c"))) << "signal " << signal;
+    }
 }
 
 TEST_F(Dialogue, RepeatFailsWhenTheAnswerIsGoneMeanwhile) {

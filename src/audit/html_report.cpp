@@ -118,18 +118,6 @@ void appendEscaped(std::string* html, std::string_view text) {
     }
 }
 
-// The length of the character at text[i] when it steers how text is
-// shown (a C1 control, a bidirectional mark or override), else 0.
-size_t steeringLength(std::string_view text, size_t i, unsigned long* codePoint) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : 0;
-    if (length == 0 || i + length > text.size() || !isValidUtf8(text.substr(i, length))) return 0;
-    unsigned long value = c & (length == 2 ? 0x1F : 0x0F);
-    for (size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    *codePoint = value;
-    return isSteeringCodePoint(value) ? length : 0;
-}
-
 // Escaped text with control bytes as their pictures, and characters that
 // steer how text is shown as \u202e: an HTML page shows none of them, a
 // NUL it would drop, and a right-to-left override would reorder the line.
@@ -138,14 +126,15 @@ void appendVisible(std::string* html, std::string_view utf8) {
     for (size_t i = 0; i < utf8.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
         unsigned long codePoint = 0;
-        size_t steering = c >= 0x80 ? steeringLength(utf8, i, &codePoint) : 0;
+        size_t steering =
+            c >= 0x80 ? steeringCharacterLength(utf8.data() + i, utf8.size() - i, &codePoint) : 0;
         if (steering == 0 && !isControlByte(c) && c != '\t' && c != '\n') continue;
         appendEscaped(html, utf8.substr(start, i - start));
         *html += "<span class=\"control\">";
         if (steering > 0) {
-            char escaped[16];
-            snprintf(escaped, sizeof escaped, "\\u%04lx", codePoint);
-            *html += escaped;
+            char escape[6];
+            steeringEscape(codePoint, escape);
+            html->append(escape, sizeof escape);
             i += steering - 1;
         } else {
             char picture[3];

@@ -38,19 +38,6 @@ std::string readablePath(const std::string& path, bool* exact) {
     return text;
 }
 
-namespace {
-
-// The code point of one valid UTF-8 sequence of two to four bytes.
-unsigned long decodedCodePoint(std::string_view sequence) {
-    unsigned char lead = static_cast<unsigned char>(sequence[0]);
-    unsigned long value = lead & (sequence.size() == 2 ? 0x1F : sequence.size() == 3 ? 0x0F : 0x07);
-    for (size_t i = 1; i < sequence.size(); ++i)
-        value = (value << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
-    return value;
-}
-
-}  // namespace
-
 std::string terminalSafe(std::string_view utf8) {
     static const char kDigits[] = "0123456789abcdef";
     std::string shown;
@@ -81,11 +68,11 @@ std::string terminalSafe(std::string_view utf8) {
             ++i;
             continue;
         }
-        unsigned long codePoint = decodedCodePoint(utf8.substr(i, length));
-        if (isSteeringCodePoint(codePoint)) {
-            char escaped[16];
-            snprintf(escaped, sizeof escaped, "\\u%04lx", codePoint);
-            shown += escaped;
+        unsigned long codePoint = 0;
+        if (steeringCharacterLength(utf8.data() + i, length, &codePoint) == length) {
+            char escape[6];
+            steeringEscape(codePoint, escape);
+            shown.append(escape, sizeof escape);
         } else {
             shown.append(utf8.data() + i, length);
         }

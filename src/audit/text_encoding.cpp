@@ -3,15 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/gbk_bytes.h"
+
 namespace {
-
-bool isGbkLead(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
-bool isGbkTrail(unsigned char c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE);
-}
 
 // The length of the valid UTF-8 sequence at bytes[at], or 0.
 size_t utf8SequenceLength(std::string_view bytes, size_t at) {
@@ -65,8 +59,8 @@ size_t firstInvalidGbkByte(std::string_view bytes) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
             ++i;
-        } else if (isGbkLead(c) && i + 1 < bytes.size() &&
-                   isGbkTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+        } else if (isGbkLeadByte(c) && i + 1 < bytes.size() &&
+                   isGbkTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
             i += 2;
         } else {
             return i;

@@ -1,11 +1,13 @@
 #include "compare/file_compare.h"
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "compare/text_comparison.h"
 #include "platform/console.h"
+#include "platform/gbk_bytes.h"
 #include "platform/text_file.h"
 #include "platform/whole_file.h"
 #include "texts/texts.h"
@@ -24,28 +26,30 @@ bool readInTextMode(const char* path, uint64_t budget, WholeFile* file) {
 
 // Writes a line with each tab turned into spaces up to the next multiple
 // of eight columns, a column being one byte, a piece at a time. A piece
-// never ends inside a GBK character, so that a terminal's conversion sees
-// whole ones.
+// never ends inside a GBK character as the terminal's converter reads it
+// (a byte that pairs with no trail byte stands alone), so that no two
+// pieces can meet in bytes that steer a terminal.
 void writeExpanded(std::string_view line) {
     char piece[4096];
+    static_assert(sizeof piece >= kTabWidth, "a tab's spaces fit in a piece");
     size_t used = 0;
     size_t column = 0;
-    bool trailByteNext = false;
-    for (char c : line) {
-        if (used + kTabWidth > sizeof piece && !trailByteNext) {
+    for (size_t at = 0; at < line.size();) {
+        size_t length = line[at] == '\t' ? kTabWidth - column % kTabWidth
+                                         : gbkCharacterLength(line.data() + at, line.size() - at);
+        if (used + length > sizeof piece) {
             consoleWriteText(piece, used);
             used = 0;
         }
-        if (c == '\t') {
-            size_t spaces = kTabWidth - column % kTabWidth;
-            for (size_t i = 0; i < spaces; ++i) piece[used++] = ' ';
-            column += spaces;
-            trailByteNext = false;
-            continue;
+        if (line[at] == '\t') {
+            memset(piece + used, ' ', length);
+            ++at;
+        } else {
+            memcpy(piece + used, line.data() + at, length);
+            at += length;
         }
-        piece[used++] = c;
-        ++column;
-        trailByteNext = !trailByteNext && static_cast<unsigned char>(c) >= 0x81;
+        used += length;
+        column += length;
     }
     consoleWriteText(piece, used);
 }

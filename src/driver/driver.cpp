@@ -7,6 +7,7 @@
 #include "driver/check_paths.h"
 #include "driver/pasted_path.h"
 #include "platform/console.h"
+#include "platform/interrupted_file.h"
 #include "platform/text_file.h"
 #include "texts/texts.h"
 
@@ -90,6 +91,9 @@ RunOutcome runCheck(const CheckPaths* paths, TextInput* answer,
         reportFailure(kMaskedCreateFailed, paths->maskedPath);
         return kRunFailed;
     }
+    // The copy is the tool's own from here on: an interrupt, at the
+    // closing prompt above all, leaves none behind.
+    removeFileIfInterrupted(paths->maskedPath);
     consoleWriteText(kLimitCheckHeading);
     runPass(answer, masked, state);
     closeTextInput(answer);
@@ -97,6 +101,7 @@ RunOutcome runCheck(const CheckPaths* paths, TextInput* answer,
         // A full disk or an I/O error cut the copy short: compared, it
         // would show the examinee changes they never made.
         removeFile(paths->maskedPath);
+        forgetInterruptedFile();
         reportFailure(kMaskedCreateFailed, paths->maskedPath);
         return kRunFailed;
     }
@@ -127,6 +132,7 @@ int runDriver(int argumentCount, char* const* arguments) {
         consoleWriteText(kClosingPrompt);
         int key = waitForKey();
         removeFile(paths.maskedPath);
+        forgetInterruptedFile();
         if (key != 'r' && key != 'R') break;
         consoleWriteText(kRepeatSeparator);
     }

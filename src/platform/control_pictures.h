@@ -2,6 +2,8 @@
 // file cannot steer the terminal it is shown at.
 #pragma once
 
+#include <cstddef>
+
 // Whether c is a control byte to show as a picture: 0x00 to 0x1F but tab
 // and newline, and DEL.
 inline bool isControlByte(unsigned char c) {
@@ -23,4 +25,34 @@ inline void controlPicture(unsigned char c, char picture[3]) {
 inline bool isSteeringCodePoint(unsigned long c) {
     return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
            (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The length of the UTF-8 character at bytes[0] (left bytes on) when it
+// is valid and steers (isSteeringCodePoint), with its code point in
+// *codePoint; 0 for any other byte or sequence. Every such character takes
+// two or three bytes.
+inline size_t steeringCharacterLength(const char* bytes, size_t left, unsigned long* codePoint) {
+    unsigned char lead = static_cast<unsigned char>(bytes[0]);
+    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 0;
+    if (length == 0 || left < length) return 0;
+    unsigned long value = lead & (length == 2 ? 0x1F : 0x0F);
+    for (size_t i = 1; i < length; ++i) {
+        unsigned char continuation = static_cast<unsigned char>(bytes[i]);
+        if ((continuation & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (continuation & 0x3F);
+    }
+    // A three-byte form of a value below 0x800 is no character at all.
+    if (length == 3 && value < 0x800) return 0;
+    if (!isSteeringCodePoint(value)) return 0;
+    *codePoint = value;
+    return length;
+}
+
+// The escape a steering character is shown as, "\u" and four lowercase
+// hexadecimal digits ("\u202e"): six bytes, not NUL-terminated.
+inline void steeringEscape(unsigned long codePoint, char escape[6]) {
+    static const char kDigits[] = "0123456789abcdef";
+    escape[0] = '\\';
+    escape[1] = 'u';
+    for (int i = 0; i < 4; ++i) escape[2 + i] = kDigits[(codePoint >> (12 - 4 * i)) & 15];
 }

@@ -23,11 +23,15 @@ void terminalTextSetConversion(bool enabled);
 // Writes GBK bytes converted to UTF-8; a sequence that is not valid GBK is
 // written unchanged, never dropped. Control bytes (0x00 to 0x1F but tab
 // and newline, and 0x7F) are shown as their Unicode control pictures
-// (ESC as U+241B), so that no text read from a file can steer the terminal.
+// (ESC as U+241B), and characters that steer a terminal or the order of
+// text (C1 controls, bidirectional overrides) as "\u009b", so that no
+// text read from a file can steer the terminal. gbk holds whole characters:
+// a caller that writes a long text in pieces never ends one inside a
+// character (gbkCharacterLength), lest two bytes passed unchanged meet.
 void terminalTextWrite(FILE* out, const char* gbk, size_t length);
 
 // Writes bytes that are shown as they came (typed paths), control bytes
-// shown as pictures as terminalTextWrite does.
+// and steering characters shown as terminalTextWrite shows them.
 void terminalPathWrite(FILE* out, const char* bytes, size_t length);
 
 // Converts gbk into out (capacity bytes at most, never NUL-terminated) the

@@ -50,17 +50,29 @@ size_t convertChunk(const char** in, size_t* inLeft, char* out,
 }
 
 // Writes bytes with each control byte as its Unicode control picture,
-// U+2400 + the byte, or U+2421 for DEL. Bytes of 0x80 and above are never
-// control bytes here, so multibyte characters pass untouched.
+// U+2400 + the byte, or U+2421 for DEL, and each character that steers
+// the terminal or the order of the text (a C1 control such as CSI, a
+// bidirectional override) as its escape, "\u009b". Every other byte of
+// 0x80 and above passes untouched, so multibyte characters and bytes that
+// are no character at all are written as they came.
 void writeVisibly(FILE* out, const char* bytes, size_t length) {
     size_t written = 0;
     for (size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (!isControlByte(c)) continue;
+        unsigned long codePoint = 0;
+        size_t steering = c >= 0x80 ? steeringCharacterLength(bytes + i, length - i, &codePoint) : 0;
+        if (steering == 0 && !isControlByte(c)) continue;
         fwrite(bytes + written, 1, i - written, out);
-        char picture[3];
-        controlPicture(c, picture);
-        fwrite(picture, 1, sizeof picture, out);
+        if (steering > 0) {
+            char escape[6];
+            steeringEscape(codePoint, escape);
+            fwrite(escape, 1, sizeof escape, out);
+            i += steering - 1;
+        } else {
+            char picture[3];
+            controlPicture(c, picture);
+            fwrite(picture, 1, sizeof picture, out);
+        }
         written = i + 1;
     }
     fwrite(bytes + written, 1, length - written, out);
