@@ -854,7 +854,7 @@ void timeCommands(const Options& options, const std::string& templatePath, const
     printTimeRow("(c) answer-audit submissions --json -j 1", j1, seconds(runs[1].all));
     printTimeRow("(c) answer-audit submissions --json -j 2", j2, seconds(runs[2].all));
     printf("\n  %-28s %8s   %-22s\n", "ratio", "measured", "goal");
-    printRatio("audit -j 2 / floor", j2.seconds / floor.seconds, "at most 3", j2.seconds <= 3 * floor.seconds);
+    printRatio("audit -j 2 / floor", j2.seconds / floor.seconds, "at most 1.5", j2.seconds <= 1.5 * floor.seconds);
     printRatio("loop / audit -j 2", loopSeconds / j2.seconds, "at least 100", loopSeconds >= 100 * j2.seconds);
     printRatio("audit -j 1 / audit -j 2", j1.seconds / j2.seconds, "at least 1.7", j1.seconds >= 1.7 * j2.seconds);
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "compare/compare.h"
+#include "driver/comparison.h"
 #include "platform/text_file.h"
 #include "test_support.h"
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audit/error_text.h"
 #include "audit/readable_text.h"
 #include "audit/report_file.h"
 #include "audit/report_folder.h"

@@ -8,17 +8,11 @@
 #include <random>
 #include <system_error>
 
+#include "audit/error_text.h"
 #include "audit/interruption.h"
 #include "platform/new_files.h"
 
 namespace fs = std::filesystem;
-
-std::string errorText(int error) {
-    // strerror is not safe on several threads at once.
-    static std::mutex guard;
-    std::lock_guard<std::mutex> lock(guard);
-    return strerror(error);
-}
 
 unsigned randomNumber() {
     static std::mutex guard;

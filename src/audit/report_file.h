@@ -73,5 +73,3 @@ std::string besideName(const std::string& path, unsigned number);
 // A fresh random number for besideName.
 unsigned randomNumber();
 
-// A thread-safe message for an errno value.
-std::string errorText(int error);

@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "audit/error_text.h"
 #include "audit/interruption.h"
 #include "audit/report_file.h"
 

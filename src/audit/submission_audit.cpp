@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string_view>
 
+#include "audit/error_text.h"
 #include "audit/text_encoding.h"
 #include "compare/text_comparison.h"
 #include "platform/whole_file.h"
@@ -231,13 +231,6 @@ void unreadable(SubmissionResult* result, std::string reason) {
     result->reason = std::move(reason);
 }
 
-std::string describeError(int error) {
-    // strerror is not safe on several threads at once.
-    static std::mutex guard;
-    std::lock_guard<std::mutex> lock(guard);
-    return strerror(error);
-}
-
 }  // namespace
 
 const char* statusName(Status status) {
@@ -348,7 +341,7 @@ SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& a
         tooLarge(&result);
     } else if (outcome == WholeFile::kCannotOpen) {
         int error = errno;
-        unreadable(&result, error != 0 ? "cannot read: " + describeError(error) : "cannot read");
+        unreadable(&result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");
     } else {
         result = auditSubmissionBytes(path, file.bytes(), auditTemplate, account, &buffers->pass);
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audit/commands.h"
+#include "audit/error_text.h"
 #include "audit/readable_text.h"
 #include "audit/template_check.h"
 #include "audit/text_encoding.h"
@@ -84,7 +85,7 @@ bool writeForm(const TemplateOptions& options, const std::string& form) {
     writeTextOutput(output.get(), form.data(), form.size());
     if (!closeTextOutput(output.get())) {
         removeFile(options.output.c_str());
-        complain("cannot write " + options.output + " whole: " + strerror(errno));
+        complain("cannot write " + options.output + " whole: " + errorText(errno));
         return false;
     }
     return true;
@@ -108,7 +109,7 @@ bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers*
     errno = 0;
     WholeFile::Outcome outcome = file.read(path.c_str(), budget);
     if (outcome == WholeFile::kCannotOpen) {
-        complain("cannot read the template " + path + (errno != 0 ? std::string(": ") + strerror(errno) : ""));
+        complain("cannot read the template " + path + (errno != 0 ? std::string(": ") + errorText(errno) : ""));
         return false;
     }
     if (outcome == WholeFile::kTooLarge || !checkTemplate(file.bytes(), budget, buffers, check)) {
@@ -133,7 +134,7 @@ int runTemplateCommand(const TemplateOptions& options) {
     print(count == 0 ? std::string("sound\n")
                      : std::to_string(count) + (count == 1 ? " problem\n" : " problems\n"));
     if (fflush(stdout) != 0 || ferror(stdout)) {
-        complain(std::string("cannot write to standard output: ") + strerror(errno));
+        complain(std::string("cannot write to standard output: ") + errorText(errno));
         return 2;
     }
     return count == 0 ? 0 : 1;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "check/check.h"
-#include "compare/compare.h"
+#include "driver/comparison.h"
 #include "driver/check_paths.h"
 #include "driver/pasted_path.h"
 #include "platform/console.h"

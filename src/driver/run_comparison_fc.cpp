@@ -2,7 +2,7 @@
 // interpreter.
 #include <cstdlib>
 
-#include "compare/compare.h"
+#include "driver/comparison.h"
 #include "platform/console.h"
 #include "texts/texts.h"
 

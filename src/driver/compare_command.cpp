@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "compare/compare.h"
+#include "driver/comparison.h"
 #include "texts/texts.h"
 
 // The command names both paths in quotation marks, each at most
