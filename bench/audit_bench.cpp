@@ -634,7 +634,7 @@ struct Command {
 };
 
 double secondsOf(const timeval& time) {
-    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
 // Runs command once after a sync (no run pays for writing back what an
@@ -786,7 +786,7 @@ void printMethod() {
 
 void printGenerated(const std::string& templateBytes, const TreeSummary& summary) {
     printf("template: %zu bytes; submissions: %.1f MB, %zu to %zu bytes each\n",
-           templateBytes.size(), summary.total / 1e6, summary.smallest, summary.largest);
+           templateBytes.size(), static_cast<double>(summary.total) / 1e6, summary.smallest, summary.largest);
     printf("generated:");
     for (int fault = 0; fault < static_cast<int>(Fault::kKinds); ++fault)
         printf("%s %u %s", fault == 0 ? "" : ",", summary.byFault[fault],
@@ -907,7 +907,7 @@ int countBlocks(const char*, const struct stat* status, int, struct FTW*) {
 double diskMegabytes(const std::string& path, bool files) {
     blocksCounted = 0;
     nftw(path.c_str(), files ? countBlocks : countFolderBlocks, 32, FTW_PHYS);
-    return blocksCounted * 512 / 1e6;
+    return static_cast<double>(blocksCounted * 512) / 1e6;
 }
 
 void measureMemoryAtBothSizes(const Options& options, const std::string& templatePath,
@@ -936,7 +936,7 @@ void measureMemoryAtBothSizes(const Options& options, const std::string& templat
     printf("(the 100,000 tree: linked in %.1f s, %.0f MB of folders, removed in %.1f s)\n", linking,
            folders, removing);
     printf("\n  %-28s %8s   %-22s\n", "ratio", "measured", "goal");
-    double ratio = static_cast<double>(big.measure.peakKilobytes) / small.measure.peakKilobytes;
+    double ratio = static_cast<double>(big.measure.peakKilobytes) / static_cast<double>(small.measure.peakKilobytes);
     printRatio("peak 100,000 / peak 10,000", ratio, "1 (the same peak)", ratio <= 1.05);
 }
 

@@ -53,7 +53,7 @@ public:
             snprintf(heading, sizeof heading, "int function%u(int x)", number());
             lines.push_back(heading);
             lines.push_back("{");
-            for (unsigned n = 3 + random_() % 12; n > 0; --n) lines.push_back(statement());
+            for (unsigned n = 3 + static_cast<unsigned>(random_() % 12); n > 0; --n) lines.push_back(statement());
             lines.push_back("    return 0;");
             lines.push_back("}");
             lines.push_back("");
@@ -71,10 +71,10 @@ public:
         return lines;
     }
 
-    unsigned below(unsigned limit) { return random_() % limit; }
+    unsigned below(unsigned limit) { return static_cast<unsigned>(random_() % limit); }
 
 private:
-    unsigned number() { return random_() % 100000; }
+    unsigned number() { return static_cast<unsigned>(random_() % 100000); }
 
     std::mt19937 random_;
 };

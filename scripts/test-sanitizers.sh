@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DANSWER_CHECK_TESTS=ON -DANSWER_CHECK_BENCHMARKS=OFF \
+    -DANSWER_CHECK_TESTS=ON -DANSWER_CHECK_BENCHMARKS=OFF -DANSWER_CHECK_ASSERTS=ON \
     -DCMAKE_CXX_FLAGS="$sanitize -DANSWER_CHECK_NO_SIMD" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
 cmake --build build-sanitize -j2

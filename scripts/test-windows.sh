@@ -28,7 +28,8 @@ configure() {  # build tree, toolchain file
     [ -f "$1/CMakeCache.txt" ] && toolchain=""  # a tree keeps its toolchain
     # Tests are found when CTest runs, so building never needs Wine.
     cmake -S . -B "$1" $toolchain -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON \
-        -DANSWER_CHECK_BENCHMARKS=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+        -DANSWER_CHECK_BENCHMARKS=OFF -DANSWER_CHECK_ASSERTS=ON \
+        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$1/wine-launcher" >/dev/null
     cmake --build "$1" -j2
 }

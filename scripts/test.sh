@@ -5,7 +5,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON -DANSWER_CHECK_BENCHMARKS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON -DANSWER_CHECK_BENCHMARKS=ON \
+    -DANSWER_CHECK_ASSERTS=ON -DANSWER_CHECK_WERROR=ON
 cmake --build build -j2
 (cd build && ctest --output-on-failure -j2 </dev/null)
 sh scripts/test-windows.sh

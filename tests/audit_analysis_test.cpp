@@ -413,7 +413,7 @@ TEST(AuditSubmission, StructureFindingsNameWhatWasTampered) {
     Audited audited = audit(distributed, raised);
     std::vector<std::string> findings;
     for (const StructureFinding& finding : audited.result.structure)
-        findings.push_back(std::string(finding.kind) + " " + finding.message);
+        findings.push_back(std::string(structureKindName(finding.kind)) + " " + finding.message);
     EXPECT_EQ(findings,
               (std::vector<std::string>{
                   "limit-raised line 3: region limit raised from lines<=3 to lines<=30",
@@ -427,7 +427,7 @@ TEST(AuditSubmission, StructureFindingsNameWhatWasTampered) {
     audited = audit(distributed, withoutSlot);
     findings.clear();
     for (const StructureFinding& finding : audited.result.structure)
-        findings.push_back(std::string(finding.kind) + " " + finding.message);
+        findings.push_back(std::string(structureKindName(finding.kind)) + " " + finding.message);
     EXPECT_EQ(findings, (std::vector<std::string>{"missing template line 8: line slot marker missing",
                                                   "added line 8: inline slot marker added"}));
 }

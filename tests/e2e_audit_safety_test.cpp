@@ -274,7 +274,9 @@ TEST(AuditSafety, MemoryGivenIsMemoryKept) {
         EXPECT_EQ(result.status, 1) << c.name << "\n" << result.errors;
         EXPECT_NE(result.output.find(c.output), std::string::npos) << c.name << "\n" << result.output;
         long cap = std::stol(c.arguments[2]) * 1024;
-        if (!sanitized()) EXPECT_LE(result.peakKilobytes, cap) << c.name;
+        if (!sanitized()) {
+            EXPECT_LE(result.peakKilobytes, cap) << c.name;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ unsigned randomNumber() {
         std::random_device{}() ^
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
     std::lock_guard<std::mutex> lock(guard);
-    return generator() % 1000000;
+    return static_cast<unsigned>(generator() % 1000000);
 }
 
 std::string besideName(const std::string& path, unsigned number) {

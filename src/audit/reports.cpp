@@ -141,7 +141,7 @@ void writeStructure(JsonWriter* json, const SubmissionResult& result) {
     json->openValue('[');
     for (const StructureFinding& finding : result.structure) {
         Json item;
-        item["kind"] = finding.kind;
+        item["kind"] = structureKindName(finding.kind);
         item["line"] = lineNumber(finding.line);
         item["template_line"] = lineNumber(finding.templateLine);
         item["message"] = finding.message;

@@ -6,138 +6,13 @@
 #include <string_view>
 
 #include "audit/error_text.h"
+#include "audit/structure_comparison.h"
 #include "audit/text_encoding.h"
 #include "compare/text_comparison.h"
 #include "platform/whole_file.h"
 
 namespace {
 
-// A limit as the marker writes it.
-std::string regionLimits(const MarkedLine& marker) {
-    return "lines<=" + std::to_string(marker.limits[0]) + ", lineLen<=" +
-           std::to_string(marker.limits[1]);
-}
-
-const char* markerName(MarkerKind kind) {
-    switch (kind) {
-    case kRegionBeginLine: return "region Begin";
-    case kRegionEndLine: return "region End";
-    case kLineSlotMarker: return "line slot marker";
-    case kInlineSlotLine: return "inline slot marker";
-    case kEndMarkerLine: return "end marker";
-    }
-    return "marker";
-}
-
-class StructureComparison {
-public:
-    StructureComparison(const AuditTemplate& auditTemplate, const FileAnalysis& submission,
-                        MemoryCharge* kept, std::vector<StructureFinding>* findings)
-        : template_(auditTemplate), submission_(submission), kept_(*kept), findings_(*findings) {}
-
-    void run() {
-        const std::vector<MarkedLine>& expected = template_.check->analysis.markers;
-        const std::vector<MarkedLine>& found = submission_.markers;
-        std::vector<int> expectedKinds, foundKinds;
-        for (const MarkedLine& marker : expected) expectedKinds.push_back(marker.kind);
-        for (const MarkedLine& marker : found) foundKinds.push_back(marker.kind);
-        // The markers aligned by kind, as lines are by the comparer.
-        std::vector<LineChange> changes = diffLineIds(expectedKinds, foundKinds);
-        int i = 0, j = 0;
-        for (const LineChange& change : changes) {
-            while (i < change.first.begin) compareLimits(expected[i++], found[j++]);
-            for (; i < change.first.end; ++i) missing(expected[i]);
-            for (; j < change.second.end; ++j) added(found[j]);
-        }
-        while (i < static_cast<int>(expected.size())) compareLimits(expected[i++], found[j++]);
-    }
-
-private:
-    int templateLine(const MarkedLine& marker) const {
-        return marker.line < static_cast<int32_t>(template_.formLineOfPassLine.size())
-                   ? template_.formLineOfPassLine[marker.line]
-                   : 0;
-    }
-
-    void finding(const char* kind, int line, int templateLine, std::string message) {
-        if (!kept_.take(vectorBytes<StructureFinding>(1) + stringBytes(message.size()))) return;
-        findings_.push_back({kind, line, templateLine, std::move(message)});
-    }
-
-    void missing(const MarkedLine& marker) {
-        finding("missing", 0, templateLine(marker),
-                "template line " + std::to_string(templateLine(marker)) + ": " +
-                    markerName(marker.kind) + " missing");
-    }
-
-    void added(const MarkedLine& marker) {
-        finding("added", marker.sourceLine, 0,
-                "line " + std::to_string(marker.sourceLine) + ": " + markerName(marker.kind) +
-                    " added");
-    }
-
-    void compareLimits(const MarkedLine& expected, const MarkedLine& found) {
-        if (expected.kind == kRegionBeginLine) {
-            compareRegion(expected, found);
-        } else if (expected.kind == kLineSlotMarker || expected.kind == kInlineSlotLine) {
-            compareSlot(expected, found);
-        }
-    }
-
-    void changed(const MarkedLine& expected, const MarkedLine& found, const char* what,
-                 const std::string& was, const std::string& is, int32_t from, int32_t to) {
-        const char* kind = to > from ? "limit-raised" : "limit-lowered";
-        finding(kind, found.sourceLine, templateLine(expected),
-                "line " + std::to_string(found.sourceLine) + ": " + what + " " +
-                    (to > from ? "raised" : "lowered") + " from " + was + " to " + is);
-    }
-
-    void compareRegion(const MarkedLine& expected, const MarkedLine& found) {
-        bool expectedLimits = expected.clauseValues == 2;
-        bool foundLimits = found.clauseValues == 2;
-        std::string line = "line " + std::to_string(found.sourceLine) + ": ";
-        if (expectedLimits && !foundLimits) {
-            finding("limits-removed", found.sourceLine, templateLine(expected),
-                    line + "region limits removed (the template has " + regionLimits(expected) + ")");
-        } else if (!expectedLimits && foundLimits) {
-            finding("limits-added", found.sourceLine, templateLine(expected),
-                    line + "region limits added (" + regionLimits(found) + ")");
-        } else if (expectedLimits) {
-            if (expected.limits[0] != found.limits[0])
-                changed(expected, found, "region limit",
-                        "lines<=" + std::to_string(expected.limits[0]),
-                        "lines<=" + std::to_string(found.limits[0]), expected.limits[0],
-                        found.limits[0]);
-            if (expected.limits[1] != found.limits[1])
-                changed(expected, found, "region line length limit",
-                        "lineLen<=" + std::to_string(expected.limits[1]),
-                        "lineLen<=" + std::to_string(found.limits[1]), expected.limits[1],
-                        found.limits[1]);
-        }
-    }
-
-    void compareSlot(const MarkedLine& expected, const MarkedLine& found) {
-        const char* what = expected.kind == kLineSlotMarker ? "line slot limit" : "inline slot limit";
-        std::string line = "line " + std::to_string(found.sourceLine) + ": ";
-        if (expected.clauseValues == 1 && found.clauseValues == 0) {
-            finding("limits-removed", found.sourceLine, templateLine(expected),
-                    line + what + " removed (the template has length<=" +
-                        std::to_string(expected.limits[0]) + ")");
-        } else if (expected.clauseValues == 0 && found.clauseValues == 1) {
-            finding("limits-added", found.sourceLine, templateLine(expected),
-                    line + what + " added (length<=" + std::to_string(found.limits[0]) + ")");
-        } else if (expected.clauseValues == 1 && expected.limits[0] != found.limits[0]) {
-            changed(expected, found, what, "length<=" + std::to_string(expected.limits[0]),
-                    "length<=" + std::to_string(found.limits[0]), expected.limits[0],
-                    found.limits[0]);
-        }
-    }
-
-    const AuditTemplate& template_;
-    const FileAnalysis& submission_;
-    MemoryCharge& kept_;
-    std::vector<StructureFinding>& findings_;
-};
 
 // The violations as reports show them, each with its line's text; what
 // they hold is taken from kept. Returns false where that does not fit.
@@ -286,7 +161,8 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     TextComparison comparison = compareTexts(templateForm, analysis.form, UINT64_MAX);
     if (comparison.outcome != TextComparison::kCompared) return false;
     if (!collectDifferences(comparison, analysis, kept, result)) return false;
-    StructureComparison(auditTemplate, analysis, kept, &result->structure).run();
+    compareStructure(auditTemplate.check->analysis.markers, auditTemplate.formLineOfPassLine,
+                     analysis.markers, kept, &result->structure);
     if (kept->failed()) return false;
     return collectHidden(raw, analysis, working, kept, buffers, result);
 }

@@ -9,6 +9,7 @@
 
 #include "audit/file_analysis.h"
 #include "audit/hidden_text.h"
+#include "audit/structure_comparison.h"
 #include "audit/template_check.h"
 #include "platform/whole_file.h"
 
@@ -50,14 +51,6 @@ struct ReportedBlock {
     /// The block vanishes once the submission is read as UTF-8: the text
     /// is the template's, its bytes another encoding's.
     bool encodingOnly = false;
-};
-
-// A marker missing, added, or with other limits than the template's.
-struct StructureFinding {
-    const char* kind;   ///< "missing", "added", "limit-raised", "limit-lowered", "limits-removed", "limits-added"
-    int line;           ///< the submission's line; 0 for a missing marker
-    int templateLine;   ///< the template's line (in its distributable form); 0 for an added one
-    std::string message;
 };
 
 struct SubmissionResult {

@@ -1,5 +1,6 @@
 #include "check/plain_lines.h"
 
+#include <cassert>
 #include <cstdint>
 
 #include "check/line_reader.h"
@@ -138,6 +139,9 @@ bool passPlainLines(TextInput* answer, TextOutput* masked, PassState* state, Lin
     if (!inRegion)
         writeTextOutput(masked, unwritten, static_cast<size_t>(lineStart - unwritten));
     const char* taken = handedOverEnd != nullptr ? handedOverEnd : lineStart;
+    // Only whole lines are taken, and never past the bytes at hand.
+    assert(taken >= answer->data + answer->next && taken <= blockEnd);
+    assert(taken == answer->data + answer->next || taken[-1] == '\n');
     answer->next = static_cast<size_t>(taken - answer->data);
     return handedOverEnd != nullptr;
 }

@@ -1,6 +1,7 @@
 #include "compare/line_diff.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -67,6 +68,11 @@ private:
                 return;
             }
             Point split = findSplit(box);
+            // Inside the box, and neither corner: each half is smaller.
+            assert(box.xLow <= split.x && split.x <= box.xHigh);
+            assert(box.yLow <= split.y && split.y <= box.yHigh);
+            assert(split.x + split.y > box.xLow + box.yLow);
+            assert(split.x + split.y < box.xHigh + box.yHigh);
             compare({box.xLow, split.x, box.yLow, split.y});
             box = {split.x, box.xHigh, split.y, box.yHigh};  // the second half, without recursion
         }
@@ -270,8 +276,13 @@ std::vector<LineChange> collectChanges(const std::vector<char>& firstChanged,
         while (j < secondCount && secondChanged[j]) ++j;
         change.first.end = i;
         change.second.end = j;
+        // A change holds a line at least, and starts after the last.
+        assert(change.first.end > change.first.begin || change.second.end > change.second.begin);
+        assert(changes.empty() || (changes.back().first.end < change.first.begin &&
+                                   changes.back().second.end < change.second.begin));
         changes.push_back(change);
     }
+    assert(i == firstCount && j == secondCount);
     return changes;
 }
 

@@ -134,14 +134,14 @@ public:
     }
 
     // Where the line with this hash is looked for first; for prefetching.
-    const void* firstSlotOf(uint64_t hash) const { return &slots_[hash & (slots_.size() - 1)]; }
+    const void* firstSlotOf(uint64_t hash) const { return &slots_[static_cast<size_t>(hash) & (slots_.size() - 1)]; }
 
     // The id of line `index` of the two texts taken as one sequence, the
     // first text's lines first, whose hash is given.
     int idOf(uint32_t index, uint64_t hash) {
         const uint64_t tag = hash & kTagMask;
         const size_t mask = slots_.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
             uint64_t entry = slots_[slot];
             if (entry == 0) return add(slot, hash, index);
             if ((entry & kTagMask) != tag) continue;
@@ -179,7 +179,7 @@ private:
         slots_.assign(2 * slots_.size(), 0);
         size_t mask = slots_.size() - 1;
         for (size_t id = 0; id < hashes_.size(); ++id) {
-            size_t slot = hashes_[id] & mask;
+            size_t slot = static_cast<size_t>(hashes_[id]) & mask;
             while (slots_[slot] != 0) slot = (slot + 1) & mask;
             slots_[slot] = (hashes_[id] & kTagMask) | (static_cast<uint64_t>(id) + 1);
         }
@@ -214,7 +214,7 @@ void splitLines(std::string_view text, TextLines* lines) {
 void splitLines(std::string_view text, uint64_t count, TextLines* lines) {
     assert(count == countLines(text) && fitsTextLines(text, count));
     lines->text = text;
-    lines->starts.resize(count + 1);
+    lines->starts.resize(static_cast<size_t>(count) + 1);
     uint32_t* next = lines->starts.data();
     *next++ = 0;
     forEachNewline(text.data(), text.size(),

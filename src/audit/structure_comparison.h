@@ -1,0 +1,39 @@
+// The markers of a submission against the template's: each missing, added,
+// or with other limits, lined up by kind as the comparer lines up lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audit/file_analysis.h"
+#include "audit/memory_account.h"
+
+enum class StructureKind {
+    kMissing,        ///< a marker of the template's that the submission lacks
+    kAdded,          ///< a marker the template does not have
+    kLimitRaised,    ///< a limit larger than the template's
+    kLimitLowered,   ///< a limit smaller than the template's
+    kLimitsRemoved,  ///< a marker without the limit clause the template's has
+    kLimitsAdded,    ///< a limit clause where the template's marker has none
+};
+
+// The name reports use: "missing", "added", "limit-raised",
+// "limit-lowered", "limits-removed", "limits-added".
+const char* structureKindName(StructureKind kind);
+
+// A marker missing, added, or with other limits than the template's.
+struct StructureFinding {
+    StructureKind kind;
+    int line;           ///< the submission's line; 0 for a missing marker
+    int templateLine;   ///< the template's line (in its distributable form); 0 for an added one
+    std::string message;
+};
+
+// Compares the submission's markers (found) with the template's
+// (expected), whose pass lines map to lines of the distributable form by
+// formLineOfPassLine; appends a finding for each difference, each taken
+// from kept (a finding that does not fit is left out).
+void compareStructure(const std::vector<MarkedLine>& expected,
+                      const std::vector<int>& formLineOfPassLine,
+                      const std::vector<MarkedLine>& found, MemoryCharge* kept,
+                      std::vector<StructureFinding>* findings);
