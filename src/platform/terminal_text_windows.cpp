@@ -1,37 +1,14 @@
 #include <windows.h>
 
-#include <cstdlib>
-
+#include "platform/console_code_page.h"
 #include "platform/terminal_text.h"
-
-namespace {
-
-UINT savedOutputCodePage = 0;
-
-void restoreCodePage() {
-    if (savedOutputCodePage != 0) SetConsoleOutputCP(savedOutputCodePage);
-}
-
-// Ctrl-C or a closed console window ends the process without atexit: the
-// console gets its code page back here, then the default handling goes on.
-BOOL WINAPI restoreCodePageOnSignal(DWORD) {
-    restoreCodePage();
-    return FALSE;
-}
-
-}  // namespace
 
 bool terminalTextStart() {
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode))
         return false;
-    UINT current = GetConsoleOutputCP();
-    if (current != 936 && SetConsoleOutputCP(936)) {
-        savedOutputCodePage = current;
-        atexit(restoreCodePage);
-        SetConsoleCtrlHandler(restoreCodePageOnSignal, TRUE);
-    }
+    useConsoleOutputCodePage(936);
     return true;
 }
 

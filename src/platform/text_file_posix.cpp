@@ -6,30 +6,17 @@
 
 #include <cstdio>
 
+#include "platform/file_identity_posix.h"
+#include "platform/open_for_reading.h"
 #include "platform/text_file.h"
-
-namespace {
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-}  // namespace
 
 const bool kFileReadsNeedTextMode = true;
 
-// Opens path for reading, but no directory. O_NONBLOCK keeps the open of a
-// named pipe that nothing writes to from waiting for a writer forever: such
-// a pipe reads as empty.
+// Opens path for reading, but no directory; a named pipe that nothing
+// writes to reads as empty.
 FILE* openFileForReading(const char* path) {
-    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int descriptor = openForReading(path, true, nullptr);
     if (descriptor < 0) return nullptr;
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        close(descriptor);
-        return nullptr;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     FILE* file = fdopen(descriptor, "rb");
     if (file == nullptr) close(descriptor);
     return file;
@@ -43,12 +30,14 @@ bool createMaskedFile(TextOutput* output, const char* path,
     int descriptor = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                           0666);
     if (descriptor < 0) return false;
-    struct stat created, other;
-    bool refused = fstat(descriptor, &created) != 0 || !S_ISREG(created.st_mode);
-    if (!refused && stat(templatePath, &other) == 0 && sameFile(other, created))
+    struct stat created;
+    FileIdentity createdIdentity, other;
+    bool refused = fstat(descriptor, &created) != 0 || !S_ISREG(created.st_mode) ||
+                   !identifyDescriptor(descriptor, &createdIdentity);
+    if (!refused && identifyFile(templatePath, &other) && other == createdIdentity)
         refused = true;
     if (!refused && answer != nullptr && answer->file != nullptr &&
-        fstat(fileno(answer->file), &other) == 0 && sameFile(other, created))
+        identifyDescriptor(fileno(answer->file), &other) && other == createdIdentity)
         refused = true;
     // Emptying a file that is empty already is skipped: on ext4 it would
     // make closing the file wait until the whole copy is on disk.

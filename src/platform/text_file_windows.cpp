@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/file_identity_windows.h"
+#include "platform/open_for_reading.h"
 #include "platform/text_file.h"
 
 const bool kFileReadsNeedTextMode = false;
@@ -15,15 +16,11 @@ const bool kFileReadsNeedTextMode = false;
 // Windows itself refuses to open one without backup semantics; the check
 // holds whatever the C runtime or an emulation of it does.
 FILE* openFileForReading(const char* path) {
-    FILE* file = fopen(path, "r");
-    if (file == nullptr) return nullptr;
-    BY_HANDLE_FILE_INFORMATION information;
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    if (!GetFileInformationByHandle(handle, &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        fclose(file);
-        return nullptr;
-    }
+    // The C runtime's text mode, as the exam's Windows reads files.
+    int descriptor = openForReading(path, false, nullptr);
+    if (descriptor < 0) return nullptr;
+    FILE* file = _fdopen(descriptor, "r");
+    if (file == nullptr) _close(descriptor);
     return file;
 }
 

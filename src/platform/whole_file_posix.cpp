@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/open_for_reading.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -56,20 +57,8 @@ bool WholeFile::reserve(size_t capacity) {
 }
 
 bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint) {
-    // O_NONBLOCK keeps the open of a named pipe that nothing writes to
-    // from waiting for a writer forever: such a pipe reads as empty.
-    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        close(descriptor);
-        errno = EISDIR;
-        return false;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    *sizeHint = S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
-    file->descriptor = descriptor;
-    return true;
+    file->descriptor = openForReading(path, true, sizeHint);
+    return file->descriptor >= 0;
 }
 
 long readRawFile(RawFile* file, char* into, size_t count) {

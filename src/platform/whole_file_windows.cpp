@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/open_for_reading.h"
 #include "platform/whole_file.h"
 
 // realloc may move the bytes: the old memory and the new, held at once.
@@ -25,19 +26,8 @@ bool WholeFile::reserve(size_t capacity) {
 }
 
 bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint) {
-    int descriptor = _open(path, _O_RDONLY | _O_BINARY);
-    if (descriptor < 0) return false;
-    struct _stati64 status;
-    if (_fstati64(descriptor, &status) != 0 || (status.st_mode & _S_IFDIR)) {
-        _close(descriptor);
-        errno = EISDIR;
-        return false;
-    }
-    *sizeHint = (status.st_mode & _S_IFREG) && status.st_size > 0
-                    ? static_cast<uint64_t>(status.st_size)
-                    : 0;
-    file->descriptor = descriptor;
-    return true;
+    file->descriptor = openForReading(path, true, sizeHint);
+    return file->descriptor >= 0;
 }
 
 long readRawFile(RawFile* file, char* into, size_t count) {
