@@ -2,6 +2,7 @@
 
 #include "audit/text_encoding.h"
 #include "platform/control_pictures.h"
+#include "platform/text_bytes.h"
 
 #include <cstdio>
 
@@ -39,7 +40,6 @@ std::string readablePath(const std::string& path, bool* exact) {
 }
 
 std::string terminalSafe(std::string_view utf8) {
-    static const char kDigits[] = "0123456789abcdef";
     std::string shown;
     size_t i = 0;
     while (i < utf8.size()) {
@@ -63,8 +63,9 @@ std::string terminalSafe(std::string_view utf8) {
                 length = candidate;
         if (length == 0) {
             shown += "\\x";
-            shown += kDigits[c >> 4];
-            shown += kDigits[c & 15];
+            char digits[2];
+            hexDigits(c, digits);
+            shown.append(digits, 2);
             ++i;
             continue;
         }

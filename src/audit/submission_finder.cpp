@@ -6,6 +6,8 @@
 #include <set>
 #include <system_error>
 
+#include "platform/text_bytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -13,8 +15,7 @@ namespace {
 const char* const kCSourceEndings[] = {".c", ".cc", ".cpp", ".cxx", ".c++"};
 
 std::string lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : text) c = asciiLower(c);
     return text;
 }
 

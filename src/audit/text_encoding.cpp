@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gbk_bytes.h"
+#include "platform/text_bytes.h"
 
 namespace {
 
@@ -156,13 +157,12 @@ std::string utf8OrReplaced(std::string_view bytes, bool* exact) {
 }
 
 std::string hexBytes(std::string_view bytes) {
-    static const char kDigits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(2 * bytes.size());
     for (char c : bytes) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
+        char digits[2];
+        hexDigits(static_cast<unsigned char>(c), digits);
+        hex.append(digits, 2);
     }
     return hex;
 }

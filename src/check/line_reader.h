@@ -1,6 +1,7 @@
 // Reading the answer file a line at a time.
 #pragma once
 
+#include "platform/text_bytes.h"
 #include "check/check.h"
 
 // Reads the next line into line->buffer, trims the blanks at its end and
@@ -17,5 +18,3 @@ void copyWholeLine(Line* line, const char* start, const char* contentEnd);
 // stays and moves back behind the last character that is not a blank.
 void trimTrailingBlanks(char* s);
 
-// Whether c is a blank: a space or a horizontal tab, nothing else.
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }

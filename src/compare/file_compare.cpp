@@ -8,13 +8,12 @@
 #include "compare/text_comparison.h"
 #include "platform/console.h"
 #include "platform/gbk_bytes.h"
+#include "platform/text_bytes.h"
 #include "platform/text_file.h"
 #include "platform/whole_file.h"
 #include "texts/texts.h"
 
 namespace {
-
-constexpr int kTabWidth = 8;
 
 // Reads path in text mode, as long as its bytes stay within budget.
 // Returns false when it cannot be read or is too large.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text_bytes.h"
+
 // Compares 16 bytes at once where the processor can; ANSWER_CHECK_NO_SIMD
 // builds the byte-by-byte code everywhere.
 #if defined(__SSE2__) && !defined(ANSWER_CHECK_NO_SIMD)
@@ -28,10 +30,6 @@ void forEachNewline(const char* data, size_t size, Found found) {
 #endif
     for (; i < size; ++i)
         if (data[i] == '\n') found(i);
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
 }
 
 // Reads a line as FC /W sees it: leading and trailing blanks skipped and

@@ -2,17 +2,10 @@
 
 #include <cstring>
 
+#include "platform/text_bytes.h"
+
 // A GBK character's second byte is 0x40 or above, so no byte compared here
 // (quotation marks, space, tab) can be the middle of a character.
-
-namespace {
-
-// The blanks a console may leave around a pasted path.
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-}  // namespace
 
 void takePastedPath(char* path) {
     size_t first = 0;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/text_bytes.h"
+
 // Whether c is a control byte to show as a picture: 0x00 to 0x1F but tab
 // and newline, and DEL.
 inline bool isControlByte(unsigned char c) {
@@ -51,8 +53,8 @@ inline size_t steeringCharacterLength(const char* bytes, size_t left, unsigned l
 // The escape a steering character is shown as, "\u" and four lowercase
 // hexadecimal digits ("\u202e"): six bytes, not NUL-terminated.
 inline void steeringEscape(unsigned long codePoint, char escape[6]) {
-    static const char kDigits[] = "0123456789abcdef";
     escape[0] = '\\';
     escape[1] = 'u';
-    for (int i = 0; i < 4; ++i) escape[2 + i] = kDigits[(codePoint >> (12 - 4 * i)) & 15];
+    hexDigits(static_cast<unsigned char>(codePoint >> 8), escape + 2);
+    hexDigits(static_cast<unsigned char>(codePoint & 0xFF), escape + 4);
 }

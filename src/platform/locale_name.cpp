@@ -1,15 +1,14 @@
 #include <cstring>
 
 #include "platform/terminal_text.h"
+#include "platform/text_bytes.h"
 
 namespace {
 
 bool sameIgnoringCase(const char* text, size_t length, const char* lowercase) {
     if (strlen(lowercase) != length) return false;
     for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowercase[i]) return false;
+        if (asciiLower(text[i]) != lowercase[i]) return false;
     }
     return true;
 }
