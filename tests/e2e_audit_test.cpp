@@ -311,6 +311,7 @@ struct BadInputCase {
     std::string expectedOutput;  // a part of standard output
     std::string expectedErrors;  // a part of standard error
     ToolOptions options = ToolOptions();
+    const char* reportInSubs = nullptr;  // a report the run writes into subs/, never audited
 };
 
 TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
@@ -349,10 +350,12 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
          {"subs", "--json", "subs/report.c"}, 2, "",
          "answer-audit: the report subs/report.c would be written over a submission in subs"},
         {"a new report file inside the audited folder", nothing,
-         {"subs", "--json", "subs/report.c"}, 0, "", ""},
+         {"subs", "--json", "subs/report.c"}, 0, "", "", ToolOptions(), "report.c"},
         {"a report path that is a folder", nothing, {"subs", "--csv", "subs"}, 2, "",
          "answer-audit: subs is a folder"},
-        {"no such template", nothing, {"subs"}, 2, "", "cannot read the template"},
+        {"no such template",
+         [](const TemporaryDirectory& d) { ASSERT_EQ(unlink(d.file("template.c").c_str()), 0); },
+         {"subs"}, 2, "", "cannot read the template"},
     };
     if (linux) {
         cases.push_back({"a report path that is a symbolic link",
@@ -378,8 +381,7 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
     }
     for (const BadInputCase& c : cases) {
         TemporaryDirectory directory;
-        if (std::string(c.name) != "no such template")
-            writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+        writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
         ASSERT_EQ(mkdir(directory.file("subs").c_str(), 0755), 0);
         writeFile(directory.file("subs/a.c"), gbk(kTemplateUtf8));
         c.prepare(directory);
@@ -392,11 +394,12 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
             << c.name << "\n" << result.output;
         EXPECT_NE(result.errors.find(c.expectedErrors), std::string::npos) << c.name << "\n" << result.errors;
         auto after = snapshot(directory.file("subs"));
-        if (std::string(c.name) == "a new report file inside the audited folder") {
+        if (c.reportInSubs != nullptr) {
             // The report, and nothing else, was written; it was not audited.
-            EXPECT_EQ(after.erase("report.c"), 1u);
+            EXPECT_EQ(after.erase(c.reportInSubs), 1u) << c.name;
             EXPECT_TRUE(after == before) << c.name;
-            EXPECT_EQ(jsonLines(readFile(directory.file("subs/report.c"))).size(), 1u) << c.name;
+            EXPECT_EQ(jsonLines(readFile(directory.file(std::string("subs/") + c.reportInSubs))).size(), 1u)
+                << c.name;
         } else {
             EXPECT_TRUE(after == before) << c.name << ": something was written into subs/";
         }

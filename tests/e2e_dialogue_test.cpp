@@ -67,6 +67,7 @@ struct FailureCase {
     std::vector<std::string> arguments;
     std::string input;
     std::function<std::string()> expected;
+    bool posixOnly = false;  ///< the case cannot be made under Wine
 };
 
 TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
@@ -104,7 +105,8 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
          [](const TemporaryDirectory& d) {
              ASSERT_EQ(symlink("elsewhere.c", d.file("answer.c.skip").c_str()), 0);
          },
-         {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); }},
+         {"template.c", "answer.c"}, "\n", [] { return maskedFailure("answer.c.skip"); },
+         true},
         {"masked path is a hard link to the template",
          [](const TemporaryDirectory& d) {
              ASSERT_EQ(link(d.file("template.c").c_str(), d.file("answer.c.skip").c_str()), 0);
@@ -131,10 +133,7 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
         // make one. The link to the template is still refused, as the
         // template's own file.
         cases.erase(std::remove_if(cases.begin(), cases.end(),
-                                   [](const FailureCase& c) {
-                                       return std::string(c.name) ==
-                                              "masked path is a dangling symbolic link";
-                                   }),
+                                   [](const FailureCase& c) { return c.posixOnly; }),
                     cases.end());
         // Windows names are case-insensitive, and .\ is the current folder.
         cases.push_back({"template named like the masked copy in capitals", templateAsMaskedCopy,
