@@ -121,6 +121,8 @@ public:
         findLookAlikes();
         collectReferenceViolations();
         checkEncoding();
+        if (!check_.convertsToGbk)
+            for (TemplateFinding& finding : check_.problems) finding.curedByGbk = false;
         compareWithForm();
         if (!checkUntouchedForm(budget)) return false;
         for (auto* findings : {&check_.problems, &check_.warnings})
@@ -420,12 +422,15 @@ private:
                                              std::to_string(begin.emptyLines));
             return;
         }
+        std::string counting =
+            lines == 1 ? (countedLines == 1 ? "the examinee's tool counts it"
+                                            : "the examinee's tool does not count it")
+                       : "the examinee's tool counts " + std::to_string(countedLines) + " of them";
         difference(begin.sourceLine,
                    "the region holds reference code, " + std::to_string(lines) + " line" +
-                       (lines == 1 ? "" : "s") + " (the examinee's tool counts " +
-                       std::to_string(countedLines) + (lines == 1 ? " of it" : " of them") +
+                       (lines == 1 ? "" : "s") + " (" + counting +
                        "); its distributable form holds " + emptyLines(begin.emptyLines) +
-                       " in their place");
+                       (lines == 1 ? " in its place" : " in their place"));
     }
 
     // The form as examinees get it, checked by the examinee's tool as it
