@@ -175,7 +175,8 @@ int writeOutput(const TemplateOptions& options, TemplateCheck* check, PassBuffer
     if (!writeTemplate(options.output, output.bytes)) return -1;
     if (remaining > 0)
         print("wrote the distributable template to " + destination + " all the same (--force): " +
-              problemCount(remaining) + " remain in it, and examinees' checks may fail\n");
+              problemCount(remaining) + (remaining == 1 ? " remains" : " remain") +
+              " in it, and examinees' checks may fail\n");
     else
         print("wrote the distributable template to " + destination + "\n");
     return added;
