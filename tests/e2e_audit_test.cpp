@@ -104,13 +104,15 @@ TEST(AuditTemplate, ProblemsGiveStatusOneAndAreListed) {
     EXPECT_EQ(result.status, 1);
 }
 
-// The names in a folder, dot files too, sorted.
+// The names in a folder, dot files too, sorted; but for the stand-in FC
+// the tests put beside the Windows build's runs.
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* directory = opendir(folder.c_str())) {
         while (dirent* entry = readdir(directory)) {
             std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+            if (name != "." && name != ".." && !(windowsTool() && name == "FC.bat"))
+                names.push_back(name);
         }
         closedir(directory);
     }
