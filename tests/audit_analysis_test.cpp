@@ -331,6 +331,9 @@ TEST(CheckTemplate, FindsWhatWouldFailExaminees) {
         if (!c.absent.empty())
             EXPECT_EQ(problems.find(c.absent), std::string::npos) << c.name << "\n" << problems;
     }
+    // A slot whose line is the end marker's is that problem, and no warning
+    // of its placeholder besides.
+    EXPECT_EQ(listed(checked(head + "/* userCode(<20字符) */\n/* Program End */\n").warnings), "");
 }
 
 // Slots met while a region is open: the region's record must survive the

@@ -191,6 +191,7 @@ private:
                                     " for this slot's line, so it is no end marker; put the "
                                     "slot's line between them");
                         endMarkerTakenBySlot = true;
+                        endMarkerSlotLine_ = slotLine;
                     }
                 }
                 checkClause(marker, kSlotMarker, kSlotClausePattern, 1);
@@ -443,6 +444,8 @@ private:
             int formLine = form.sourceLineOfPassLine(violation.line);
             if (formLine < 1 || formLine > static_cast<int>(analysis_.formLines.size())) continue;
             int sourceLine = analysis_.formLines[static_cast<size_t>(formLine) - 1].sourceLine;
+            // That slot is a problem already: its line is the end marker's.
+            if (sourceLine == endMarkerSlotLine_) continue;
             bool lineEnd = !form.passLineText(violation.line).empty() &&
                            form.passLineText(violation.line).back() == '\n';
             const TemplatePlace* slot = nullptr;
@@ -471,6 +474,7 @@ private:
     const FileAnalysis& analysis_;
     PassBuffers* buffers_;
     int32_t endPassLine_ = 0;
+    int endMarkerSlotLine_ = 0;  ///< a slot line that holds the end marker
     int utf8SlotWords_ = 0;
     int firstUtf8SlotWord_ = 0;
 };
