@@ -87,5 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fprintf(stderr, "  %d: %d vs %d\n", i, values[i], expected[i]);
         abort();
     }
+    // Where it stopped lies within the text and the pattern, and the scan
+    // that tells it reads what the plain one reads.
+    int32_t again[8];
+    ClauseStop stop = {nullptr, nullptr};
+    int told = scanClauseTellingStop(text.c_str(), pattern.c_str(), again, capacity, &stop);
+    if (told != stored || stop.text < text.c_str() || stop.text > text.c_str() + text.size() ||
+        stop.pattern < pattern.c_str() || stop.pattern > pattern.c_str() + pattern.size()) {
+        fprintf(stderr, "scanClauseTellingStop stored %d, scanClause %d, or stopped outside\n",
+                told, stored);
+        abort();
+    }
     return 0;
 }

@@ -4,7 +4,8 @@
 // (or none, 0, for the file as a whole); places come in the file's order,
 // a region's End and a line slot's slot line after their marker; and the
 // distributable form is what the examinee's tool writes as its masked copy
-// wherever that tool leaves nothing out (no violation).
+// wherever that tool leaves nothing out (no violation); the template -o
+// writes is that form, made GBK, with the line ends asked for.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "audit/template_check.h"
+#include "audit/template_output.h"
 #include "output_capture.h"
 #include "pass_on_bytes.h"
 
@@ -60,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const TemplateFinding& problem : check.problems)
         checkLine(problem.line, lines, "a problem outside the file");
+    for (const TemplateFinding& warning : check.warnings)
+        checkLine(warning.line, lines, "a warning outside the file");
     for (const TemplateFinding& difference : check.formDifferences)
         checkLine(difference.line, lines, "a difference outside the file");
     if (check.distributable != check.formDifferences.empty())
@@ -69,5 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("the analysis counts other violations than the examinee's tool");
     if (analysis.violations.empty() && run.masked != analysis.form)
         fail("the distributable form is not the examinee's tool's masked copy", analysis.form);
+    // What -o writes: the form itself, in GBK, its LF made CR LF.
+    TemplateOutput output;
+    const bool made = makeTemplateOutput(check, LineEndChoice::kCrLf, &output);
+    if (made != (!analysis.utf8 || check.convertsToGbk))
+        fail("a template made where a character has no GBK form, or none where all have");
+    if (made && !analysis.utf8) {
+        std::string lf;
+        for (size_t i = 0; i < output.bytes.size(); ++i)
+            if (!(output.bytes[i] == '\r' && i + 1 < output.bytes.size() && output.bytes[i + 1] == '\n'))
+                lf += output.bytes[i];
+        if (lf != analysis.form) fail("the template written is not the distributable form", output.bytes);
+    }
     return 0;
 }

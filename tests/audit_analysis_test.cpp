@@ -11,6 +11,7 @@
 #include "audit/submission_audit.h"
 #include "audit/submission_finder.h"
 #include "audit/template_check.h"
+#include "audit/template_output.h"
 #include "audit/text_encoding.h"
 #include "model/random_submission.h"
 #include "model/violation_messages.h"
@@ -232,11 +233,15 @@ TemplateCheck checked(const std::string& utf8Source, bool convert = true) {
     return check;
 }
 
+std::string listed(const std::vector<TemplateFinding>& findings) {
+    std::string text;
+    for (const TemplateFinding& finding : findings)
+        text += std::to_string(finding.line) + ": " + finding.message + "\n";
+    return text;
+}
+
 std::string problemsOf(const TemplateCheck& check) {
-    std::string listed;
-    for (const TemplateFinding& problem : check.problems)
-        listed += std::to_string(problem.line) + ": " + problem.message + "\n";
-    return listed;
+    return listed(check.problems);
 }
 
 TEST(CheckTemplate, ASoundSourceListsItsPlacesAndItsForm) {
@@ -254,7 +259,8 @@ TEST(CheckTemplate, ASoundSourceListsItsPlacesAndItsForm) {
     for (const TemplateFinding& difference : check.formDifferences)
         differences += std::to_string(difference.line) + ": " + difference.message + "\n";
     EXPECT_EQ(differences,
-              "4: the region holds 1 line (1 with code); its distributable form holds 2 empty lines\n"
+              "4: the region holds reference code, 1 line (the examinee's tool counts it); its "
+              "distributable form holds 2 empty lines in its place\n"
               "8: the slot line holds code, not the placeholder\n"
               "9: the inline slot holds code, not the placeholder\n");
     // Its form, checked in turn, is in its form.
@@ -267,6 +273,7 @@ struct ProblemCase {
     const char* name;
     std::string source;  // UTF-8 wording, made GBK
     std::string problem;  // "line: start of the message"
+    std::string absent = "";  // a problem it must not also list
 };
 
 TEST(CheckTemplate, FindsWhatWouldFailExaminees) {
@@ -296,7 +303,9 @@ TEST(CheckTemplate, FindsWhatWouldFailExaminees) {
         {"slot marker on the very last line", head + "/* userCode(<9字符) */",
          "3: a slot marker on the last line"},
         {"clause of one integer", head + "/* User Code Begin(Limit: lines<=2) */\n\n\n/* User Code End */\n" + tail,
-         "3: the limit clause does not read completely: the place is a region without limits"},
+         "3: the limit clause does not read completely: the examinee's tool expects \", lineLen<=\" "
+         "where it finds \") */\" (a clause reads (Limit: lines<=5, lineLen<=80)), so the place is "
+         "a region without limits"},
         {"blank before <=", head + "/* User Code Begin(Limit: lines <= 2, lineLen<=30) */\n\n\n/* User Code End */\n" + tail,
          "3: the limit clause does not read completely (a blank before <= or inside it)"},
         {"full-width brackets", head + "/* User Code Begin（Limit: lines<=2, lineLen<=30） */\n\n\n/* User Code End */\n" + tail,
@@ -304,7 +313,20 @@ TEST(CheckTemplate, FindsWhatWouldFailExaminees) {
         {"full-width colon", head + "/* User Code Begin(Limit： lines<=2, lineLen<=30) */\n\n\n/* User Code End */\n" + tail,
          "3: the limit clause does not read completely (a full-width colon)"},
         {"slot clause with <=", head + "/* userCode(<=8字符) */\nx;\n" + tail,
-         "3: the limit clause does not read completely: the place is a slot without a limit"},
+         "3: the limit clause does not read completely: the examinee's tool expects a number "
+         "where it finds \"=8字符) */\" (a clause reads (<40字符)), so the place is a slot "
+         "without a limit"},
+        {"slot clause with a full-width <", head + "x; /* userCode(＜8字符) */\n" + tail,
+         "3: the limit clause does not read completely (a full-width <): the examinee's tool "
+         "expects \"<\" where it finds \"＜8字符) */\""},
+        {"a clause cut short where the line ends", head + "/* userCode(<\nx;\n" + tail,
+         "3: the limit clause does not read completely: the examinee's tool expects a number "
+         "where it finds the end of the line"},
+        {"a long rest of the line is cut", head + "/* userCode(<=8字符字符字符字符字符字符字符字符) */\nx;\n" + tail,
+         "where it finds \"=8字符字符字符字符字符字...\""},
+        {"slot marker just before the end marker", head + "/* userCode(<20字符) */\n/* Program End */\n",
+         "3: a slot marker on the line just before the end marker: the examinee's tool takes the "
+         "end marker's line 4 for this slot's line, so it is no end marker", "no end marker ("},
         {"reference code over its limit", head + "/* userCode(<5字符) */\nmuch too long;\n" + tail, ""},
     };
     for (const ProblemCase& c : cases) {
@@ -318,7 +340,13 @@ TEST(CheckTemplate, FindsWhatWouldFailExaminees) {
         } else {
             EXPECT_NE(problems.find(c.problem), std::string::npos) << c.name << "\n" << problems;
         }
+        if (!c.absent.empty()) {
+            EXPECT_EQ(problems.find(c.absent), std::string::npos) << c.name << "\n" << problems;
+        }
     }
+    // A slot whose line is the end marker's is that problem, and no warning
+    // of its placeholder besides.
+    EXPECT_EQ(listed(checked(head + "/* userCode(<20字符) */\n/* Program End */\n").warnings), "");
 }
 
 // Slots met while a region is open: the region's record must survive the
@@ -384,6 +412,187 @@ TEST(CheckTemplate, EncodingProblemsAndNoFalseAlarms) {
                                         kHolder + "\n}\n/* Program End */\n");
     EXPECT_TRUE(placeholder.sound()) << problemsOf(placeholder);
     EXPECT_TRUE(placeholder.distributable);
+}
+
+// A line a reader may take for a marker, in a sound source's header
+// comment (line 2): a problem where a marker was plainly meant, a warning
+// that leaves the template sound where perhaps, nothing for prose.
+TEST(CheckTemplate, LookAlikesOnlyWhereAMarkerWasMeant) {
+    const std::string kMeant = "\" but is not one: markers are matched exactly, letter case and blanks included";
+    const std::string kPerhaps = "\": markers are matched exactly, letter case and blanks included, "
+                                 "and the examinee's tool takes this line for fixed text";
+    const struct {
+        std::string line;
+        const char* problem;  // the marker it is taken for, or nullptr
+        const char* warning;
+    } cases[] = {
+        {"userCode 注释标记处编写代码，其它内容一律不得修改。", nullptr, nullptr},
+        {"   * userCode 处编写代码", nullptr, nullptr},
+        {"// userCode goes in the marked places", nullptr, nullptr},
+        {"the userCode(<N字符) marker limits a line", nullptr, nullptr},
+        {"Program End is where the program ends", nullptr, nullptr},
+        {"/*userCode(<40字符)*/", "/* userCode", nullptr},
+        {"/* UserCode(<40字符) */", "/* userCode", nullptr},
+        {"/* usercode */", "/* userCode", nullptr},
+        {"userCode(<40字符)", "/* userCode", nullptr},
+        {"// userCode(<40字符)", "/* userCode", nullptr},
+        {"x = 1; /* usercode(<20字符) */", "/* userCode", nullptr},
+        {"/* User Code Begn(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr},
+        {"/*User Code Begin(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr},
+        {"User Code Begin(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr},
+        {"/* user code end */", "/* User Code End", nullptr},
+        {"User Code End", "/* User Code End", nullptr},
+        {"/* program end */", "/* Program End", nullptr},
+        {"Program End */", "/* Program End", nullptr},
+        {"/* user code here is the examinee's */", nullptr, "/* userCode"},
+        {"/* user code ends here */", nullptr, "/* userCode"},
+        {"userCode", nullptr, "/* userCode"},
+    };
+    for (const auto& c : cases) {
+        TemplateCheck check = checked("/* 考试说明：\n" + c.line + "\n*/\nint main(void)\n{\n"
+                                      "    /* userCode(<40字符) */\n    x;\n}\n/* Program End */\n");
+        EXPECT_EQ(problemsOf(check), c.problem ? "2: looks like the marker \"" + std::string(c.problem) + kMeant + "\n" : "")
+            << c.line;
+        EXPECT_EQ(listed(check.warnings),
+                  c.warning ? "2: may be meant as the marker \"" + std::string(c.warning) + kPerhaps + "\n" : "")
+            << c.line;
+    }
+}
+
+// A region's reference code against its form: counted as the examinee's
+// tool counts it, and worded as a difference, not as a breach.
+TEST(CheckTemplate, ARegionsReferenceCodeIsCountedAsTheExamineesToolCounts) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::string difference;  // at the Begin line, line 3
+    } cases[] = {
+        {"lone braces and empty lines are not counted",
+         "    for (;;)\n    {\n        x();\n      }  \n\n    y();\n  {\n  }\n",
+         "the region holds reference code, 8 lines (the examinee's tool counts 3 of them); its "
+         "distributable form holds 4 empty lines in their place"},
+        {"one line", "    x();\n",
+         "the region holds reference code, 1 line (the examinee's tool counts it); its "
+         "distributable form holds 4 empty lines in its place"},
+        {"a line of a brace", "{\n",
+         "the region holds reference code, 1 line (the examinee's tool does not count it); its "
+         "distributable form holds 4 empty lines in its place"},
+        {"empty lines, fewer than the form's", "\n\n",
+         "the region holds 2 empty lines; its distributable form holds 4"},
+        {"the form's own", "\n\n\n\n", ""},
+    };
+    for (const auto& c : cases) {
+        TemplateCheck check = checked("int main(void)\n{\n/* User Code Begin(Limit: lines<=4, lineLen<=40) */\n" +
+                                      c.body + "/* User Code End */\n}\n/* Program End */\n");
+        EXPECT_EQ(listed(check.formDifferences), c.difference.empty() ? "" : "3: " + c.difference + "\n")
+            << c.name;
+        EXPECT_TRUE(check.sound()) << c.name << "\n" << problemsOf(check);
+    }
+}
+
+// A slot whose placeholder breaks its own limit: whoever leaves it as it
+// is sees a violation. A warning: the template itself is sound.
+TEST(CheckTemplate, WarnsOfASlotTheUntouchedTemplateFails) {
+    const std::string kWarning = "an examinee who leaves this slot as it is will see a violation: the placeholder ";
+    const struct {
+        const char* name;
+        std::string slot;  // from line 3
+        std::string warnings;
+    } cases[] = {
+        {"line slot, limit 30", "    /* userCode(<30字符) */\n    x;\n",
+         "4: " + kWarning + "and its line end count 31, over the limit of 30; a limit of 31 or more lets it through\n"},
+        {"line slot, limit 31", "    /* userCode(<31字符) */\n    x;\n", ""},
+        {"line slot holding the placeholder", "    /* userCode(<12字符) */\n    " + kHolder + "\n",
+         "4: " + kWarning + "and its line end count 31, over the limit of 12; a limit of 31 or more lets it through\n"},
+        {"inline slot, limit 29", "    x; /* userCode(<29字符) */\n",
+         "3: " + kWarning + "counts 30, over the limit of 29; a limit of 30 or more lets it through\n"},
+        {"inline slot, limit 30", "    x; /* userCode(<30字符) */\n", ""},
+        {"inline slot, negative limit", "    x; /* userCode(<-1字符) */\n",
+         "3: " + kWarning + "counts 30, over the limit of -1; a limit of 30 or more lets it through\n"},
+    };
+    for (const auto& c : cases) {
+        TemplateCheck check = checked("int main(void)\n{\n" + c.slot + "}\n/* Program End */\n");
+        EXPECT_EQ(listed(check.warnings), c.warnings) << c.name;
+        EXPECT_EQ(problemsOf(check), "") << c.name;
+    }
+}
+
+// A source saved as UTF-8: its template can be GBK where every character
+// of it has a GBK form (reference code is not in it); the word of the slot
+// clauses is named once.
+TEST(CheckTemplate, AUtf8SourceConvertsToGbkOrNamesWhatCannot) {
+    const std::string kUtf8File = "the file is UTF-8, not GBK: every examinee's comparison would show differences";
+    const std::string kConverts = "; every character has a GBK form, and -o writes the template in GBK";
+    const std::string kWord = "7: the word 字符 is in UTF-8, not in GBK (in 2 slot markers, the first here)\n";
+    const struct {
+        const char* name;
+        std::string source;  // UTF-8, as it stands
+        bool converts;
+        std::string problems;
+    } cases[] = {
+        {"every character converts", kSoundSource, true, "1: " + kUtf8File + kConverts + "\n" + kWord},
+        {"a byte-order mark is dropped", "\xEF\xBB\xBF" + kSoundSource, true,
+         "1: " + kUtf8File + kConverts + "\n1: a UTF-8 byte-order mark\n" + kWord},
+        {"characters without a GBK form in the fixed text",
+         "/* 😀 ✓ 😀 */\n" + kSoundSource, false,
+         "1: the characters 😀 (U+1F600), ✓ (U+2713) have no GBK form: the template cannot be "
+         "written in GBK\n1: " + kUtf8File + "\n8: the word 字符 is in UTF-8, not in GBK (in 2 slot "
+         "markers, the first here)\n"},
+        {"in reference code it is not in the template",
+         "int main(void)\n{\n/* User Code Begin(Limit: lines<=2, lineLen<=30) */\n  s = \"😀\";\n"
+         "/* User Code End */\n}\n/* Program End */\n", true, "4: " + kUtf8File + kConverts + "\n"},
+    };
+    for (const auto& c : cases) {
+        TemplateCheck check = checked(c.source, false);
+        EXPECT_EQ(check.convertsToGbk, c.converts) << c.name;
+        EXPECT_EQ(problemsOf(check), c.problems) << c.name;
+        // What GBK cures is told apart from what it does not.
+        for (const TemplateFinding& problem : check.problems)
+            EXPECT_EQ(problem.curedByGbk, c.converts) << c.name << ": " << problem.message;
+    }
+}
+
+// The bytes -o writes: the form, GBK, with line ends as the source has
+// them, the more frequent where it mixes them, or as asked.
+TEST(TemplateOutput, KeepsTheSourcesLineEndsOrTheChosenOnes) {
+    const std::string kSource = "int main(void)\n{\n    /* userCode(<40字符) */\n    x;\n}\n/* Program End */\n";
+    const std::string kForm = gbk("int main(void)\n{\n    /* userCode(<40字符) */\n    " + kHolder +
+                                  "\n}\n/* Program End */\n");
+    auto crlf = [](std::string text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.insert(at, "\r");
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string raw;
+        LineEndChoice choice;
+        bool crlfWritten;
+        std::string note;
+    } cases[] = {
+        {"LF kept", gbk(kSource), LineEndChoice::kAsSource, false, "LF line ends, as in the source"},
+        {"CR LF kept", crlf(gbk(kSource)), LineEndChoice::kAsSource, true, "CR LF line ends, as in the source"},
+        {"mixed: the more frequent", crlf(gbk("int main(void)\n{\n")) +
+             gbk("    /* userCode(<40字符) */\n    x;\n}\n/* Program End */\n"), LineEndChoice::kAsSource, false,
+         "LF line ends, the source's more frequent (it mixes 2 CR LF and 4 LF); --line-ends chooses"},
+        {"mixed evenly: CR LF", crlf(gbk("int main(void)\n{\n    /* userCode(<40字符) */\n")) +
+             gbk("    x;\n}\n/* Program End */\n"), LineEndChoice::kAsSource, true,
+         "CR LF line ends, the source's more frequent (it mixes 3 CR LF and 3 LF); --line-ends chooses"},
+        {"LF asked", crlf(gbk(kSource)), LineEndChoice::kLf, false, "LF line ends, as --line-ends asks"},
+        {"CR LF asked", gbk(kSource), LineEndChoice::kCrLf, true, "CR LF line ends, as --line-ends asks"},
+        {"UTF-8 converted, CR LF kept", crlf(kSource), LineEndChoice::kAsSource, true, "CR LF line ends, as in the source"},
+    };
+    for (const auto& c : cases) {
+        TemplateCheck check = checked(c.raw, false);
+        TemplateOutput output;
+        ASSERT_TRUE(makeTemplateOutput(check, c.choice, &output)) << c.name;
+        EXPECT_EQ(output.bytes, c.crlfWritten ? crlf(kForm) : kForm) << c.name;
+        EXPECT_EQ(output.lineEndsNote, c.note) << c.name;
+        EXPECT_EQ(output.convertedFromUtf8, c.raw.find("字符") != std::string::npos) << c.name;
+    }
+    // Nothing is made where a character has no GBK form.
+    TemplateOutput output;
+    EXPECT_FALSE(makeTemplateOutput(checked("/* 😀 */\n" + kSource, false), LineEndChoice::kAsSource, &output));
 }
 
 // ---------------------------------------------------------------------------

@@ -77,4 +77,32 @@ TEST(ScanClause, StoresNoMoreThanItsCapacity) {
     EXPECT_EQ(values[1], 77);
 }
 
+// Where a scan stops: what the text lacks, as the pattern has it there.
+TEST(ScanClause, TellsWhereItStopped) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* pattern;
+        int count;
+        std::string patternLeft;
+        std::string textLeft;
+    } cases[] = {
+        {"slot with <=", gbk("/* userCode(<=8字符) */"), kSlot, 0, gbk("%d字符"), gbk("=8字符) */")},
+        {"full-width less-than", gbk("/* userCode(＜8字符) */"), kSlot, 0, gbk("<%d字符"),
+         gbk("＜8字符) */")},
+        {"blank before <=", "/* User Code Begin(Limit: lines <= 5, lineLen<=80) */", kRegion, 0,
+         "<=%d, lineLen<=%d", " <= 5, lineLen<=80) */"},
+        {"one integer", "/* User Code Begin(Limit: lines<=5) */", kRegion, 1, ", lineLen<=%d", ") */"},
+        {"complete", gbk("/* userCode(<40字符) */"), kSlot, 1, "", ") */"},
+        {"text ends early", "/* userCode(", kSlot, 0, "<%d" + gbk("字符"), ""},
+    };
+    for (const auto& c : cases) {
+        int32_t values[2] = {0, 0};
+        ClauseStop stop = {nullptr, nullptr};
+        EXPECT_EQ(scanClauseTellingStop(c.text.c_str(), c.pattern, values, 2, &stop), c.count) << c.name;
+        EXPECT_EQ(std::string(stop.pattern), c.patternLeft) << c.name;
+        EXPECT_EQ(std::string(stop.text), c.textLeft) << c.name;
+    }
+}
+
 }  // namespace

@@ -4,12 +4,14 @@
 // examinee's tool reports for it, bad input, and reports that do not
 // depend on the number of jobs.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "e2e_audit_support.h"
 #include "e2e_support.h"
 #include "model/random_submission.h"
+#include "model/violation_messages.h"
 #include "tool_process.h"
 
 namespace {
@@ -38,15 +41,16 @@ TEST(AuditTemplate, ListsChecksAndWritesTheDistributableTemplate) {
               "problems: none\n"
               "reference code: within its limits\n"
               "distributable form: the file is not in it; it differs (3):\n"
-              "  line 6: the region holds 2 lines (2 with code); its distributable form holds 3 "
-              "empty lines\n"
+              "  line 6: the region holds reference code, 2 lines (the examinee's tool counts 2 of "
+              "them); its distributable form holds 3 empty lines in their place\n"
               "  line 11: the slot line holds code, not the placeholder\n"
               "  line 12: the inline slot holds code, not the placeholder\n"
+              "output: GBK, as the source; LF line ends, as in the source\n"
               "wrote the distributable template to template.c\n"
               "sound\n"));
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(readFile(directory.file("template.c")), platformLines(gbk(kTemplateUtf8)));
+    EXPECT_EQ(readFile(directory.file("template.c")), gbk(kTemplateUtf8));
 
     // The template so made is in its distributable form.
     result = runAudit({"template", "template.c"}, directory.path());
@@ -58,7 +62,9 @@ TEST(AuditTemplate, ListsChecksAndWritesTheDistributableTemplate) {
 
 TEST(AuditTemplate, TheDistributableTemplateIsTheMaskedCopyOfASourceThatKeepsItsLimits) {
     TemporaryDirectory directory;
-    writeFile(directory.file("source.c"), gbk(kSourceUtf8));
+    // With the line ends the examinee's tool writes on its platform, which
+    // the template keeps.
+    writeFile(directory.file("source.c"), platformLines(gbk(kSourceUtf8)));
     ASSERT_EQ(runAudit({"template", "source.c", "-o", "template.c"}, directory.path()).status, 0);
     // The examinee's tool on the source as its own answer: its masked copy
     // stands while it waits at the closing prompt.
@@ -86,6 +92,10 @@ TEST(AuditTemplate, ProblemsGiveStatusOneAndAreListed) {
               "  line 3: looks like the marker \"/* User Code Begin\" but is not one: markers are "
               "matched exactly, letter case and blanks included\n"
               "  line 4: an End without a Begin\n"
+              "warnings, no problems (1):\n"
+              "  line 6: an examinee who leaves this slot as it is will see a violation: the "
+              "placeholder and its line end count 31, over the limit of 5; a limit of 31 or more "
+              "lets it through\n"
               "reference code breaks its limits (1):\n"
               "  第 6 行出错，行长超限(最长5个字符，但当前行却为11个字符)，请检查！\n"
               "distributable form: the file is not in it; it differs (1):\n"
@@ -94,9 +104,183 @@ TEST(AuditTemplate, ProblemsGiveStatusOneAndAreListed) {
     EXPECT_EQ(result.status, 1);
 }
 
+// The names in a folder, dot files too, sorted; but for the stand-in FC
+// the tests put beside the Windows build's runs.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* directory = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(directory)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && !(windowsTool() && name == "FC.bat"))
+                names.push_back(name);
+        }
+        closedir(directory);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// kSourceUtf8 with one piece replaced, in UTF-8.
+std::string sourceWith(const std::string& from, const std::string& to) {
+    std::string text = kSourceUtf8;
+    size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no " + from);
+    return text.replace(at, from.size(), to);
+}
+
+std::string templateWith(const std::string& from, const std::string& to) {
+    std::string text = kTemplateUtf8;
+    size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no " + from);
+    return text.replace(at, from.size(), to);
+}
+
+// A teacher makes the template with -o, making the usual mistakes one at a
+// time: what the report says, the status, and what is written, if
+// anything. An earlier template at the destination stays as it was where
+// nothing is written, and nothing is left beside it.
+TEST(AuditTemplate, WritesTheTemplateOnlyWhereNothingInItWouldFailExaminees) {
+    const std::string kRule = "userCode 注释标记处编写代码，其它内容一律不得修改。";
+    const std::string kNoEnd = "/* Program End */\n";
+    const std::string kHeader = "/* 考试题目：计算 1 到 10 的和 */\n";
+    const std::string kSlot = "    /* userCode(<32字符) */\n";
+    // Twelve lines with CR LF, three with LF.
+    std::string mixed = gbk(kSourceUtf8);
+    size_t twelfth = 0;
+    for (int i = 0; i < 12; ++i) twelfth = mixed.find('\n', twelfth) + 1;
+    mixed = withCrLf(mixed.substr(0, twelfth)) + mixed.substr(twelfth);
+    const struct {
+        const char* name;
+        std::string source;  // its bytes
+        std::vector<std::string> options;
+        int status;
+        std::vector<std::string> said;  // lines of the report, in order
+        std::string written;  // the template's bytes; empty: nothing written
+    } cases[] = {
+        {"GBK with CR LF, as a Windows editor saves it", withCrLf(gbk(kSourceUtf8)), {}, 0,
+         {"problems: none", "output: GBK, as the source; CR LF line ends, as in the source",
+          "wrote the distributable template to template.c", "sound"},
+         withCrLf(gbk(kTemplateUtf8))},
+        {"CR LF asked for", gbk(kSourceUtf8), {"--line-ends", "crlf"}, 0,
+         {"output: GBK, as the source; CR LF line ends, as --line-ends asks"},
+         withCrLf(gbk(kTemplateUtf8))},
+        {"LF asked for", withCrLf(gbk(kSourceUtf8)), {"--line-ends", "lf"}, 0,
+         {"output: GBK, as the source; LF line ends, as --line-ends asks"}, gbk(kTemplateUtf8)},
+        {"mixed line ends: the more frequent, and said", mixed, {}, 0,
+         {"output: GBK, as the source; CR LF line ends, the source's more frequent (it mixes 12 "
+          "CR LF and 3 LF); --line-ends chooses"},
+         withCrLf(gbk(kTemplateUtf8))},
+        {"UTF-8 made GBK", kSourceUtf8, {}, 0,
+         {"problems: none",
+          "output: converted from UTF-8 to GBK, as every character has a GBK form; LF line ends, "
+          "as in the source",
+          "wrote the distributable template to template.c", "sound"},
+         gbk(kTemplateUtf8)},
+        {"UTF-8 with a character GBK does not have", "/* 😀 */\n" + kSourceUtf8, {}, 1,
+         {"  line 1: the character 😀 (U+1F600) has no GBK form: the template cannot be written in GBK",
+          "not written: template.c would be GBK, and characters in the source have no GBK form (above)"},
+         ""},
+        {"no end marker", sourceWith(kNoEnd, ""), {}, 1,
+         {"  file: no end marker (/* Program End */)",
+          "not written: 1 problem would remain in template.c; fix it, or give --force to write it "
+          "all the same",
+          "1 problem"},
+         ""},
+        {"no end marker, written all the same", gbk(sourceWith(kNoEnd, "")), {"--force"}, 1,
+         {"  file: no end marker (/* Program End */)",
+          "wrote the distributable template to template.c all the same (--force): 1 problem "
+          "remains in it, and examinees' checks may fail"},
+         gbk(templateWith(kNoEnd, ""))},
+        {"a Begin without its End", gbk(sourceWith("/* User Code End */\n", "")), {}, 1,
+         {"  line 6: the region begun here has no End before the end marker",
+          "not written: 1 problem would remain in template.c; fix it, or give --force to write it "
+          "all the same"},
+         ""},
+        {"instructions that mention userCode", gbk(sourceWith(kHeader, kHeader + kRule + "\n")), {}, 0,
+         {"problems: none", "wrote the distributable template to template.c"},
+         gbk(templateWith(kHeader, kHeader + kRule + "\n"))},
+        {"a line that may be meant as a marker", gbk(sourceWith(kHeader, kHeader + "/* user code below */\n")),
+         {}, 0,
+         {"problems: none", "warnings, no problems (1):",
+          "  line 2: may be meant as the marker \"/* userCode\": markers are matched exactly, letter "
+          "case and blanks included, and the examinee's tool takes this line for fixed text",
+          "wrote the distributable template to template.c", "sound"},
+         gbk(templateWith(kHeader, kHeader + "/* user code below */\n"))},
+        {"a slot marker in another letter case", gbk(sourceWith(kSlot, "    /* UserCode(<32字符) */\n")),
+         {}, 1,
+         {"  line 10: looks like the marker \"/* userCode\" but is not one: markers are matched "
+          "exactly, letter case and blanks included",
+          "not written: 1 problem would remain in template.c; fix it, or give --force to write it "
+          "all the same"},
+         ""},
+        {"a slot clause with <=", gbk(sourceWith(kSlot, "    /* userCode(<=32字符) */\n")), {}, 1,
+         {"  line 10: the limit clause does not read completely: the examinee's tool expects a "
+          "number where it finds \"=32字符) */\" (a clause reads (<40字符)), so the place is a "
+          "slot without a limit"},
+         ""},
+        {"a slot marker just before the end marker",
+         gbk(sourceWith("}\n/* Program End */\n", "}\n" + kSlot + "/* Program End */\n")), {}, 1,
+         {"  line 15: a slot marker on the line just before the end marker: the examinee's tool "
+          "takes the end marker's line 16 for this slot's line, so it is no end marker; put the "
+          "slot's line between them"},
+         ""},
+        {"a slot the untouched template fails", gbk(sourceWith(kSlot, "    /* userCode(<30字符) */\n")),
+         {}, 0,
+         {"warnings, no problems (1):",
+          "  line 11: an examinee who leaves this slot as it is will see a violation: the "
+          "placeholder and its line end count 31, over the limit of 30; a limit of 31 or more "
+          "lets it through",
+          "wrote the distributable template to template.c", "sound"},
+         gbk(templateWith(kSlot, "    /* userCode(<30字符) */\n"))},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory directory;
+        writeFile(directory.file("source.c"), c.source);
+        const std::string earlier = "an earlier template\n";
+        writeFile(directory.file("template.c"), earlier);
+        std::vector<std::string> arguments = {"template", "source.c", "-o", "template.c"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ToolResult result = runAudit(arguments, directory.path());
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.output << result.errors;
+        size_t from = 0;
+        for (const std::string& line : c.said) {
+            size_t at = result.output.find(platformLines(line + "\n"), from);
+            EXPECT_NE(at, std::string::npos) << c.name << ": no \"" << line << "\" in its place in\n"
+                                             << result.output;
+            if (at != std::string::npos) from = at + line.size();
+        }
+        EXPECT_EQ(readFile(directory.file("template.c")), c.written.empty() ? earlier : c.written)
+            << c.name;
+        EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"source.c", "template.c"}))
+            << c.name;
+    }
+}
+
+// A slot the report warns of: the examinee's tool, given the untouched
+// template as the answer, shows the violation the warning foretold.
+TEST(AuditTemplate, TheWarnedSlotIsWhatTheExamineesToolThenShows) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("source.c"),
+              platformLines(gbk(sourceWith("    /* userCode(<32字符) */\n", "    /* userCode(<30字符) */\n"))));
+    ToolResult audit = runAudit({"template", "source.c", "-o", "template.c"}, directory.path());
+    ASSERT_EQ(audit.status, 0) << audit.output;
+    ASSERT_NE(audit.output.find("line 11: an examinee who leaves this slot as it is will see a violation"),
+              std::string::npos);
+    ToolProcess check({"template.c", "template.c"}, directory.path());
+    ASSERT_TRUE(check.waitForOutput(platformLines(closingPrompt())));
+    check.write("\n");
+    check.closeInput();
+    ToolResult shown = check.finish();
+    // The template's slot line is line 12: its region holds three empty
+    // lines where the source has two of code.
+    EXPECT_NE(shown.output.find(platformLines(tooLongMessage(12, 30, 31))), std::string::npos)
+        << shown.output;
+}
+
 TEST(AuditTemplate, UsageAndUnreadableFilesGiveStatusTwo) {
     TemporaryDirectory directory;
     writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    ASSERT_EQ(link(directory.file("t.c").c_str(), directory.file("hard-link.c").c_str()), 0);
     const struct {
         std::vector<std::string> arguments;
         std::string error;
@@ -105,6 +289,11 @@ TEST(AuditTemplate, UsageAndUnreadableFilesGiveStatusTwo) {
         {{"template"}, "SOURCE is required"},
         {{"template", "t.c", "-o", "t.c"}, "answer-audit: cannot create t.c"},
         {{"template", "t.c", "-o", "."}, "answer-audit: cannot create ."},
+        {{"template", "t.c", "-o", "./t.c"}, "answer-audit: cannot create ./t.c: it is the template source itself"},
+        {{"template", "t.c", "-o", "hard-link.c"}, "answer-audit: cannot create hard-link.c: it is the template source itself"},
+        {{"template", "t.c", "-o", "-"}, "answer-audit: cannot write the template to standard output"},
+        {{"template", "t.c", "--force"}, "--force requires"},
+        {{"template", "t.c", "-o", "x.c", "--line-ends", "cr"}, "--line-ends"},
         {{"no-such-command"}, "A subcommand is required"},
         {{}, "A subcommand is required"},
         {{"submissions", "t.c"}, "PATH is required"},
@@ -118,6 +307,7 @@ TEST(AuditTemplate, UsageAndUnreadableFilesGiveStatusTwo) {
         EXPECT_NE(result.errors.find(c.error), std::string::npos) << words << "\n" << result.errors;
     }
     EXPECT_EQ(readFile(directory.file("t.c")), gbk(kTemplateUtf8)) << "-o over the source";
+    EXPECT_FALSE(fileExists(directory.file("x.c")));
     for (const char* level : {"--version", "template --version", "submissions --version"}) {
         std::vector<std::string> arguments;
         std::string word;

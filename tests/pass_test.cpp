@@ -292,7 +292,8 @@ TEST(ObservedPass, FixedFormsAlwaysReplaceCodeThatBreaksItsLimit) {
 
 // The examinee's code, as the pass hands it to an observer that wants
 // nothing else (so that the pass may take plain lines in bulk) and to one
-// that is told of every line as well: "kind line text" for each.
+// that is told of every line as well: "kind line counted text" for each,
+// counted "+" for a line the region's line limit counts, else "-".
 std::vector<std::string> codeEvents(const std::string& answer, bool everyLine) {
     static TextInput input;
     static TextOutput output;
@@ -303,7 +304,8 @@ std::vector<std::string> codeEvents(const std::string& answer, bool everyLine) {
                              [](void* context, const CodeEvent* event) {
                                  static_cast<std::vector<std::string>*>(context)->push_back(
                                      std::to_string(event->kind) + " " +
-                                     std::to_string(event->lineNumber) + " " +
+                                     std::to_string(event->lineNumber) +
+                                     (event->counted ? " + " : " - ") +
                                      std::string(event->text, event->length));
                              }};
     if (everyLine) observer.lineRead = [](void*, int32_t, uint64_t, uint64_t) {};
@@ -324,19 +326,21 @@ TEST(ObservedPass, ToldOfTheExamineesCodeInEveryMarkedPlace) {
     } cases[] = {
         {"region lines, trimmed, brace and empty lines too",
          "/* User Code Begin(Limit: lines<=1, lineLen<=9) */\n  a = 1;  \n{\n\n\tb;\n/* User Code End */\n",
-         {"0 2 a = 1;", "0 3 {", "0 4 ", "0 5 b;"}},
+         {"0 2 + a = 1;", "0 3 - {", "0 4 - ", "0 5 + b;"}},
         {"a region without limits, its last line without a newline",
-         "/* User Code Begin */\nx\ny", {"0 2 x", "0 3 y"}},
+         "/* User Code Begin */\nx\ny", {"0 2 + x", "0 3 + y"}},
         {"a line slot takes its next line whatever it holds",
-         "  /* userCode(<5 */\n    /* Program End */  \n", {"1 2 /* Program End */"}},
+         "  /* userCode(<5 */\n    /* Program End */  \n", {"1 2 - /* Program End */"}},
         {"an inline slot: the code before its marker",
-         "  sum = 0;   /* userCode(<40 */\nx;/* userCode */\n", {"2 1 sum = 0;", "2 2 x;"}},
+         "  sum = 0;   /* userCode(<40 */\nx;/* userCode */\n", {"2 1 - sum = 0;", "2 2 - x;"}},
         {"a slot inside a region is the slot's, not the region's",
          "/* User Code Begin(Limit: lines<=5, lineLen<=80) */\nr1\n/* userCode(<9 */\ns\nr2\n"
          "/* User Code End */\nplain\n",
-         {"0 2 r1", "1 4 s", "0 5 r2"}},
+         {"0 2 + r1", "1 4 - s", "0 5 + r2"}},
         {"a NUL ends what the pass sees of a line",
-         "/* User Code Begin */\nab" + std::string(1, '\0') + "cd\n", {"0 2 ab"}},
+         "/* User Code Begin */\nab" + std::string(1, '\0') + "cd\n", {"0 2 + ab"}},
+        {"a lone brace counts on the last line without a newline, padded or not",
+         "/* User Code Begin */\n  }  \n}", {"0 2 - }", "0 3 + }"}},
         {"nothing after the end marker", "/* Program End */\n/* userCode */\nx\n", {}},
     };
     for (const auto& c : cases) {

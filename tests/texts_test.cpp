@@ -49,6 +49,7 @@ TEST(Texts, AreTheGbkBytesOfTheirWording) {
         {"full-width open bracket", kFullWidthOpenBracketGbk, "（"},
         {"full-width close bracket", kFullWidthCloseBracketGbk, "）"},
         {"full-width colon", kFullWidthColonGbk, "："},
+        {"full-width less-than", kFullWidthLessThanGbk, "＜"},
         {"block mark", kCompareBlockMark, "***** "},
         {"block end", kCompareBlockEnd, "*****\n\n"},
         {"line number", kCompareLineNumber, "%5d:  "},
@@ -66,6 +67,7 @@ TEST(Texts, LookAlikesInUtf8AreTheirUtf8Bytes) {
     EXPECT_STREQ(kFullWidthOpenBracketUtf8, "（");
     EXPECT_STREQ(kFullWidthCloseBracketUtf8, "）");
     EXPECT_STREQ(kFullWidthColonUtf8, "：");
+    EXPECT_STREQ(kFullWidthLessThanUtf8, "＜");
     EXPECT_STREQ(kCharactersWordUtf8, "字符");
 }
 

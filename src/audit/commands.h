@@ -9,6 +9,8 @@
 struct TemplateOptions {
     std::string source;
     std::string output;  ///< -o: where the distributable template goes; empty: nowhere
+    bool force = false;  ///< --force: write it even where problems remain in it
+    std::string lineEnds;  ///< --line-ends: "crlf", "lf", or empty for the source's
 };
 
 int runTemplateCommand(const TemplateOptions& options);

@@ -22,8 +22,19 @@ int parseAndRun(int argc, char** argv) {
     templateCommand->set_version_flag("--version", kVersion);
     templateCommand->add_option("SOURCE", templateOptions.source, "the template or its source")
         ->required();
-    templateCommand->add_option("-o,--output", templateOptions.output,
-                                "write the distributable template here");
+    CLI::Option* output = templateCommand->add_option(
+        "-o,--output", templateOptions.output,
+        "write the distributable template here, in GBK; nothing is written while problems "
+        "remain in it");
+    templateCommand
+        ->add_flag("--force", templateOptions.force,
+                   "with -o, write the template even though problems remain in it")
+        ->needs(output);
+    templateCommand
+        ->add_option("--line-ends", templateOptions.lineEnds,
+                     "with -o, the template's line ends: crlf or lf (default: the source's)")
+        ->check(CLI::IsMember({"crlf", "lf"}))
+        ->needs(output);
 
     SubmissionsOptions submissionsOptions;
     unsigned cores = std::thread::hardware_concurrency();

@@ -5,7 +5,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "audit/marker_lookalikes.h"
+#include "audit/readable_text.h"
+#include "audit/text_encoding.h"
+#include "check/clause_scanner.h"
 #include "compare/text_comparison.h"
+#include "platform/text_file.h"
 #include "texts/texts.h"
 
 namespace {
@@ -24,85 +29,8 @@ std::string_view trimmed(std::string_view line) {
     return line;
 }
 
-// The line without blanks, ASCII letters in lower case: the form in which
-// a marker that is misspelt in case or spacing still shows.
-std::string loosened(std::string_view line) {
-    std::string loose;
-    for (char c : line) {
-        if (isBlank(c)) continue;
-        loose += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return loose;
-}
-
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
-// The number of single-byte edits that turn a into b.
-size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// What follows "usercode" in a loosened line decides which marker it is
-// meant for: a word close to "begin" or "end", or none (a slot).
-const char* markerAfterUserCode(std::string_view rest) {
-    if (editDistance(rest.substr(0, 5), "begin") <= 2) return kRegionBeginMarker;
-    if (editDistance(rest.substr(0, 3), "end") <= 1) return kRegionEndMarker;
-    return kSlotMarker;
-}
-
-// The marker a line that the check takes for none looks like, or nullptr.
-const char* markerLookedLike(std::string_view text) {
-    std::string loose = loosened(text);
-    for (const char* prefix : {"/*usercode", "usercode"})
-        if (startsWith(loose, prefix)) return markerAfterUserCode(std::string_view(loose).substr(strlen(prefix)));
-    for (const char* prefix : {"/*programend", "programend"})
-        if (startsWith(loose, prefix)) return kEndMarker;
-    // Behind code, as an inline slot stands.
-    if (contains(loose, "/*usercode")) return kSlotMarker;
-    return nullptr;
-}
-
-// Hints on why a clause did not read: bytes a reader takes for the right
-// ones.
-std::string clauseHints(std::string_view text) {
-    std::string hints;
-    auto hint = [&hints](const char* what) {
-        hints += hints.empty() ? " (" : ", ";
-        hints += what;
-    };
-    if (contains(text, kFullWidthOpenBracketGbk) || contains(text, kFullWidthCloseBracketGbk) ||
-        contains(text, kFullWidthOpenBracketUtf8) || contains(text, kFullWidthCloseBracketUtf8))
-        hint("full-width brackets");
-    if (contains(text, kFullWidthColonGbk) || contains(text, kFullWidthColonUtf8))
-        hint("a full-width colon");
-    if (contains(text, " <=") || contains(text, "< ="))
-        hint("a blank before <= or inside it");
-    if (!hints.empty()) hints += ")";
-    return hints;
-}
-
-// Whether text after a marker's literal starts a limit clause: a bracket,
-// full-width or not, follows.
-bool opensClause(std::string_view afterLiteral) {
-    return startsWith(afterLiteral, "(") || startsWith(afterLiteral, kFullWidthOpenBracketGbk) ||
-           startsWith(afterLiteral, kFullWidthOpenBracketUtf8);
 }
 
 // Whether the word after a slot clause's number is 字符 in UTF-8.
@@ -116,26 +44,102 @@ bool slotWordInUtf8(std::string_view afterLiteral) {
     return startsWith(afterLiteral.substr(i), kCharactersWordUtf8);
 }
 
+// What a limit pattern asks for where a scan stopped in it: "a number", or
+// its text up to the next number, in UTF-8.
+std::string expectedAt(const char* patternLeft) {
+    std::string_view left = patternLeft;
+    if (startsWith(left, "%d")) return "a number";
+    return "\"" + gbkToUtf8(left.substr(0, left.find("%d"))) + "\"";
+}
+
+// A piece of a line as a reader sees it: at most about 24 bytes, the line
+// end not included.
+std::string shownPiece(std::string_view text, bool utf8File) {
+    text = text.substr(0, text.find('\n'));
+    bool cut = text.size() > 24;
+    if (cut) {
+        // Not inside a character: back to the start of one.
+        size_t end = 24;
+        if (utf8File) {
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        } else {
+            size_t i = 0;
+            while (i < end) i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
+            end = i > end ? i - 2 : i;
+        }
+        text = text.substr(0, end);
+    }
+    return readableLine(text, utf8File) + (cut ? "..." : "");
+}
+
+// How a limit clause reads where it is written right.
+const char* clauseExample(MarkerKind kind) {
+    return kind == kRegionBeginLine ? "(Limit: lines<=5, lineLen<=80)" : "(<40字符)";
+}
+
+// Where the examinee's tool counts the region lines its line limit counts
+// (as it would count them under a limit): by pass line.
+struct CountedLines {
+    std::vector<bool> counted;
+};
+
+void noteCountedLine(void* context, const CodeEvent* event) {
+    std::vector<bool>& counted = static_cast<CountedLines*>(context)->counted;
+    if (event->kind == kRegionCode && event->counted && event->lineNumber > 0 &&
+        static_cast<size_t>(event->lineNumber) < counted.size())
+        counted[static_cast<size_t>(event->lineNumber)] = true;
+}
+
+bool discardBytes(void*, const char*, size_t) {
+    return true;
+}
+
+// Runs the pass over the file's text again, told only of the code in its
+// places, for which region lines it counts.
+std::vector<bool> countedRegionLines(const FileAnalysis& analysis, PassBuffers* buffers) {
+    CountedLines lines = {std::vector<bool>(static_cast<size_t>(analysis.passLines) + 2, false)};
+    PassObserver observer = {&lines, nullptr, nullptr, nullptr, noteCountedLine};
+    openTextInputFromMemory(&buffers->input, analysis.text.data(), analysis.text.size());
+    openSinkOutput(&buffers->output, discardBytes, nullptr);
+    resetPassState(&buffers->state);
+    buffers->state.observer = &observer;
+    buffers->state.fixedFormsAlways = true;
+    runPass(&buffers->input, &buffers->output, &buffers->state);
+    closeTextOutput(&buffers->output);
+    return lines.counted;
+}
+
 class TemplateChecker {
 public:
-    explicit TemplateChecker(TemplateCheck* check) : check_(*check), analysis_(check->analysis) {}
+    TemplateChecker(TemplateCheck* check, PassBuffers* buffers)
+        : check_(*check), analysis_(check->analysis), buffers_(buffers) {}
 
-    void run() {
+    // Returns false where the untouched form does not fit the budget.
+    bool run(uint64_t budget) {
         findEndLine();
         walkMarkers();
         findLookAlikes();
         collectReferenceViolations();
         checkEncoding();
+        if (!check_.convertsToGbk)
+            for (TemplateFinding& finding : check_.problems) finding.curedByGbk = false;
         compareWithForm();
-        std::stable_sort(check_.problems.begin(), check_.problems.end(),
-                         [](const TemplateFinding& a, const TemplateFinding& b) {
-                             return a.line < b.line;
-                         });
+        if (!checkUntouchedForm(budget)) return false;
+        for (auto* findings : {&check_.problems, &check_.warnings})
+            std::stable_sort(findings->begin(), findings->end(),
+                             [](const TemplateFinding& a, const TemplateFinding& b) {
+                                 return a.line < b.line;
+                             });
+        return true;
     }
 
 private:
-    void problem(int line, std::string message) {
-        check_.problems.push_back({line, std::move(message)});
+    void problem(int line, std::string message, bool curedByGbk = false) {
+        check_.problems.push_back({line, std::move(message), curedByGbk});
+    }
+
+    void warning(int line, std::string message) {
+        check_.warnings.push_back({line, std::move(message)});
     }
 
     int sourceLineOf(int32_t passLine) const { return analysis_.sourceLineOfPassLine(passLine); }
@@ -151,8 +155,8 @@ private:
         // An index, not a pointer: places grows while a region is open.
         constexpr size_t kNone = SIZE_MAX;
         size_t openRegion = kNone;
+        bool endMarkerTakenBySlot = false;
         for (const MarkedLine& marker : analysis_.markers) {
-            std::string_view text = trimmed(analysis_.passLineText(marker.line));
             switch (marker.kind) {
             case kRegionBeginLine:
                 if (openRegion != kNone)
@@ -162,7 +166,7 @@ private:
                                 ": regions do not nest, and that region has no End");
                 check_.places.push_back(place(marker));
                 openRegion = check_.places.size() - 1;
-                checkClause(marker, text, kRegionBeginMarker, 2);
+                checkClause(marker, kRegionBeginMarker, kRegionClausePattern, 2);
                 break;
             case kRegionEndLine:
                 if (openRegion == kNone)
@@ -173,16 +177,28 @@ private:
                 break;
             case kLineSlotMarker:
                 check_.places.push_back(place(marker));
-                if (marker.line >= analysis_.passLines)
+                if (marker.line >= analysis_.passLines) {
                     problem(marker.sourceLine,
                             "a slot marker on the last line: there is no slot line for it");
-                else
-                    check_.places.back().closingLine = sourceLineOf(marker.line + 1);
-                checkClause(marker, text, kSlotMarker, 1);
+                } else {
+                    int slotLine = sourceLineOf(marker.line + 1);
+                    check_.places.back().closingLine = slotLine;
+                    if (startsWith(trimmed(analysis_.passLineText(marker.line + 1)), kEndMarker)) {
+                        problem(marker.sourceLine,
+                                "a slot marker on the line just before the end marker: the "
+                                "examinee's tool takes the end marker's line " +
+                                    std::to_string(slotLine) +
+                                    " for this slot's line, so it is no end marker; put the "
+                                    "slot's line between them");
+                        endMarkerTakenBySlot = true;
+                        endMarkerSlotLine_ = slotLine;
+                    }
+                }
+                checkClause(marker, kSlotMarker, kSlotClausePattern, 1);
                 break;
             case kInlineSlotLine:
                 check_.places.push_back(place(marker));
-                checkClause(marker, text.substr(text.find(kSlotMarker)), kSlotMarker, 1);
+                checkClause(marker, kSlotMarker, kSlotClausePattern, 1);
                 break;
             case kEndMarkerLine:
                 if (openRegion != kNone)
@@ -195,13 +211,21 @@ private:
         }
         if (openRegion != kNone)
             problem(check_.places[openRegion].line, "the region begun here has no End");
-        if (endPassLine_ == 0) problem(0, std::string("no end marker (") + kEndMarker + " */)");
+        if (endPassLine_ == 0 && !endMarkerTakenBySlot)
+            problem(0, std::string("no end marker (") + kEndMarker + " */)");
         for (const CheckViolation& violation : analysis_.violations) {
             if (endPassLine_ != 0 && violation.line > endPassLine_) {
                 problem(sourceLineOf(violation.line), "text after the end marker");
                 break;
             }
         }
+        if (utf8SlotWords_ > 0)
+            problem(firstUtf8SlotWord_,
+                    "the word 字符 is in UTF-8, not in GBK" +
+                        (utf8SlotWords_ > 1 ? " (in " + std::to_string(utf8SlotWords_) +
+                                                  " slot markers, the first here)"
+                                            : std::string()),
+                    true);
     }
 
     static TemplatePlace place(const MarkedLine& marker) {
@@ -210,22 +234,43 @@ private:
     }
 
     // A clause that was begun but did not yield all its integers leaves
-    // the place unchecked or checked otherwise than meant.
-    void checkClause(const MarkedLine& marker, std::string_view text, const char* literal,
+    // the place unchecked or checked otherwise than meant: says what the
+    // examinee's tool expected where it stopped reading.
+    void checkClause(const MarkedLine& marker, const char* literal, const char* pattern,
                      int wanted) {
-        std::string_view afterLiteral = text.substr(std::string_view(literal).size());
+        // The line as the pass reads it, from the marker on: a string that
+        // ends after its newline, as the pass's line buffer does.
+        std::string_view lineText = analysis_.passLineText(marker.line);
+        size_t at = marker.kind == kInlineSlotLine ? lineText.find(kSlotMarker)
+                                                   : lineText.find_first_not_of(" \t");
+        if (at == std::string_view::npos) return;
+        const std::string fromMarker(lineText.substr(at));
+        const size_t literalLength = strlen(literal);
+        std::string_view afterLiteral = std::string_view(fromMarker).substr(literalLength);
         if (marker.clauseValues < wanted && opensClause(afterLiteral)) {
-            problem(marker.sourceLine, std::string("the limit clause does not read completely") +
-                                           clauseHints(afterLiteral) + ": the place is " +
-                                           (marker.kind == kRegionBeginLine
-                                                ? "a region without limits"
-                                                : "a slot without a limit"));
+            int32_t values[2];
+            ClauseStop stop = {nullptr, nullptr};
+            scanClauseTellingStop(fromMarker.c_str() + literalLength, pattern + literalLength,
+                                  values, wanted, &stop);
+            std::string_view rest = std::string_view(stop.text);
+            std::string found = rest.empty() || rest[0] == '\n'
+                                    ? std::string("the end of the line")
+                                    : "\"" + shownPiece(rest, analysis_.utf8) + "\"";
+            problem(marker.sourceLine,
+                    std::string("the limit clause does not read completely") +
+                        clauseHints(trimmed(afterLiteral)) + ": the examinee's tool expects " +
+                        expectedAt(stop.pattern) + " where it finds " + found + " (a clause reads " +
+                        clauseExample(marker.kind) + "), so the place is " +
+                        (marker.kind == kRegionBeginLine ? "a region without limits"
+                                                         : "a slot without a limit"));
         }
-        if (marker.kind != kRegionBeginLine && slotWordInUtf8(afterLiteral))
-            problem(marker.sourceLine, "the word 字符 is in UTF-8, not in GBK");
+        if (marker.kind != kRegionBeginLine && slotWordInUtf8(afterLiteral)) {
+            if (utf8SlotWords_++ == 0) firstUtf8SlotWord_ = marker.sourceLine;
+        }
     }
 
-    // Lines that look like markers to a reader but are none to the check.
+    // Lines that look like markers to a reader but are none to the check:
+    // a problem where a marker was plainly meant, a warning where perhaps.
     void findLookAlikes() {
         std::vector<bool> marked(static_cast<size_t>(analysis_.passLines) + 2, false);
         for (const MarkedLine& marker : analysis_.markers) {
@@ -238,12 +283,17 @@ private:
         for (int32_t line = 1; line <= last; ++line) {
             if (marked[line]) continue;
             std::string_view text = trimmed(analysis_.passLineText(line));
-            const char* literal = markerLookedLike(text);
-            if (literal == nullptr) continue;
-            problem(sourceLineOf(line),
-                    std::string("looks like the marker \"") + literal +
-                        "\" but is not one: markers are matched exactly, letter case and blanks "
-                        "included" + clauseHints(text));
+            LookAlike lookAlike = markerLookedLike(text);
+            if (lookAlike.intent == LookAlikeIntent::kAttempted)
+                problem(sourceLineOf(line),
+                        std::string("looks like the marker \"") + lookAlike.literal +
+                            "\" but is not one: markers are matched exactly, letter case and "
+                            "blanks included" + clauseHints(text));
+            else if (lookAlike.intent == LookAlikeIntent::kUnsure)
+                warning(sourceLineOf(line),
+                        std::string("may be meant as the marker \"") + lookAlike.literal +
+                            "\": markers are matched exactly, letter case and blanks included, "
+                            "and the examinee's tool takes this line for fixed text");
         }
     }
 
@@ -272,20 +322,51 @@ private:
     }
 
     void checkEncoding() {
+        if (analysis_.utf8) findCharactersWithoutGbk();
         for (const Flag& flag : analysis_.flags) {
             if (flag.kind == FlagKind::kUtf8)
-                problem(flag.line, "the file is UTF-8, not GBK: every examinee's comparison "
-                                   "would show differences");
+                problem(flag.line,
+                        std::string("the file is UTF-8, not GBK: every examinee's comparison "
+                                    "would show differences") +
+                            (check_.convertsToGbk ? "; every character has a GBK form, and -o "
+                                                    "writes the template in GBK"
+                                                  : ""),
+                        check_.convertsToGbk);
             else if (flag.kind == FlagKind::kInvalidGbk && !analysis_.utf8)
                 problem(flag.line, "bytes that are not GBK");
             else if (flag.kind == FlagKind::kByteOrderMark)
-                problem(flag.line, "a UTF-8 byte-order mark");
+                problem(flag.line, "a UTF-8 byte-order mark", analysis_.utf8 && check_.convertsToGbk);
             else if (flag.kind == FlagKind::kNul)
                 problem(flag.line, "a NUL byte: the rest of its line is invisible to the check");
             else if (flag.kind == FlagKind::kControlZ)
                 problem(flag.line, "a Ctrl-Z byte: what follows it is invisible to the check");
             else if (flag.kind == FlagKind::kLongLine)
                 problem(flag.line, "a line over 998 bytes: the check reads it in pieces");
+        }
+    }
+
+    // Each line of a UTF-8 file's form that holds characters GBK cannot
+    // hold, named by its line in the file; reference code in the places is
+    // not in the form, and does not count.
+    void findCharactersWithoutGbk() {
+        std::string_view form = analysis_.form;
+        size_t index = 0;
+        for (size_t start = 0; start < form.size(); ++index) {
+            size_t newline = form.find('\n', start);
+            size_t end = newline == std::string_view::npos ? form.size() : newline;
+            std::string_view text = form.substr(start, end - start);
+            if (start == 0 && startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+            start = end + 1;
+            std::vector<std::string> missing = charactersWithoutGbk(text);
+            if (missing.empty()) continue;
+            check_.convertsToGbk = false;
+            std::string named;
+            for (const std::string& character : missing)
+                named += (named.empty() ? "" : ", ") + character + " (" + codePointName(character) + ")";
+            int line = index < analysis_.formLines.size() ? analysis_.formLines[index].sourceLine : 0;
+            problem(line, (missing.size() == 1 ? "the character " : "the characters ") + named +
+                              (missing.size() == 1 ? " has" : " have") +
+                              " no GBK form: the template cannot be written in GBK");
         }
     }
 
@@ -298,8 +379,9 @@ private:
         if (check_.distributable) return;
         std::vector<bool> marked(static_cast<size_t>(analysis_.passLines) + 2, false);
         for (const MarkedLine& marker : analysis_.markers) marked[marker.line] = true;
+        std::vector<bool> counted = countedRegionLines(analysis_, buffers_);
         for (const MarkedLine& marker : analysis_.markers) {
-            if (marker.kind == kRegionBeginLine) describeRegion(marker, marked);
+            if (marker.kind == kRegionBeginLine) describeRegion(marker, marked, counted);
             if (marker.kind == kLineSlotMarker && marker.line < analysis_.passLines &&
                 trimmed(analysis_.passLineText(marker.line + 1)) != kPlaceholderText)
                 difference(sourceLineOf(marker.line + 1), "the slot line holds code, not the placeholder");
@@ -318,27 +400,94 @@ private:
         check_.formDifferences.push_back({line, std::move(message)});
     }
 
-    // A region holds its line limit's number of empty lines in the form.
-    void describeRegion(const MarkedLine& begin, const std::vector<bool>& marked) {
+    // A region holds its line limit's number of empty lines in the form;
+    // its reference code is counted as the examinee's tool counts it.
+    void describeRegion(const MarkedLine& begin, const std::vector<bool>& marked,
+                        const std::vector<bool>& counted) {
         int lines = 0;
         int withCode = 0;
+        int countedLines = 0;
         for (int32_t line = begin.line + 1; line <= analysis_.passLines; ++line) {
             if (marked[line]) break;
             ++lines;
             if (!trimmed(analysis_.passLineText(line)).empty()) ++withCode;
+            if (counted[line]) ++countedLines;
         }
         if (lines == begin.emptyLines && withCode == 0) return;
+        auto emptyLines = [](int count) {
+            return std::to_string(count) + " empty line" + (count == 1 ? "" : "s");
+        };
+        if (withCode == 0) {
+            difference(begin.sourceLine, "the region holds " + emptyLines(lines) +
+                                             "; its distributable form holds " +
+                                             std::to_string(begin.emptyLines));
+            return;
+        }
+        std::string counting =
+            lines == 1 ? (countedLines == 1 ? "the examinee's tool counts it"
+                                            : "the examinee's tool does not count it")
+                       : "the examinee's tool counts " + std::to_string(countedLines) + " of them";
         difference(begin.sourceLine,
-                   "the region holds " + std::to_string(lines) + " line" + (lines == 1 ? "" : "s") +
-                       (withCode > 0 ? " (" + std::to_string(withCode) + " with code)" : "") +
-                       "; its distributable form holds " + std::to_string(begin.emptyLines) +
-                       " empty line" + (begin.emptyLines == 1 ? "" : "s"));
+                   "the region holds reference code, " + std::to_string(lines) + " line" +
+                       (lines == 1 ? "" : "s") + " (" + counting +
+                       "); its distributable form holds " + emptyLines(begin.emptyLines) +
+                       (lines == 1 ? " in its place" : " in their place"));
+    }
+
+    // The form as examinees get it, checked by the examinee's tool as it
+    // stands: what an examinee who leaves a place as it is will be shown.
+    bool checkUntouchedForm(uint64_t budget) {
+        FileAnalysis form;
+        if (analyseFile(analysis_.form, budget, buffers_, &form) != AnalysisOutcome::kAnalysed)
+            return false;
+        for (const CheckViolation& violation : form.violations) {
+            int formLine = form.sourceLineOfPassLine(violation.line);
+            if (formLine < 1 || formLine > static_cast<int>(analysis_.formLines.size())) continue;
+            int sourceLine = analysis_.formLines[static_cast<size_t>(formLine) - 1].sourceLine;
+            // That slot is a problem already: its line is the end marker's.
+            if (sourceLine == endMarkerSlotLine_) continue;
+            bool lineEnd = !form.passLineText(violation.line).empty() &&
+                           form.passLineText(violation.line).back() == '\n';
+            const TemplatePlace* slot = nullptr;
+            for (const TemplatePlace& place : check_.places)
+                if ((place.kind == kLineSlotMarker && place.closingLine == sourceLine) ||
+                    (place.kind == kInlineSlotLine && place.line == sourceLine))
+                    slot = &place;
+            if (slot == nullptr) {
+                warning(sourceLine, "the untouched template gives a violation here: " +
+                                        gbkToUtf8(violation.message));
+                continue;
+            }
+            bool lineSlot = slot->kind == kLineSlotMarker;
+            int length = static_cast<int>(kPlaceholderText.size()) + (lineSlot && lineEnd ? 1 : 0);
+            warning(sourceLine,
+                    "an examinee who leaves this slot as it is will see a violation: the "
+                    "placeholder" + std::string(lineSlot && lineEnd ? " and its line end count " : " counts ") +
+                        std::to_string(length) + ", over the limit of " +
+                        std::to_string(slot->limits[0]) + "; a limit of " + std::to_string(length) +
+                        " or more lets it through");
+        }
+        return true;
     }
 
     TemplateCheck& check_;
     const FileAnalysis& analysis_;
+    PassBuffers* buffers_;
     int32_t endPassLine_ = 0;
+    int endMarkerSlotLine_ = 0;  ///< a slot line that holds the end marker
+    int utf8SlotWords_ = 0;
+    int firstUtf8SlotWord_ = 0;
 };
+
+// CR LF and LF line ends in raw bytes.
+void countLineEnds(std::string_view raw, TemplateCheck* check) {
+    for (size_t i = raw.find('\n'); i != std::string_view::npos; i = raw.find('\n', i + 1)) {
+        if (i > 0 && raw[i - 1] == '\r')
+            ++check->crlfLineEnds;
+        else
+            ++check->lfLineEnds;
+    }
+}
 
 }  // namespace
 
@@ -347,8 +496,8 @@ bool checkTemplate(std::string_view raw, uint64_t budget, PassBuffers* buffers,
     *check = TemplateCheck();
     if (analyseFile(raw, budget, buffers, &check->analysis) != AnalysisOutcome::kAnalysed)
         return false;
-    TemplateChecker(check).run();
-    return true;
+    countLineEnds(raw, check);
+    return TemplateChecker(check, buffers).run(budget);
 }
 
 std::string describePlace(const TemplatePlace& place) {

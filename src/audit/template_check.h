@@ -21,15 +21,20 @@ struct TemplatePlace {
 struct TemplateFinding {
     int line;
     std::string message;
+    bool curedByGbk = false;  ///< a problem only while the file stays UTF-8
 };
 
 struct TemplateCheck {
     FileAnalysis analysis;
     std::vector<TemplatePlace> places;
     std::vector<TemplateFinding> problems;         ///< what would make it fail examinees
+    std::vector<TemplateFinding> warnings;         ///< what may trouble them; no problem
     std::vector<CheckViolation> referenceViolations;  ///< its code against its own limits
     bool distributable = false;                    ///< it compares clean with its form
     std::vector<TemplateFinding> formDifferences;  ///< where it differs from its form
+    bool convertsToGbk = true;  ///< a UTF-8 file: every character has a GBK form
+    uint64_t crlfLineEnds = 0;  ///< CR LF line ends in its bytes
+    uint64_t lfLineEnds = 0;    ///< LF line ends without a CR before them
 
     bool sound() const { return problems.empty() && referenceViolations.empty(); }
 };

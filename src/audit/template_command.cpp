@@ -1,4 +1,5 @@
-// answer-audit template SOURCE [-o TEMPLATE]
+// answer-audit template SOURCE [-o TEMPLATE [--force] [--line-ends crlf|lf]]
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -6,12 +7,15 @@
 
 #include "audit/commands.h"
 #include "audit/error_text.h"
+#include "audit/interruption.h"
 #include "audit/readable_text.h"
+#include "audit/report_file.h"
 #include "audit/template_check.h"
+#include "audit/template_output.h"
 #include "audit/text_encoding.h"
 #include "compare/text_comparison.h"
+#include "platform/file_identity.h"
 #include "platform/process.h"
-#include "platform/text_file.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -43,10 +47,15 @@ void printPlaces(const TemplateCheck& check) {
     }
 }
 
-void printFindings(const char* heading, const std::vector<TemplateFinding>& findings) {
-    print(std::string(heading) + " (" + std::to_string(findings.size()) + "):\n");
+// Text from a file or a finding, safe at a terminal.
+std::string shown(const std::string& text) {
+    return standardOutputIsTerminal() ? terminalSafe(text) : text;
+}
+
+void printFindings(const std::string& heading, const std::vector<TemplateFinding>& findings) {
+    print(heading + " (" + std::to_string(findings.size()) + "):\n");
     for (const TemplateFinding& finding : findings)
-        print("  " + at(finding.line) + ": " + finding.message + "\n");
+        print("  " + at(finding.line) + ": " + shown(finding.message) + "\n");
 }
 
 void printReport(const TemplateCheck& check) {
@@ -55,40 +64,123 @@ void printReport(const TemplateCheck& check) {
         print("problems: none\n");
     else
         printFindings("problems", check.problems);
+    if (!check.warnings.empty()) printFindings("warnings, no problems", check.warnings);
     if (check.referenceViolations.empty()) {
         print("reference code: within its limits\n");
     } else {
         print("reference code breaks its limits (" +
               std::to_string(check.referenceViolations.size()) + "):\n");
         for (const CheckViolation& violation : check.referenceViolations)
-            print("  " + gbkToUtf8(violation.message) + "\n");
+            print("  " + shown(gbkToUtf8(violation.message)) + "\n");
     }
     if (check.distributable) {
         print("distributable form: the file is in it already\n");
     } else {
-        print("distributable form: the file is not in it; it differs (" +
-              std::to_string(check.formDifferences.size()) + "):\n");
-        for (const TemplateFinding& finding : check.formDifferences)
-            print("  " + at(finding.line) + ": " + finding.message + "\n");
+        printFindings("distributable form: the file is not in it; it differs", check.formDifferences);
     }
 }
 
-// Writes the form with the platform's line ends; never over the source,
-// through a symbolic link, or into anything but a plain file.
-bool writeForm(const TemplateOptions& options, const std::string& form) {
-    auto output = std::make_unique<TextOutput>();
-    if (!createMaskedFile(output.get(), options.output.c_str(), options.source.c_str(), nullptr)) {
-        complain("cannot create " + options.output +
-                 " (it must not be the source itself, a symbolic link or a folder)");
+// Refuses, before anything is read, a destination that is no plain file's
+// path or that is the source itself, by any name.
+bool destinationAcceptable(const TemplateOptions& options) {
+    if (options.output == "-") {
+        complain("cannot write the template to standard output: give -o a file's path");
         return false;
     }
-    writeTextOutput(output.get(), form.data(), form.size());
-    if (!closeTextOutput(output.get())) {
-        removeFile(options.output.c_str());
-        complain("cannot write " + options.output + " whole: " + errorText(errno));
+    std::string error;
+    if (!ReportFile::acceptable(options.output, &error)) {
+        complain("cannot create " + options.output + " (" + error + ")");
+        return false;
+    }
+    FileIdentity source;
+    FileIdentity destination;
+    if (identifyFile(options.source.c_str(), &source) &&
+        identifyFile(options.output.c_str(), &destination) && source == destination) {
+        complain("cannot create " + options.output + ": it is the template source itself");
         return false;
     }
     return true;
+}
+
+// Writes the template beside its destination and moves it into place
+// whole: a failure or an interrupt leaves the destination as it was.
+bool writeTemplate(const std::string& path, const std::string& bytes) {
+    ReportFile file;
+    std::string error;
+    if (!file.open(path, &error)) {
+        complain(error);
+        return false;
+    }
+    file.stream()->write(bytes);
+    if (!file.commit(&error)) {
+        complain(error);
+        return false;
+    }
+    return true;
+}
+
+LineEndChoice lineEndChoice(const std::string& option) {
+    if (option == "crlf") return LineEndChoice::kCrLf;
+    if (option == "lf") return LineEndChoice::kLf;
+    return LineEndChoice::kAsSource;
+}
+
+std::string problemCount(size_t count) {
+    return std::to_string(count) + (count == 1 ? " problem" : " problems");
+}
+
+// -o: the output made, checked, and written where no problem remains in it
+// (or --force asks). Returns the problems it adds to the source's, or -1
+// where the run failed.
+int writeOutput(const TemplateOptions& options, TemplateCheck* check, PassBuffers* buffers) {
+    TemplateOutput output;
+    bool made = makeTemplateOutput(*check, lineEndChoice(options.lineEnds), &output);
+    if (made && output.convertedFromUtf8) {
+        // The GBK written cures what UTF-8 alone made a problem.
+        auto& problems = check->problems;
+        problems.erase(std::remove_if(problems.begin(), problems.end(),
+                                      [](const TemplateFinding& f) { return f.curedByGbk; }),
+                       problems.end());
+    }
+    TemplateCheck written;
+    if (made && !checkTemplate(output.bytes, comparisonMemoryBudget(), buffers, &written)) {
+        complain("the template for " + options.output + " is too large to check within the memory budget");
+        return -1;
+    }
+    printReport(*check);
+    const std::string destination = shownPath(options.output);
+    if (!made) {
+        print("not written: " + destination +
+              " would be GBK, and characters in the source have no GBK form (above)\n");
+        return 0;
+    }
+    // Problems of what is written that the source's own do not tell.
+    size_t remaining = check->problems.size();
+    int added = 0;
+    if (remaining == 0 && !written.problems.empty()) {
+        printFindings("problems in the template it would write", written.problems);
+        remaining = written.problems.size();
+        added = static_cast<int>(remaining);
+    }
+    print("output: " +
+          std::string(output.convertedFromUtf8
+                          ? "converted from UTF-8 to GBK, as every character has a GBK form"
+                          : "GBK, as the source") +
+          "; " + output.lineEndsNote + "\n");
+    if (remaining > 0 && !options.force) {
+        print("not written: " + problemCount(remaining) + " would remain in " + destination +
+              "; fix " + (remaining == 1 ? "it" : "them") +
+              ", or give --force to write it all the same\n");
+        return added;
+    }
+    if (!writeTemplate(options.output, output.bytes)) return -1;
+    if (remaining > 0)
+        print("wrote the distributable template to " + destination + " all the same (--force): " +
+              problemCount(remaining) + (remaining == 1 ? " remains" : " remain") +
+              " in it, and examinees' checks may fail\n");
+    else
+        print("wrote the distributable template to " + destination + "\n");
+    return added;
 }
 
 }  // namespace
@@ -120,19 +212,22 @@ bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers*
 }
 
 int runTemplateCommand(const TemplateOptions& options) {
+    if (!options.output.empty() && !destinationAcceptable(options)) return 2;
+    catchInterrupts();
     auto buffers = std::make_unique<PassBuffers>();
     TemplateCheck check;
     if (!readAndCheckTemplate(options.source, comparisonMemoryBudget(), buffers.get(), &check))
         return 2;
     print("template: " + shownPath(options.source) + "\n");
-    printReport(check);
-    if (!options.output.empty()) {
-        if (!writeForm(options, check.analysis.form)) return 2;
-        print("wrote the distributable template to " + shownPath(options.output) + "\n");
+    int added = 0;
+    if (options.output.empty()) {
+        printReport(check);
+    } else {
+        added = writeOutput(options, &check, buffers.get());
+        if (added < 0) return 2;
     }
-    size_t count = check.problems.size() + check.referenceViolations.size();
-    print(count == 0 ? std::string("sound\n")
-                     : std::to_string(count) + (count == 1 ? " problem\n" : " problems\n"));
+    size_t count = check.problems.size() + check.referenceViolations.size() + static_cast<size_t>(added);
+    print(count == 0 ? std::string("sound\n") : problemCount(count) + "\n");
     if (fflush(stdout) != 0 || ferror(stdout)) {
         complain(std::string("cannot write to standard output: ") + errorText(errno));
         return 2;

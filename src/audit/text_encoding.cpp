@@ -1,6 +1,8 @@
 #include "audit/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gbk_bytes.h"
@@ -165,4 +167,33 @@ std::string hexBytes(std::string_view bytes) {
         hex.append(digits, 2);
     }
     return hex;
+}
+
+std::vector<std::string> charactersWithoutGbk(std::string_view utf8) {
+    std::vector<std::string> missing;
+    std::string converted;
+    if (convertUtf8ToGbk(utf8, &converted)) return missing;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t length = utf8SequenceLength(utf8, i);
+        if (length == 0) length = 1;  // not UTF-8: not this function's to judge
+        std::string_view character = utf8.substr(i, length);
+        converted.clear();
+        if (length > 1 && !convertUtf8ToGbk(character, &converted) &&
+            std::find(missing.begin(), missing.end(), character) == missing.end())
+            missing.emplace_back(character);
+        i += length;
+    }
+    return missing;
+}
+
+std::string codePointName(std::string_view character) {
+    uint32_t value = static_cast<unsigned char>(character[0]);
+    if (character.size() > 1) {
+        value &= 0xFFu >> (character.size() + 1);
+        for (size_t i = 1; i < character.size(); ++i)
+            value = (value << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
+    }
+    char name[16];
+    snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
+    return name;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where the first byte lies that does not belong to a GBK character; npos
 // when there is none. A GBK character is a byte below 0x80, or a lead
@@ -52,3 +53,10 @@ bool convertWholeGbk(std::string_view gbk, std::string* out);
 // as it was, where a character has no GBK form or the bytes are not UTF-8.
 // Platform code, safe on any thread.
 bool convertUtf8ToGbk(std::string_view utf8, std::string* out);
+
+// The characters of a UTF-8 text that have no GBK form, each once, in the
+// order they first occur; none where the whole text converts.
+std::vector<std::string> charactersWithoutGbk(std::string_view utf8);
+
+// "U+1F600": the code point of one whole UTF-8 character.
+std::string codePointName(std::string_view character);

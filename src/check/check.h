@@ -63,6 +63,7 @@ struct CodeEvent {
     int32_t lineNumber;  ///< the pass's number of the line that holds it
     const char* text;
     size_t length;
+    bool counted;  ///< a region line the region's line limit counts (as it would under a limit)
 };
 
 // The answer offset given to lineRead for the end marker's line when the

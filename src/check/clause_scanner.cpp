@@ -33,6 +33,12 @@ bool scanInteger(const char** text, int32_t* value) {
 
 int scanClause(const char* text, const char* pattern, int32_t* values,
                int capacity) {
+    ClauseStop stop;
+    return scanClauseTellingStop(text, pattern, values, capacity, &stop);
+}
+
+int scanClauseTellingStop(const char* text, const char* pattern, int32_t* values,
+                          int capacity, ClauseStop* stop) {
     int stored = 0;
     const char* p = pattern;
     while (*p != '\0') {
@@ -49,5 +55,7 @@ int scanClause(const char* text, const char* pattern, int32_t* values,
             ++p;
         }
     }
+    stop->text = text;
+    stop->pattern = p;
     return stored;
 }

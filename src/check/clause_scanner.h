@@ -15,3 +15,15 @@
 // wraps around modulo 2^32.
 int scanClause(const char* text, const char* pattern, int32_t* values,
                int capacity);
+
+// Where a scan stopped: in the text and in the pattern, at the step that
+// failed (or the pattern's end, or the "%d" that found no room left).
+struct ClauseStop {
+    const char* text;
+    const char* pattern;
+};
+
+// scanClause, telling where it stopped: for a reader who wants to say what
+// the text lacks.
+int scanClauseTellingStop(const char* text, const char* pattern, int32_t* values,
+                          int capacity, ClauseStop* stop);

@@ -18,10 +18,11 @@ inline void notifyMarker(const PassState* state, const MarkerEvent* event) {
         observer->marker(observer->context, event);
 }
 
-inline void notifyCode(const PassState* state, CodeKind kind, const char* text, size_t length) {
+inline void notifyCode(const PassState* state, CodeKind kind, const char* text, size_t length,
+                       bool counted = false) {
     const PassObserver* observer = state->observer;
     if (observer != nullptr && observer->code != nullptr) {
-        CodeEvent event = {kind, state->lineNumber, text, length};
+        CodeEvent event = {kind, state->lineNumber, text, length, counted};
         observer->code(observer->context, &event);
     }
 }

@@ -138,12 +138,11 @@ void checkRegionLine(const Line* line, PassState* state) {
 
 void checkRegionText(const char* text, size_t contentLength, bool hasNewline,
                      PassState* state) {
-    notifyCode(state, kRegionCode, text, contentLength);
-    if (state->regionLineLimit <= 0) return;
     // Empty lines and lines of a lone brace are free.
-    if (hasNewline && (contentLength == 0 ||
-                       (contentLength == 1 && (text[0] == '}' || text[0] == '{'))))
-        return;
+    const bool free = hasNewline && (contentLength == 0 ||
+                                     (contentLength == 1 && (text[0] == '}' || text[0] == '{')));
+    notifyCode(state, kRegionCode, text, contentLength, !free);
+    if (state->regionLineLimit <= 0 || free) return;
     state->regionLineCount = incremented(state->regionLineCount);
     if (state->regionLineCount > state->regionLineLimit)
         reportLineError(state, kTooManyLinesError, state->lineNumber,

@@ -1,0 +1,6 @@
+int main(void)
+{
+    /* userCode(<40×Ö·û) */
+    x;
+}
+/* Program End */
