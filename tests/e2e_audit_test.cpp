@@ -224,6 +224,12 @@ TEST(AuditTemplate, WritesTheTemplateOnlyWhereNothingInItWouldFailExaminees) {
           "takes the end marker's line 16 for this slot's line, so it is no end marker; put the "
           "slot's line between them"},
          ""},
+        {"reference code over its limit: the template holds none of it",
+         gbk(sourceWith("        sum += i;\n", "        sum = sum + i + 0 * 1234567890 * 1234567890;\n")),
+         {}, 1,
+         {"problems: none", "reference code breaks its limits (1):",
+          "wrote the distributable template to template.c", "1 problem"},
+         gbk(kTemplateUtf8)},
         {"a slot the untouched template fails", gbk(sourceWith(kSlot, "    /* userCode(<30字符) */\n")),
          {}, 0,
          {"warnings, no problems (1):",
