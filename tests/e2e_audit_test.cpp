@@ -283,6 +283,21 @@ TEST(AuditTemplate, TheWarnedSlotIsWhatTheExamineesToolThenShows) {
         << shown.output;
 }
 
+// Text from the template in the report (what a clause has where it does
+// not read, a character without a GBK form) cannot steer a terminal.
+TEST(AuditTemplate, AtATerminalNothingFromTheTemplateSteersIt) {
+    if (windowsTool()) GTEST_SKIP() << "a pseudo-terminal is for the native build";
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"),
+              gbk(sourceWith("    /* userCode(<32字符) */\n", "    /* userCode(<\x1b[2J8字符) */\n")));
+    ToolOptions options;
+    options.outputToTerminal = true;
+    ToolResult result = runAudit({"template", "t.c"}, directory.path(), options);
+    EXPECT_NE(result.output.find("where it finds \"␛[2J8字符) */\""), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(result.status, 1);
+}
+
 TEST(AuditTemplate, UsageAndUnreadableFilesGiveStatusTwo) {
     TemporaryDirectory directory;
     writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
