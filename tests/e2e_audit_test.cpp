@@ -224,6 +224,12 @@ TEST(AuditTemplate, WritesTheTemplateOnlyWhereNothingInItWouldFailExaminees) {
           "takes the end marker's line 16 for this slot's line, so it is no end marker; put the "
           "slot's line between them"},
          ""},
+        {"reference code over its limit: the template holds none of it",
+         gbk(sourceWith("        sum += i;\n", "        sum = sum + i + 0 * 1234567890 * 1234567890;\n")),
+         {}, 1,
+         {"problems: none", "reference code breaks its limits (1):",
+          "wrote the distributable template to template.c", "1 problem"},
+         gbk(kTemplateUtf8)},
         {"a slot the untouched template fails", gbk(sourceWith(kSlot, "    /* userCode(<30字符) */\n")),
          {}, 0,
          {"warnings, no problems (1):",
@@ -275,6 +281,21 @@ TEST(AuditTemplate, TheWarnedSlotIsWhatTheExamineesToolThenShows) {
     // lines where the source has two of code.
     EXPECT_NE(shown.output.find(platformLines(tooLongMessage(12, 30, 31))), std::string::npos)
         << shown.output;
+}
+
+// Text from the template in the report (what a clause has where it does
+// not read, a character without a GBK form) cannot steer a terminal.
+TEST(AuditTemplate, AtATerminalNothingFromTheTemplateSteersIt) {
+    if (windowsTool()) GTEST_SKIP() << "a pseudo-terminal is for the native build";
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"),
+              gbk(sourceWith("    /* userCode(<32字符) */\n", "    /* userCode(<\x1b[2J8字符) */\n")));
+    ToolOptions options;
+    options.outputToTerminal = true;
+    ToolResult result = runAudit({"template", "t.c"}, directory.path(), options);
+    EXPECT_NE(result.output.find("where it finds \"␛[2J8字符) */\""), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(result.status, 1);
 }
 
 TEST(AuditTemplate, UsageAndUnreadableFilesGiveStatusTwo) {
