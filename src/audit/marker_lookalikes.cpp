@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text_bytes.h"
 #include "texts/texts.h"
 
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -21,7 +18,7 @@ std::string loosened(std::string_view line) {
     std::string loose;
     for (char c : line) {
         if (isBlank(c)) continue;
-        loose += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        loose += asciiLower(c);
     }
     return loose;
 }

@@ -39,7 +39,7 @@ void reportTemplateProblems(const std::string& path, const TemplateCheck& check)
     complain("the template " + path + " has " + std::to_string(count) +
              (count == 1 ? " problem" : " problems") + " (answer-audit template tells more):");
     for (const TemplateFinding& problem : check.problems)
-        complain("  " + (problem.line > 0 ? "line " + std::to_string(problem.line) : std::string("file")) +
+        complain("  " + findingPlace(problem.line) +
                  ": " + problem.message);
 }
 

@@ -10,16 +10,13 @@
 #include "audit/text_encoding.h"
 #include "check/clause_scanner.h"
 #include "compare/text_comparison.h"
+#include "platform/text_bytes.h"
 #include "platform/text_file.h"
 #include "texts/texts.h"
 
 namespace {
 
 constexpr std::string_view kPlaceholderText = kPlaceholder;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 // A line's text: past its indentation, without the blanks and the newline
 // at its end.
@@ -518,4 +515,8 @@ std::string describePlace(const TemplatePlace& place) {
         return "region end";
     }
     return "";
+}
+
+std::string findingPlace(int line) {
+    return line > 0 ? "line " + std::to_string(line) : "file";
 }

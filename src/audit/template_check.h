@@ -24,6 +24,9 @@ struct TemplateFinding {
     bool curedByGbk = false;  ///< a problem only while the file stays UTF-8
 };
 
+// Where a finding is, as every report names it: "line 12", or "file".
+std::string findingPlace(int line);
+
 struct TemplateCheck {
     FileAnalysis analysis;
     std::vector<TemplatePlace> places;

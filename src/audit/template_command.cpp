@@ -24,10 +24,6 @@ void print(const std::string& text) {
     fwrite(text.data(), 1, text.size(), stdout);
 }
 
-std::string at(int line) {
-    return line > 0 ? "line " + std::to_string(line) : "file";
-}
-
 std::string shownPath(const std::string& path) {
     std::string utf8 = nativePathToUtf8(path);
     return standardOutputIsTerminal() ? terminalSafe(utf8) : utf8;
@@ -37,7 +33,7 @@ void printPlaces(const TemplateCheck& check) {
     print("marked places:\n");
     if (check.places.empty()) print("  none\n");
     for (const TemplatePlace& place : check.places) {
-        std::string line = "  " + at(place.line) + ": " + describePlace(place);
+        std::string line = "  " + findingPlace(place.line) + ": " + describePlace(place);
         if (place.kind == kRegionBeginLine)
             line += place.closingLine > 0 ? " (End at line " + std::to_string(place.closingLine) + ")"
                                           : " (no End)";
@@ -55,7 +51,7 @@ std::string shown(const std::string& text) {
 void printFindings(const std::string& heading, const std::vector<TemplateFinding>& findings) {
     print(heading + " (" + std::to_string(findings.size()) + "):\n");
     for (const TemplateFinding& finding : findings)
-        print("  " + at(finding.line) + ": " + shown(finding.message) + "\n");
+        print("  " + findingPlace(finding.line) + ": " + shown(finding.message) + "\n");
 }
 
 void printReport(const TemplateCheck& check) {
