@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"
+#include "check/pass.h"
 #include "check/clause_scanner.h"
 #include "gbk_text.h"
 #include "output_capture.h"

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "check/check.h"
+#include "check/pass.h"
+#include "driver/console_violations.h"
 #include "output_capture.h"
 #include "platform/text_file.h"
 
@@ -21,7 +22,6 @@ bool appendTo(void* text, const char* bytes, size_t length) {
 PassRun runPassOn(const std::string& bytes) {
     static TextInput answer;
     static TextOutput masked;
-    static PassState state;
     if (!openTextInput(&answer, "/dev/null")) abort();
     if (!bytes.empty()) {
         fclose(answer.file);
@@ -31,9 +31,9 @@ PassRun runPassOn(const std::string& bytes) {
     }
     std::string maskedBytes;
     openSinkOutput(&masked, appendTo, &maskedBytes);
-    resetPassState(&state);
-    runPass(&answer, &masked, &state);
+    const PassOptions options = {consoleViolations(), false};
+    PassOutcome outcome = runPass(&answer, &masked, &options);
     closeTextInput(&answer);
     if (!closeTextOutput(&masked)) abort();
-    return PassRun{takeCapturedOutput(), maskedBytes, state.errorCount, state.lineNumber};
+    return PassRun{takeCapturedOutput(), maskedBytes, outcome.errorCount, outcome.lineCount};
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"
+#include "check/pass.h"
 #include "compare/file_compare.h"
 #include "platform/text_file.h"
 #include "pass_runner.h"

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "check/check.h"
+#include "check/pass.h"
+#include "driver/console_violations.h"
 #include "platform/text_file.h"
 #include "test_support.h"
 
@@ -11,16 +12,17 @@ PassResult runPassOnFile(const std::string& answerPath, const std::string& maske
     // Too large for the stack, as in the driver.
     static TextInput answer;
     static TextOutput masked;
-    static PassState state;
     EXPECT_TRUE(openTextInput(&answer, answerPath.c_str()));
     EXPECT_TRUE(createMaskedFile(&masked, maskedPath.c_str(), templatePath.c_str(), &answer));
-    resetPassState(&state);
+    // Violations shown at the console, as the examinee's tool shows them.
+    const PassOptions options = {consoleViolations(), false};
+    PassOutcome outcome = {0, 0};
     PassResult result;
-    result.output = captureOutput([&] { runPass(&answer, &masked, &state); });
+    result.output = captureOutput([&] { outcome = runPass(&answer, &masked, &options); });
     closeTextInput(&answer);
     closeTextOutput(&masked);
     result.masked = readFile(maskedPath);
-    result.errors = state.errorCount;
-    result.lines = state.lineNumber;
+    result.errors = outcome.errorCount;
+    result.lines = outcome.lineCount;
     return result;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"
+#include "check/pass.h"
 #include "model/violation_messages.h"
 #include "platform/text_file.h"
 #include "pass_runner.h"
@@ -205,6 +205,7 @@ struct Observed {
     std::string violations;                 // each "line: message"
     std::vector<std::string> lineReads;     // "line@answer>masked"
     std::vector<std::string> markers;       // "kind line values [limits] empty"
+    std::vector<int32_t> leftOut;           // lines the examinee's masked copy leaves out
     std::string masked;
     int errors = 0;
 };
@@ -217,7 +218,6 @@ bool appendTo(void* text, const char* bytes, size_t length) {
 Observed observePass(const std::string& answer, bool fixedFormsAlways) {
     static TextInput input;
     static TextOutput output;
-    static PassState state;
     Observed observed;
     PassObserver observer = {
         &observed,
@@ -238,16 +238,16 @@ Observed observePass(const std::string& answer, bool fixedFormsAlways) {
             static_cast<Observed*>(context)->markers.push_back(text);
         },
         nullptr,
+        [](void* context, int32_t line) { static_cast<Observed*>(context)->leftOut.push_back(line); },
     };
     openTextInputFromMemory(&input, answer.data(), answer.size());
     openSinkOutput(&output, appendTo, &observed.masked);
-    resetPassState(&state);
-    state.observer = &observer;
-    state.fixedFormsAlways = fixedFormsAlways;
-    std::string printed = captureOutput([&] { runPass(&input, &output, &state); });
+    const PassOptions options = {&observer, fixedFormsAlways};
+    PassOutcome outcome = {0, 0};
+    std::string printed = captureOutput([&] { outcome = runPass(&input, &output, &options); });
     EXPECT_TRUE(closeTextOutput(&output));
     EXPECT_EQ(printed, "") << "an observed pass prints nothing";
-    observed.errors = state.errorCount;
+    observed.errors = outcome.errorCount;
     return observed;
 }
 
@@ -288,6 +288,9 @@ TEST(ObservedPass, FixedFormsAlwaysReplaceCodeThatBreaksItsLimit) {
     EXPECT_EQ(fixed.masked, "/* userCode(<3 */\n  " + kHolder + "\n  " + kHolder + "  /* userCode(<2 */\n");
     EXPECT_EQ(fixed.violations, kept.violations);
     EXPECT_EQ(fixed.errors, 2);
+    // Either way the observer learns which lines the examinee's copy lacks.
+    EXPECT_EQ(kept.leftOut, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(fixed.leftOut, kept.leftOut);
 }
 
 // The examinee's code, as the pass hands it to an observer that wants
@@ -297,7 +300,6 @@ TEST(ObservedPass, FixedFormsAlwaysReplaceCodeThatBreaksItsLimit) {
 std::vector<std::string> codeEvents(const std::string& answer, bool everyLine) {
     static TextInput input;
     static TextOutput output;
-    static PassState state;
     std::vector<std::string> events;
     std::string masked;
     PassObserver observer = {&events, nullptr, nullptr, nullptr,
@@ -307,13 +309,13 @@ std::vector<std::string> codeEvents(const std::string& answer, bool everyLine) {
                                      std::to_string(event->lineNumber) +
                                      (event->counted ? " + " : " - ") +
                                      std::string(event->text, event->length));
-                             }};
+                             },
+                             nullptr};
     if (everyLine) observer.lineRead = [](void*, int32_t, uint64_t, uint64_t) {};
     openTextInputFromMemory(&input, answer.data(), answer.size());
     openSinkOutput(&output, appendTo, &masked);
-    resetPassState(&state);
-    state.observer = &observer;
-    runPass(&input, &output, &state);
+    const PassOptions options = {&observer, false};
+    runPass(&input, &output, &options);
     EXPECT_TRUE(closeTextOutput(&output));
     return events;
 }

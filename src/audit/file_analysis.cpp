@@ -121,6 +121,7 @@ struct Collected {
     FileAnalysis* analysis;
     MemoryCharge* charge;
     std::vector<LineRead> reads;  ///< reserved for every line beforehand
+    std::vector<int32_t> leftOut;  ///< lines the examinee's masked copy leaves out
 };
 
 void collectViolation(void* context, int32_t line, const char* message, size_t length) {
@@ -146,45 +147,35 @@ void collectMarker(void* context, const MarkerEvent* event) {
                                             event->emptyLinesWritten});
 }
 
+void collectLeftOut(void* context, int32_t line) {
+    Collected* collected = static_cast<Collected*>(context);
+    if (!collected->charge->take(vectorBytes<int32_t>(1))) return;
+    collected->leftOut.push_back(line);
+}
+
 // Runs the pass over analysis->text, with fixed forms everywhere.
 bool runObservedPass(PassBuffers* buffers, Collected* collected) {
     FileAnalysis* analysis = collected->analysis;
-    PassObserver observer = {collected, collectViolation, collectLineRead, collectMarker, nullptr};
+    PassObserver observer = {collected,     collectViolation, collectLineRead,
+                             collectMarker, nullptr,          collectLeftOut};
     FormSink sink = {&analysis->form, collected->charge};
     openTextInputFromMemory(&buffers->input, analysis->text.data(), analysis->text.size());
     openSinkOutput(&buffers->output, appendToForm, &sink);
-    resetPassState(&buffers->state);
-    buffers->state.observer = &observer;
-    buffers->state.fixedFormsAlways = true;
-    runPass(&buffers->input, &buffers->output, &buffers->state);
-    analysis->passLines = buffers->state.lineNumber;
+    const PassOptions options = {&observer, true};
+    analysis->passLines = runPass(&buffers->input, &buffers->output, &options).lineCount;
     return closeTextOutput(&buffers->output) && !collected->charge->failed();
-}
-
-// The lines whose code the masked copy leaves out where it breaks its
-// limit: slot lines and inline-slot lines that brought a violation.
-std::vector<bool> linesLeftOutOfMaskedCopy(const FileAnalysis& analysis) {
-    std::vector<bool> slotLine(static_cast<size_t>(analysis.passLines) + 2, false);
-    for (const MarkedLine& marker : analysis.markers) {
-        if (marker.kind == kLineSlotMarker && marker.line < analysis.passLines)
-            slotLine[marker.line + 1] = true;
-        if (marker.kind == kInlineSlotLine) slotLine[marker.line] = true;
-    }
-    std::vector<bool> leftOut(slotLine.size(), false);
-    for (const CheckViolation& violation : analysis.violations)
-        if (violation.line > 0 && violation.line < static_cast<int32_t>(slotLine.size()) &&
-            slotLine[violation.line])
-            leftOut[violation.line] = true;
-    return leftOut;
 }
 
 // Traces each line of the form back to the pass line that wrote it: the
 // last line read before the form reached the form line's start.
-void traceFormLines(const std::vector<LineRead>& reads, FileAnalysis* analysis) {
+void traceFormLines(const Collected& collected, FileAnalysis* analysis) {
+    const std::vector<LineRead>& reads = collected.reads;
     std::vector<bool> regionBegin(static_cast<size_t>(analysis->passLines) + 2, false);
     for (const MarkedLine& marker : analysis->markers)
         if (marker.kind == kRegionBeginLine) regionBegin[marker.line] = true;
-    std::vector<bool> leftOut = linesLeftOutOfMaskedCopy(*analysis);
+    std::vector<bool> leftOut(regionBegin.size(), false);
+    for (int32_t line : collected.leftOut)
+        if (line > 0 && static_cast<size_t>(line) < leftOut.size()) leftOut[static_cast<size_t>(line)] = true;
     const std::string& form = analysis->form;
     size_t next = 0;  // into reads
     int32_t previousLine = 0;
@@ -275,7 +266,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     analysis->text.assign(raw.data(), raw.size());
     analysis->text.resize(applyTextMode(&analysis->text[0], analysis->text.size(), false).length);
     analysis->textLineStarts = lineStartsOf(analysis->text);
-    Collected collected = {analysis, charge, {}};
+    Collected collected = {analysis, charge, {}, {}};
     collected.reads.reserve(static_cast<size_t>(mostReads));
     if (!runObservedPass(buffers, &collected)) return AnalysisOutcome::kTooLarge;
     analysis->passLineStarts.reserve(collected.reads.size());
@@ -288,7 +279,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     if (!charge->take(sizeof(FormLine) * formLines + vectorBytes<bool>(analysis->passLines + 2) * 2))
         return AnalysisOutcome::kTooLarge;
     analysis->formLines.reserve(static_cast<size_t>(formLines));
-    traceFormLines(collected.reads, analysis);
+    traceFormLines(collected, analysis);
     return AnalysisOutcome::kAnalysed;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audit/memory_account.h"
-#include "check/check.h"
+#include "check/pass.h"
 
 // What the check cannot see in a file, or sees otherwise than an editor.
 enum class FlagKind {
@@ -59,7 +59,6 @@ struct FormLine {
 struct PassBuffers {
     TextInput input;
     TextOutput output;
-    PassState state;
 };
 
 struct FileAnalysis {

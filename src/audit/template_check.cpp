@@ -95,13 +95,11 @@ bool discardBytes(void*, const char*, size_t) {
 // places, for which region lines it counts.
 std::vector<bool> countedRegionLines(const FileAnalysis& analysis, PassBuffers* buffers) {
     CountedLines lines = {std::vector<bool>(static_cast<size_t>(analysis.passLines) + 2, false)};
-    PassObserver observer = {&lines, nullptr, nullptr, nullptr, noteCountedLine};
+    PassObserver observer = {&lines, nullptr, nullptr, nullptr, noteCountedLine, nullptr};
     openTextInputFromMemory(&buffers->input, analysis.text.data(), analysis.text.size());
     openSinkOutput(&buffers->output, discardBytes, nullptr);
-    resetPassState(&buffers->state);
-    buffers->state.observer = &observer;
-    buffers->state.fixedFormsAlways = true;
-    runPass(&buffers->input, &buffers->output, &buffers->state);
+    const PassOptions options = {&observer, true};
+    runPass(&buffers->input, &buffers->output, &options);
     closeTextOutput(&buffers->output);
     return lines.counted;
 }

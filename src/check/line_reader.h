@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/text_bytes.h"
-#include "check/check.h"
+#include "check/pass_state.h"
 
 // Reads the next line into line->buffer, trims the blanks at its end and
 // sets line->text. Returns line->text, or nullptr when the input was

@@ -1,7 +1,7 @@
 // Telling the pass's observer, where there is one, what the pass met.
 #pragma once
 
-#include "check/check.h"
+#include "check/pass_state.h"
 
 // The line just read, numbered state->lineNumber, began at answerOffset.
 inline void notifyLineRead(const PassState* state, uint64_t answerOffset,
@@ -25,4 +25,12 @@ inline void notifyCode(const PassState* state, CodeKind kind, const char* text, 
         CodeEvent event = {kind, state->lineNumber, text, length, counted};
         observer->code(observer->context, &event);
     }
+}
+
+// The masked copy leaves out the line just handled (a slot's code over
+// its limit).
+inline void notifyLeftOut(const PassState* state) {
+    const PassObserver* observer = state->observer;
+    if (observer != nullptr && observer->leftOut != nullptr)
+        observer->leftOut(observer->context, state->lineNumber);
 }

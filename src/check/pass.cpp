@@ -1,14 +1,10 @@
-#include <cassert>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
-#include "check/check.h"
 #include "check/line_reader.h"
 #include "check/observer_notes.h"
+#include "check/pass_state.h"
 #include "check/plain_lines.h"
 #include "check/slots_regions.h"
-#include "platform/console.h"
 #include "texts/texts.h"
 
 namespace {
@@ -83,36 +79,10 @@ bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
 
 }  // namespace
 
-void resetPassState(PassState* state) {
-    state->lineNumber = 0;
-    state->errorCount = 0;
-    state->afterEnd = false;
-    state->inRegion = false;
-    state->savedEndLine[0] = '\0';
-    state->endLineNumber = 0;
-    state->fixedFormsAlways = false;
-    state->observer = nullptr;
-}
-
-void reportLineError(PassState* state, const char* format, ...) {
-    // The longest message, with three numbers of eleven characters, takes
-    // well under this.
-    char message[256];
-    va_list arguments;
-    va_start(arguments, format);
-    int length = vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
-    assert(length > 0 && static_cast<size_t>(length) < sizeof message);
-    const PassObserver* observer = state->observer;
-    if (observer != nullptr && observer->violation != nullptr)
-        observer->violation(observer->context, state->lineNumber, message,
-                            static_cast<size_t>(length));
-    else if (observer == nullptr)
-        consoleWriteText(message, static_cast<size_t>(length));
-    state->errorCount = incremented(state->errorCount);
-}
-
-void runPass(TextInput* answer, TextOutput* masked, PassState* state) {
+PassOutcome runPass(TextInput* answer, TextOutput* masked, const PassOptions* options) {
+    PassState run;
+    PassState* state = &run;
+    resetPassState(state, options);
     // The slot line that a line slot reads for itself needs a buffer of its
     // own, since the marker line's buffer is still in use.
     Line line;
@@ -143,4 +113,5 @@ void runPass(TextInput* answer, TextOutput* masked, PassState* state) {
         }
         writeTextOutput(masked, state->savedEndLine, strlen(state->savedEndLine));
     }
+    return {state->lineNumber, state->errorCount};
 }

@@ -2,7 +2,7 @@
 // where they lie.
 #pragma once
 
-#include "check/check.h"
+#include "check/pass_state.h"
 
 // Takes the lines ahead that lie whole in the read block, as the pass
 // would take them one by one, as long as no marker test matches them:

@@ -72,6 +72,7 @@ bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
     notifyCode(state, kLineSlotCode, slotLine->text, length - (slotHasNewline ? 1 : 0));
     if (limited && exceedsLengthLimit(length, state)) {
         reportTooLong(state, length);
+        notifyLeftOut(state);
         if (!state->fixedFormsAlways) return true;
     }
     writeIndentation(masked, slotLine);
@@ -94,6 +95,7 @@ void handleInlineSlot(const Line* line, const char* markerPosition,
         size_t length = static_cast<size_t>(codeEnd - line->text);
         if (exceedsLengthLimit(length, state)) {
             reportTooLong(state, length);
+            notifyLeftOut(state);
             if (!state->fixedFormsAlways) return;
         }
     }

@@ -2,7 +2,7 @@
 // slots, inline slots and code regions.
 #pragma once
 
-#include "check/check.h"
+#include "check/pass_state.h"
 
 // A line whose text begins with the slot marker: copies it, then takes the
 // next line as the slot line. Returns false when there is no next line.

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "check/check.h"
+#include "check/pass.h"
 #include "driver/comparison.h"
 #include "driver/check_paths.h"
+#include "driver/console_violations.h"
 #include "driver/pasted_path.h"
 #include "platform/console.h"
 #include "platform/interrupted_file.h"
@@ -67,9 +68,7 @@ void reportFailure(const char* format, const char* path) {
 
 // One check of the two files: open, pass, close, compare. The masked copy
 // is left for the examinee to look at until the closing prompt is answered.
-RunOutcome runCheck(const CheckPaths* paths, TextInput* answer,
-                    TextOutput* masked, PassState* state) {
-    resetPassState(state);
+RunOutcome runCheck(const CheckPaths* paths, TextInput* answer, TextOutput* masked) {
     if (paths->overlongTemplatePath != nullptr) {
         reportFailure(kTemplateOpenFailed, paths->overlongTemplatePath);
         return kRunFailed;
@@ -95,7 +94,8 @@ RunOutcome runCheck(const CheckPaths* paths, TextInput* answer,
     // closing prompt above all, leaves none behind.
     removeFileIfInterrupted(paths->maskedPath);
     consoleWriteText(kLimitCheckHeading);
-    runPass(answer, masked, state);
+    const PassOptions options = {consoleViolations(), false};
+    PassOutcome outcome = runPass(answer, masked, &options);
     closeTextInput(answer);
     if (!closeTextOutput(masked)) {
         // A full disk or an I/O error cut the copy short: compared, it
@@ -105,7 +105,7 @@ RunOutcome runCheck(const CheckPaths* paths, TextInput* answer,
         reportFailure(kMaskedCreateFailed, paths->maskedPath);
         return kRunFailed;
     }
-    if (state->errorCount == 0) runComparison(paths);
+    if (outcome.errorCount == 0) runComparison(paths);
     return kRunCompleted;
 }
 
@@ -121,11 +121,10 @@ int runDriver(int argumentCount, char* const* arguments) {
     static CheckPaths paths;
     static TextInput answer;
     static TextOutput masked;
-    static PassState state;
     readPaths(argumentCount, arguments, &paths);
     buildCompareCommand(&paths);
     for (;;) {
-        if (runCheck(&paths, &answer, &masked, &state) == kRunFailed) {
+        if (runCheck(&paths, &answer, &masked) == kRunFailed) {
             consoleFlush();
             return 1;
         }
