@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "audit/text_encoding.h"
 #include "platform/text_file.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -122,6 +124,7 @@ struct Collected {
     MemoryCharge* charge;
     std::vector<LineRead> reads;  ///< reserved for every line beforehand
     std::vector<int32_t> leftOut;  ///< lines the examinee's masked copy leaves out
+    bool markerKept = false;       ///< the last marker told of is in analysis->markers
 };
 
 void collectViolation(void* context, int32_t line, const char* message, size_t length) {
@@ -141,10 +144,22 @@ void collectLineRead(void* context, int32_t line, uint64_t answerOffset, uint64_
 
 void collectMarker(void* context, const MarkerEvent* event) {
     Collected* collected = static_cast<Collected*>(context);
-    if (!collected->charge->take(vectorBytes<MarkedLine>(1))) return;
+    collected->markerKept = collected->charge->take(vectorBytes<MarkedLine>(1));
+    if (!collected->markerKept) return;
     collected->analysis->markers.push_back({event->kind, event->lineNumber, 0, event->clauseValues,
                                             {event->limits[0], event->limits[1]},
-                                            event->emptyLinesWritten});
+                                            event->emptyLinesWritten, 0, false});
+}
+
+// A slot's code, told after its marker: which line it was read from and
+// whether it is the placeholder.
+void collectCode(void* context, const CodeEvent* event) {
+    Collected* collected = static_cast<Collected*>(context);
+    if (event->kind == kRegionCode || !collected->markerKept) return;
+    MarkedLine& marker = collected->analysis->markers.back();
+    if (event->kind == kLineSlotCode) marker.slotLine = event->lineNumber;
+    marker.holdsPlaceholder =
+        std::string_view(event->text, event->length) == std::string_view(kPlaceholder);
 }
 
 void collectLeftOut(void* context, int32_t line) {
@@ -157,7 +172,7 @@ void collectLeftOut(void* context, int32_t line) {
 bool runObservedPass(PassBuffers* buffers, Collected* collected) {
     FileAnalysis* analysis = collected->analysis;
     PassObserver observer = {collected,     collectViolation, collectLineRead,
-                             collectMarker, nullptr,          collectLeftOut};
+                             collectMarker, collectCode,      collectLeftOut};
     FormSink sink = {&analysis->form, collected->charge};
     openTextInputFromMemory(&buffers->input, analysis->text.data(), analysis->text.size());
     openSinkOutput(&buffers->output, appendToForm, &sink);
@@ -266,7 +281,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     analysis->text.assign(raw.data(), raw.size());
     analysis->text.resize(applyTextMode(&analysis->text[0], analysis->text.size(), false).length);
     analysis->textLineStarts = lineStartsOf(analysis->text);
-    Collected collected = {analysis, charge, {}, {}};
+    Collected collected = {analysis, charge, {}, {}, false};
     collected.reads.reserve(static_cast<size_t>(mostReads));
     if (!runObservedPass(buffers, &collected)) return AnalysisOutcome::kTooLarge;
     analysis->passLineStarts.reserve(collected.reads.size());

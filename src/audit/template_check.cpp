@@ -172,13 +172,13 @@ private:
                 break;
             case kLineSlotMarker:
                 check_.places.push_back(place(marker));
-                if (marker.line >= analysis_.passLines) {
+                if (marker.slotLine == 0) {
                     problem(marker.sourceLine,
                             "a slot marker on the last line: there is no slot line for it");
                 } else {
-                    int slotLine = sourceLineOf(marker.line + 1);
+                    int slotLine = sourceLineOf(marker.slotLine);
                     check_.places.back().closingLine = slotLine;
-                    if (startsWith(trimmed(analysis_.passLineText(marker.line + 1)), kEndMarker)) {
+                    if (startsWith(trimmed(analysis_.passLineText(marker.slotLine)), kEndMarker)) {
                         problem(marker.sourceLine,
                                 "a slot marker on the line just before the end marker: the "
                                 "examinee's tool takes the end marker's line " +
@@ -270,9 +270,8 @@ private:
         std::vector<bool> marked(static_cast<size_t>(analysis_.passLines) + 2, false);
         for (const MarkedLine& marker : analysis_.markers) {
             marked[marker.line] = true;
-            // The slot line is taken whatever it holds.
-            if (marker.kind == kLineSlotMarker && marker.line < analysis_.passLines)
-                marked[marker.line + 1] = true;
+            // The slot line is the slot's, whatever it holds.
+            if (marker.slotLine > 0) marked[marker.slotLine] = true;
         }
         int32_t last = endPassLine_ != 0 ? endPassLine_ : analysis_.passLines;
         for (int32_t line = 1; line <= last; ++line) {
@@ -298,14 +297,9 @@ private:
     void collectReferenceViolations() {
         std::vector<int32_t> placeholderLines;
         for (const MarkedLine& marker : analysis_.markers) {
-            if (marker.kind == kLineSlotMarker && marker.line < analysis_.passLines &&
-                trimmed(analysis_.passLineText(marker.line + 1)) == kPlaceholderText)
-                placeholderLines.push_back(marker.line + 1);
-            if (marker.kind == kInlineSlotLine) {
-                std::string_view text = trimmed(analysis_.passLineText(marker.line));
-                if (trimmed(text.substr(0, text.find(kSlotMarker))) == kPlaceholderText)
-                    placeholderLines.push_back(marker.line);
-            }
+            if (!marker.holdsPlaceholder) continue;
+            if (marker.kind == kLineSlotMarker) placeholderLines.push_back(marker.slotLine);
+            if (marker.kind == kInlineSlotLine) placeholderLines.push_back(marker.line);
         }
         for (const CheckViolation& violation : analysis_.violations) {
             if (endPassLine_ != 0 && violation.line > endPassLine_) continue;
@@ -377,14 +371,10 @@ private:
         std::vector<bool> counted = countedRegionLines(analysis_, buffers_);
         for (const MarkedLine& marker : analysis_.markers) {
             if (marker.kind == kRegionBeginLine) describeRegion(marker, marked, counted);
-            if (marker.kind == kLineSlotMarker && marker.line < analysis_.passLines &&
-                trimmed(analysis_.passLineText(marker.line + 1)) != kPlaceholderText)
-                difference(sourceLineOf(marker.line + 1), "the slot line holds code, not the placeholder");
-            if (marker.kind == kInlineSlotLine) {
-                std::string_view text = trimmed(analysis_.passLineText(marker.line));
-                if (trimmed(text.substr(0, text.find(kSlotMarker))) != kPlaceholderText)
-                    difference(marker.sourceLine, "the inline slot holds code, not the placeholder");
-            }
+            if (marker.kind == kLineSlotMarker && marker.slotLine > 0 && !marker.holdsPlaceholder)
+                difference(sourceLineOf(marker.slotLine), "the slot line holds code, not the placeholder");
+            if (marker.kind == kInlineSlotLine && !marker.holdsPlaceholder)
+                difference(marker.sourceLine, "the inline slot holds code, not the placeholder");
         }
         if (!check_.formDifferences.empty()) return;
         for (const DiffBlock& block : comparison.blocks)
