@@ -96,7 +96,8 @@ TEST(AuditSafety, AfterTwoDashesANameThatBeginsWithADashIsAPath) {
     writeFile(exam.file("--csv=b.c"), gbk(kTemplateUtf8));
     ToolResult result = runAudit({"submissions", "t.c", "--", "--csv=b.c", "s/b.c"}, exam.path());
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_NE(result.output.find("clean                  0 violations    0 changed   0 structure  -  --csv=b.c\n"),
+    EXPECT_NE(result.output.find(platformLines(
+                  "clean                  0 violations    0 changed   0 structure  -  --csv=b.c\n")),
               std::string::npos)
         << result.output;
 }

@@ -649,8 +649,8 @@ TEST(AuditSubmissions, ReportsAreTheSameWhateverTheNumberOfJobs) {
     }
     std::string reference;
     for (const char* jobs : {"1", "2", "5", "16"}) {
-        ToolResult result = runAudit({"submissions", "template.c", ".", "-j", jobs, "--json",
-                                      "r.json", "--csv", "r.csv"},
+        ToolResult result = runAudit({"submissions", "template.c", "room0", "room1", "room2", "room3",
+                                      "-j", jobs, "--json", "r.json", "--csv", "r.csv"},
                                      directory.path());
         EXPECT_EQ(result.status, 1);
         std::string reports =

@@ -140,7 +140,7 @@ TEST(AuditVerdicts, EveryFileInTheFoldersIsAuditedOrNamedAsSkipped) {
     expected.push_back("s/notes.txt skipped: not a C or C++ source file (.c .cc .cpp .cxx .c++): give --glob to audit it");
     if (linux) expected.push_back("s/pipe.c skipped: not a plain file (a pipe, socket or device)");
     EXPECT_EQ(listed, expected);
-    EXPECT_NE(result.errors.find("answer-audit: skipped s/notes.txt: not a C or C++ source file"),
+    EXPECT_NE(slashed(result.errors).find("answer-audit: skipped s/notes.txt: not a C or C++ source file"),
               std::string::npos)
         << result.errors;
     const std::string skipped = linux ? "4 files skipped" : "2 files skipped";
@@ -151,7 +151,8 @@ TEST(AuditVerdicts, EveryFileInTheFoldersIsAuditedOrNamedAsSkipped) {
     // Several patterns: a file matching any counts.
     result = runAudit({"submissions", "template.c", "s", "--glob", "*.txt", "--glob", "a.*"}, directory.path());
     EXPECT_NE(result.output.find("2 submissions"), std::string::npos) << result.output;
-    EXPECT_NE(result.errors.find("skipped s/b.cpp: its name matches no --glob pattern"), std::string::npos)
+    EXPECT_NE(slashed(result.errors).find("skipped s/b.cpp: its name matches no --glob pattern"),
+              std::string::npos)
         << result.errors;
 }
 

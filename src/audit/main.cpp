@@ -14,6 +14,9 @@ int parseAndRun(int argc, char** argv) {
     CLI::App app{"Checks exam templates and audits examinees' submissions against them."};
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
+    // A path such as /exams/t.c is a path on every system, never the
+    // Windows spelling of an option; subcommands inherit this.
+    app.allow_windows_style_options(false);
 
     TemplateOptions templateOptions;
     CLI::App* templateCommand = app.add_subcommand(
