@@ -1,0 +1,137 @@
+#include "audit/character_diff.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+
+#include "audit/text_encoding.h"
+
+namespace {
+
+// The most cells of the table of common lengths, for the middle parts of
+// two lines: 512 KiB at most.
+constexpr size_t kMostCells = 256 * 1024;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A character of a line, or a run of blanks inside it, and what it is
+// compared by: its bytes, or its UTF-8 where the other line is UTF-8.
+struct Unit {
+    size_t begin;
+    size_t end;
+    bool blanks;
+    std::string_view key;
+};
+
+bool same(const Unit& a, const Unit& b) {
+    if (a.blanks || b.blanks) return a.blanks && b.blanks;
+    return a.key == b.key;
+}
+
+// The units of a line between its leading and trailing blanks. Where
+// keys is given, each character is compared as UTF-8, converted from GBK
+// into *keys, which is reserved so that the keys stay in place.
+std::vector<Unit> unitsOf(std::string_view line, bool utf8, std::string* keys) {
+    if (keys != nullptr) keys->reserve(line.size() * 3);
+    size_t first = 0, last = line.size();
+    while (first < last && isBlank(line[first])) ++first;
+    while (last > first && isBlank(line[last - 1])) --last;
+    std::vector<Unit> units;
+    size_t i = first;
+    while (i < last) {
+        if (isBlank(line[i])) {
+            size_t end = i;
+            while (end < last && isBlank(line[end])) ++end;
+            units.push_back({i, end, true, {}});
+            i = end;
+        } else {
+            size_t length = characterLength(line, i, utf8);
+            std::string_view character = line.substr(i, length);
+            if (keys != nullptr) {
+                size_t at = keys->size();
+                bool exact = true;
+                std::string converted = gbkToUtf8(character, &exact);
+                *keys += exact ? converted : std::string(character);  // a stray byte stays itself
+                assert(keys->size() <= line.size() * 3);
+                character = std::string_view(*keys).substr(at);
+            }
+            units.push_back({i, i + length, false, character});
+            i += length;
+        }
+    }
+    return units;
+}
+
+// Adds a unit's bytes to the changed stretches, joining it to the last one
+// where they touch.
+void addChanged(std::vector<ByteRange>* ranges, const Unit& unit) {
+    if (!ranges->empty() && ranges->back().end == unit.begin)
+        ranges->back().end = unit.end;
+    else
+        ranges->push_back({unit.begin, unit.end});
+}
+
+}  // namespace
+
+size_t characterLength(std::string_view bytes, size_t i, bool utf8) {
+    assert(i < bytes.size());
+    unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) return 1;
+    if (!utf8) {
+        if (lead < 0x81 || lead > 0xFE || i + 1 >= bytes.size()) return 1;
+        unsigned char trail = static_cast<unsigned char>(bytes[i + 1]);
+        bool trailing = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE);
+        return trailing ? 2 : 1;
+    }
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length == 1 || i + length > bytes.size() || !isValidUtf8(bytes.substr(i, length))) return 1;
+    return length;
+}
+
+CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_view right,
+                             bool rightUtf8) {
+    // A GBK line beside a UTF-8 one is compared as UTF-8: characters that
+    // only the encoding tells apart are the same.
+    std::string leftKeys, rightKeys;
+    const std::vector<Unit> a = unitsOf(left, leftUtf8, leftUtf8 || !rightUtf8 ? nullptr : &leftKeys);
+    const std::vector<Unit> b = unitsOf(right, rightUtf8, rightUtf8 || !leftUtf8 ? nullptr : &rightKeys);
+    size_t prefix = 0;
+    while (prefix < a.size() && prefix < b.size() && same(a[prefix], b[prefix])) ++prefix;
+    size_t suffix = 0;
+    while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
+           same(a[a.size() - 1 - suffix], b[b.size() - 1 - suffix]))
+        ++suffix;
+    const size_t n = a.size() - prefix - suffix;
+    const size_t m = b.size() - prefix - suffix;
+    CharacterDiff diff;
+    if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMostCells) {
+        for (size_t i = prefix; i < prefix + n; ++i) addChanged(&diff.left, a[i]);
+        for (size_t j = prefix; j < prefix + m; ++j) addChanged(&diff.right, b[j]);
+        return diff;
+    }
+    // common[i][j]: the longest common subsequence of the middle parts'
+    // units from i and from j on. Both are shorter than kMostCells, and
+    // so is the length.
+    std::vector<uint32_t> common((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint32_t& { return common[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;) {
+        for (size_t j = m; j-- > 0;) {
+            at(i, j) = same(a[prefix + i], b[prefix + j])
+                           ? at(i + 1, j + 1) + 1
+                           : std::max(at(i + 1, j), at(i, j + 1));
+        }
+    }
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && same(a[prefix + i], b[prefix + j]) &&
+            at(i, j) == at(i + 1, j + 1) + 1) {
+            ++i;
+            ++j;
+        } else if (j == m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
+            addChanged(&diff.left, a[prefix + i++]);
+        } else {
+            addChanged(&diff.right, b[prefix + j++]);
+        }
+    }
+    return diff;
+}

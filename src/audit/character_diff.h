@@ -1,0 +1,34 @@
+// Which characters of a changed line differ from its counterpart's, under
+// the comparison's blank rules: blanks at either end of a line do not
+// count, and a run of blanks inside matches any other run of blanks.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// A stretch of a line's bytes, [begin, end).
+struct ByteRange {
+    size_t begin;
+    size_t end;
+};
+
+// The changed stretches of each side of a pair of lines.
+struct CharacterDiff {
+    std::vector<ByteRange> left;   ///< in order, apart, never inside a character
+    std::vector<ByteRange> right;
+};
+
+// The length of the character that begins at bytes[i]: a GBK character
+// whole (a lead byte and its trail byte), or a UTF-8 sequence whole where
+// utf8 is set; 1 for a byte that begins no character.
+size_t characterLength(std::string_view bytes, size_t i, bool utf8);
+
+// Aligns the characters of two lines by their longest common subsequence
+// and returns the stretches that are not in it. The lines are given as
+// their bytes, each in its encoding (GBK, or UTF-8 where the flag is set).
+// Past a fixed amount of work for the part between what the lines have in
+// common at their start and at their end, that part is one changed
+// stretch on each side: the cost stays bounded for any line.
+CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_view right,
+                             bool rightUtf8);

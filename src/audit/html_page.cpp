@@ -1,0 +1,222 @@
+#include "audit/html_page.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "audit/character_diff.h"
+#include "audit/html_assets.h"
+#include "audit/html_text.h"
+#include "audit/text_encoding.h"
+
+namespace {
+
+// The cells of one line of a block, number and text; marks holds the
+// line's changed stretches where it is a changed line paired with one on
+// the other side.
+std::string lineCells(const ReportedLine* line, bool submission, bool changed, bool utf8File,
+                      const std::vector<ByteRange>* marks) {
+    if (line == nullptr) return "<td class=\"number\"></td><td class=\"text\"></td>";
+    std::string cells = "<td class=\"number\"";
+    if (!submission) {
+        cells += ">" + std::to_string(line->formLine);
+    } else if (line->sourceLine == 0) {
+        cells += " title=\"an empty line its region's Begin line adds\">+";
+    } else {
+        std::string masked = line->maskedLine > 0 ? std::to_string(line->maskedLine) : "–";
+        cells += " title=\"line " + std::to_string(line->sourceLine) + " of the submission; line " +
+                 masked + " of its masked copy\">" + std::to_string(line->sourceLine) +
+                 "<small>" + masked + "</small>";
+    }
+    cells += "</td><td class=\"text";
+    cells += changed ? " changed\">" : "\">";
+    const char* tag = submission ? "ins" : "del";
+    if (marks != nullptr) return cells + markedLineAsHtml(line->text, utf8File, *marks, tag) + "</td>";
+    // A line without a counterpart: all but its blanks at either end.
+    const std::string& text = line->text;
+    size_t first = text.find_first_not_of(" \t");
+    if (!changed || first == std::string::npos) return cells + lineAsHtml(text, utf8File) + "</td>";
+    size_t end = text.find_last_not_of(" \t") + 1;
+    return cells + markedLineAsHtml(text, utf8File, {{first, end}}, tag) + "</td>";
+}
+
+// The rows of a block: the common line before, the changed lines lined up
+// from the top, each pair's changed characters marked, the common line
+// after. A changed line without a counterpart is marked whole.
+std::string blockRows(const ReportedBlock& block, bool utf8File) {
+    const std::vector<ReportedLine>& left = block.templateLines;
+    const std::vector<ReportedLine>& right = block.submissionLines;
+    const size_t before = block.contextBefore ? 1 : 0;
+    const size_t after = block.contextAfter ? 1 : 0;
+    const size_t leftChanged = left.size() - before - after;
+    const size_t rightChanged = right.size() - before - after;
+    auto row = [&](const ReportedLine* templateLine, const ReportedLine* submissionLine, bool changed) {
+        CharacterDiff diff;
+        bool paired = changed && templateLine != nullptr && submissionLine != nullptr;
+        if (paired) diff = diffCharacters(templateLine->text, false, submissionLine->text, utf8File);
+        return "<tr>" + lineCells(templateLine, false, changed, false, paired ? &diff.left : nullptr) +
+               lineCells(submissionLine, true, changed, utf8File, paired ? &diff.right : nullptr) +
+               "</tr>\n";
+    };
+    std::string html = "<tbody>\n";
+    if (block.encodingOnly)
+        html += "<tr class=\"encoding-only\"><td colspan=\"4\">encoding only: the submission's lines "
+                "are the template's, saved in UTF-8</td></tr>\n";
+    if (before) html += row(&left.front(), &right.front(), false);
+    for (size_t i = 0; i < std::max(leftChanged, rightChanged); ++i)
+        html += row(i < leftChanged ? &left[before + i] : nullptr,
+                    i < rightChanged ? &right[before + i] : nullptr, true);
+    if (after) html += row(&left.back(), &right.back(), false);
+    return html + "</tbody>\n";
+}
+
+std::string differencesSection(const SubmissionResult& result, const std::string& templatePath) {
+    std::string html = "<h2 id=\"differences\">Changed fixed text (" + std::to_string(result.differences.size()) +
+                       (result.differences.size() == 1 ? " block" : " blocks") + ")</h2>\n";
+    if (result.differences.empty()) return html + "<p>None.</p>\n";
+    html += "<p class=\"legend\">The template on the left, the submission on the right; changed "
+            "lines have a yellow ground, and in them <del>what the template has</del> and "
+            "<ins>what the submission has instead</ins>, character by character, under the "
+            "comparison's blank rules (blanks at either end of a line do not count, a run of blanks "
+            "is one blank). Where blanks are the change, <code><ins><span class=\"sp\"> </span></ins></code> "
+            "marks a blank and <code><ins><span class=\"tab\">    </span></ins></code> a tab. A submission line shows "
+            "its own number and, in small print, its number in the masked copy (– where the masked "
+            "copy leaves it out); + marks an empty line that its region's Begin line adds.</p>\n";
+    html += "<table class=\"diff\">\n<colgroup><col class=\"number\"><col class=\"text\">"
+            "<col class=\"number\"><col class=\"text\"></colgroup>\n<thead><tr><th colspan=\"2\">"
+            "template: " + pathAsHtml(templatePath) + "</th><th colspan=\"2\">submission: " +
+            pathAsHtml(result.path) + "</th></tr></thead>\n";
+    for (const ReportedBlock& block : result.differences) html += blockRows(block, result.utf8);
+    return html + "</table>\n";
+}
+
+std::string violationsSection(const SubmissionResult& result) {
+    std::string html = "<h2 id=\"violations\">Violations (" + std::to_string(result.violations.size()) + ")</h2>\n";
+    if (result.violations.empty()) return html + "<p>None.</p>\n";
+    html += "<table class=\"violations\">\n<tr><th>Line</th><th>Message</th><th>The line</th></tr>\n";
+    for (const ReportedViolation& violation : result.violations) {
+        html += "<tr><td>" + std::to_string(violation.line) + "</td><td>";
+        appendEscaped(&html, gbkToUtf8(violation.message));
+        html += "</td><td class=\"line\">" + lineAsHtml(violation.lineText, result.utf8) + "</td></tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+std::string findingsSection(const SubmissionResult& result) {
+    std::string html;
+    html += "<h2 id=\"flags\">Flags (" + std::to_string(result.flags.size()) + ")</h2>\n";
+    if (result.flags.empty()) html += "<p>None.</p>\n";
+    else html += "<ul>\n";
+    for (const Flag& flag : result.flags) {
+        html += "<li><b>" + std::string(flagName(flag.kind)) + "</b>";
+        if (flag.line > 0) html += ", first on line " + std::to_string(flag.line);
+        html += ": " + escapeHtml(flagMeaning(flag.kind)) + "</li>\n";
+    }
+    if (!result.flags.empty()) html += "</ul>\n";
+    html += "<h2 id=\"structure\">Structure (" + std::to_string(result.structure.size()) + ")</h2>\n";
+    if (result.structure.empty()) return html + "<p>Every marker as in the template.</p>\n";
+    html += "<ul>\n";
+    for (const StructureFinding& finding : result.structure) {
+        html += "<li>";
+        appendVisible(&html, utf8OrReplaced(finding.message));
+        html += "</li>\n";
+    }
+    return html + "</ul>\n";
+}
+
+// Each line holding hidden text as it stands in the file: what the check
+// sees of it, then the byte that hides the rest, named, then the hidden
+// bytes in their own style.
+std::string hiddenSection(const SubmissionResult& result) {
+    if (result.hidden.empty()) return "";
+    std::string html = "<h2 id=\"hidden\">Hidden text (" + std::to_string(result.hidden.size()) +
+                       (result.hidden.size() == 1 ? " line" : " lines") + ")</h2>\n"
+                       "<p class=\"legend\">Bytes the examinee's tool never sees, on their lines: what "
+                       "follows a NUL byte on its line, and everything after a Ctrl-Z. What the tool "
+                       "sees is shown plainly, <span class=\"hidden-text\">the hidden text</span> in "
+                       "this style after the mark of what hid it.</p>\n"
+                       "<table class=\"hidden\">\n<tr><th>Line</th><th>Hidden by</th><th>The line</th></tr>\n";
+    for (const HiddenLine& hidden : result.hidden) {
+        const bool nul = hidden.by == FlagKind::kNul;
+        html += "<tr><td>" + std::to_string(hidden.line) + "</td><td>" +
+                (nul ? "a NUL" : hidden.hiderOnLine ? "a Ctrl-Z" : "a Ctrl-Z on an earlier line") +
+                "</td><td class=\"line\">";
+        if (hidden.hiderOnLine)
+            html += lineAsHtml(hidden.before, result.utf8) + "<span class=\"hider\" title=\"" +
+                    (nul ? "a NUL byte: the rest of the line is hidden from the examinee's tool"
+                         : "a Ctrl-Z: the rest of the file is hidden from the examinee's tool") +
+                    "\">" + (nul ? "NUL" : "Ctrl-Z") + "</span>";
+        html += "<span class=\"hidden-text\">" + lineAsHtml(hidden.bytes, result.utf8) + "</span></td></tr>\n";
+    }
+    html += "</table>\n";
+    if (!result.hiddenViolations.empty()) {
+        html += "<p>With the hidden bytes counted, the check would also report:</p>\n<ul>\n";
+        for (const ReportedViolation& violation : result.hiddenViolations) {
+            html += "<li>";
+            appendEscaped(&html, gbkToUtf8(violation.message));
+            html += "</li>\n";
+        }
+        html += "</ul>\n";
+    }
+    return html;
+}
+
+std::string statusBadge(Status status) {
+    std::string name = statusName(status);
+    return "<span class=\"status-" + name + "\"><span class=\"status\">" + name + "</span></span>";
+}
+
+std::string step(const PageLink* page, const char* rel, const char* words, const char* atEnd) {
+    if (page == nullptr) return std::string("<span class=\"end\">") + atEnd + "</span>\n";
+    std::string html = std::string("<a rel=\"") + rel + "\" href=\"" + page->file + "\">";
+    if (std::string_view(rel) == "prev") html += "← ";
+    html += words + std::string(": <code>") + page->path + "</code> " + statusBadge(page->status);
+    if (std::string_view(rel) == "next") html += " →";
+    return html + "</a>\n";
+}
+
+std::string steps(const PageLink* previous, const PageLink* next) {
+    return "<nav class=\"steps\" aria-label=\"submissions to look at\">\n"
+           "<a class=\"to-index\" href=\"../index.html\">All submissions</a>\n" +
+           step(previous, "prev", "previous", "the first to look at") +
+           step(next, "next", "next", "the last to look at") +
+           "<span class=\"keys\">keys: <kbd>j</kbd> or <kbd>n</kbd> next, <kbd>k</kbd> or "
+           "<kbd>p</kbd> previous, <kbd>i</kbd> all submissions</span>\n</nav>\n";
+}
+
+}  // namespace
+
+std::string pageFileName(size_t row) {
+    char name[32];
+    snprintf(name, sizeof name, "%05zu.html", row);
+    return name;
+}
+
+PageParts submissionPage(const SubmissionResult& result, const std::string& templatePath) {
+    PageParts page;
+    const std::string status = statusName(result.status);
+    page.top = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+               "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
+               pathAsPlainText(result.path) + ": " + status + " – answer-audit</title>\n"
+               "<link rel=\"stylesheet\" href=\"../" + kStyleSheetName + "\">\n</head>\n<body>\n";
+    page.middle = "<h1><code>" + pathAsHtml(result.path) + "</code> " + statusBadge(result.status) +
+                  "</h1>\n<p class=\"status-" + status + "\">Status: <span class=\"status\">" + status +
+                  "</span>: " + escapeHtml(statusMeaning(result.status));
+    if (!result.reason.empty()) {
+        page.middle += " Reason: ";
+        appendVisible(&page.middle, utf8OrReplaced(result.reason));
+        page.middle += ".";
+    }
+    if (result.onlyEncodingDiffers())
+        page.middle += " Every difference is of encoding only: the submission is the template's text "
+                       "saved in UTF-8.";
+    if (result.utf8) page.middle += " Its lines are shown as UTF-8, the encoding it reads in.";
+    page.middle += "</p>\n" + hiddenSection(result) + violationsSection(result) + findingsSection(result) +
+                   differencesSection(result, templatePath);
+    page.bottom = std::string("<script src=\"../") + kPageScriptName + "\"></script>\n</body>\n</html>\n";
+    return page;
+}
+
+std::string pageWithSteps(const PageParts& page, const PageLink* previous, const PageLink* next) {
+    const std::string nav = steps(previous, next);
+    return page.top + nav + page.middle + nav + page.bottom;
+}
