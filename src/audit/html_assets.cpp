@@ -19,7 +19,7 @@ th[data-sort] { cursor: pointer; }
 .status-skipped .status { background: #eee; color: #555; border: 1px dashed #999; }
 .flagged .status::after { content: " \2691"; }
 .status-clean.flagged .status { background: #fff3c4; color: #6b5200; }
-tr.flagged td:nth-child(5) { background: #fff3c4; }
+#submissions tr.flagged td:nth-child(5) { background: #fff3c4; }
 .hidden-text { background: #2b2b2b; color: #ffd75e; white-space: pre-wrap; overflow-wrap: anywhere; }
 .hider { background: #ffd75e; color: #2b2b2b; font: 600 0.75em system-ui, sans-serif; padding: 0 3px;
   margin: 0 3px; border-radius: 3px; vertical-align: 0.1em; white-space: nowrap; }
@@ -27,11 +27,18 @@ tr.flagged td:nth-child(5) { background: #fff3c4; }
 .counts { padding: 0; } .counts li { display: inline-block; margin: 0 1.2em 0.3em 0; }
 .counts a { color: inherit; text-decoration: none; border-bottom: 1px dotted #888; }
 .counts a:hover { border-bottom-style: solid; }
-#submissions { table-layout: fixed; width: 100%; }
-#submissions th:nth-child(1) { width: 11em; } #submissions th:nth-child(2),
-#submissions th:nth-child(3), #submissions th:nth-child(4) { width: 6.5em; }
-#submissions th:nth-child(5) { width: 14em; }
-#submissions td { overflow-wrap: anywhere; }
+/* The index's table is laid out as rows of fixed columns, each row a box of
+   its own that the browser lays out only when it comes into view: 10,000
+   rows load and filter as fast as a few hundred. */
+#submissions { display: block; width: 100%; border: 1px solid #ccc; border-width: 1px 1px 0 0; }
+#submissions thead, #submissions tbody { display: block; }
+#submissions tr { display: flex; border-bottom: 1px solid #ccc; }
+#submissions tbody tr { content-visibility: auto; contain-intrinsic-size: auto 1.8em; }
+#submissions th, #submissions td { display: block; flex: 0 0 6.5em; box-sizing: border-box; border: 0;
+  border-left: 1px solid #ccc; overflow-wrap: anywhere; }
+#submissions th:nth-child(1), #submissions td:nth-child(1) { flex-basis: 11em; }
+#submissions th:nth-child(5), #submissions td:nth-child(5) { flex-basis: 14em; }
+#submissions th:nth-child(6), #submissions td:nth-child(6) { flex: 1 1 auto; min-width: 0; }
 .filters { margin: 1em 0; } .filters label { margin-right: 1.5em; }
 .legend { color: #444; font-size: 0.9em; }
 dl.legend { display: grid; grid-template-columns: max-content 1fr; gap: 0.15em 1em; margin: 0.5em 0 1em; }
@@ -63,14 +70,17 @@ ins { background: #a9e6a9; color: #063f06; }
 )";
 
 // The index's filters and sorting. Nothing runs per row when the page
-// loads: a filter looks at the rows when it is used, and the first sort
-// numbers them once for stable ties. The filters are kept in the address
+// loads. A filter puts the rows it keeps, in their order, into a new body
+// that takes the place of the old one: the browser lays out only those.
+// Sorting orders every row, kept or not, the first sort numbering them
+// once for stable ties. The filters are kept in the address
 // (#status=look&flag=nul), so that the counts at the top are links to
 // them, and going back returns to the filter before.
 const char kIndexScript[] = R"((function () {
   var form = document.getElementById('filters');
   var table = document.getElementById('submissions');
   var body = table.tBodies[0];
+  var all = Array.prototype.slice.call(body.rows);
   var status = document.getElementById('status-filter');
   var flag = document.getElementById('flag-filter');
   var path = document.getElementById('path-filter');
@@ -90,14 +100,17 @@ const char kIndexScript[] = R"((function () {
     return !part || row.cells[pathColumn].textContent.toLowerCase().indexOf(part) >= 0;
   }
   function apply() {
-    var wanted = status.value, flagWanted = flag.value, part = path.value.toLowerCase(), count = 0;
-    var rows = body.rows;
-    for (var i = 0; i < rows.length; i++) {
-      var keep = keeps(rows[i], wanted, flagWanted, part);
-      if (rows[i].hidden === keep) rows[i].hidden = !keep;
-      if (keep) count++;
+    var wanted = status.value, flagWanted = flag.value, part = path.value.toLowerCase();
+    var fresh = body.cloneNode(false), count = 0;
+    for (var i = 0; i < all.length; i++) {
+      if (keeps(all[i], wanted, flagWanted, part)) {
+        fresh.appendChild(all[i]);
+        count++;
+      }
     }
-    shown.textContent = count + ' of ' + rows.length + ' shown';
+    table.replaceChild(fresh, body);
+    body = fresh;
+    shown.textContent = count + ' of ' + all.length + ' shown';
   }
   function choose(select, value) {
     for (var i = 0; i < select.options.length; i++)
@@ -108,7 +121,9 @@ const char kIndexScript[] = R"((function () {
     var values = {};
     location.hash.replace(/^#/, '').split('&').forEach(function (pair) {
       var at = pair.indexOf('=');
-      if (at > 0) values[pair.substring(0, at)] = decodeURIComponent(pair.substring(at + 1));
+      if (at > 0) {
+        try { values[pair.substring(0, at)] = decodeURIComponent(pair.substring(at + 1)); } catch (ignored) {}
+      }
     });
     choose(status, values.status || '');
     choose(flag, values.flag || '');
@@ -135,19 +150,18 @@ const char kIndexScript[] = R"((function () {
     heads[h].addEventListener('click', function (event) {
       var cell = event.currentTarget, numeric = cell.getAttribute('data-sort') === 'number';
       var column = cell.cellIndex;
-      var rows = Array.prototype.slice.call(body.rows);
       if (!numbered) {
-        for (var n = 0; n < rows.length; n++) rows[n].order = n;
+        for (var n = 0; n < all.length; n++) all[n].order = n;
         numbered = true;
       }
       order[column] = !order[column];
-      rows.sort(function (a, b) {
+      all.sort(function (a, b) {
         var x = a.cells[column].textContent, y = b.cells[column].textContent;
         var c = numeric ? x - y : (x < y ? -1 : x > y ? 1 : 0);
         if (c === 0) c = a.order - b.order;
         return order[column] ? c : -c;
       });
-      for (var r = 0; r < rows.length; r++) body.appendChild(rows[r]);
+      apply();
     });
   }
 })();

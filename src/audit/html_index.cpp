@@ -24,7 +24,7 @@ std::string counts(const std::vector<IndexRow>& rows) {
     }
     std::string html = "<ul class=\"counts\">\n<li><a href=\"#\" title=\"show all\">" +
                        std::to_string(rows.size()) + " submissions</a></li>\n";
-    html += countLink("status=look", "<b>to look at</b>", toLookAt, nullptr);
+    html += countLink("status=look", "<strong>to look at</strong>", toLookAt, nullptr);
     for (int status = 0; status < kStatusCount; ++status) {
         std::string name = statusName(static_cast<Status>(status));
         if (byStatus[status] == 0 && static_cast<Status>(status) != Status::kClean) continue;
