@@ -74,8 +74,11 @@ class Browser:
         return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
                               + list(arguments), capture_output=True, timeout=300)
 
-    def dom(self, path, fragment=""):
-        result = self.run("--dump-dom", "file://" + path + fragment)
+    def dom(self, path, fragment="", settle=False):
+        # settle: let the page's timers and the navigation they start run
+        # before the document is taken.
+        extra = ["--virtual-time-budget=3000"] if settle else []
+        result = self.run(*(extra + ["--dump-dom", "file://" + path + fragment]))
         check(result.returncode == 0, "chromium could not render %s: %r" % (path, result.stderr[-500:]))
         return result.stdout.decode("utf-8")
 
@@ -249,6 +252,23 @@ def check_pages(browser, report, index):
         scripts = [attributes for tag, attributes in page.elements if tag == "script"]
         check(scripts == [{"src": "../page.js"}], "the page runs only the report's own script: %r" % scripts)
         check(not any(tag == "img" for tag, _ in page.elements), "no image element was injected")
+
+    # The keys follow the steps; with a modifier, a key is the browser's.
+    middle = os.path.join(report, hrefs[1])
+    with open(middle, encoding="utf-8") as stream:
+        middle_page = stream.read()
+    titles = {"prev": pages[looked[0]][1].title, "next": pages[looked[2]][1].title,
+              "index": "answer-audit report", "none": pages[looked[1]][1].title}
+    for key, modifier, goes in [("j", "", "next"), ("n", "", "next"), ("k", "", "prev"), ("p", "", "prev"),
+                                ("i", "", "index"), ("j", "ctrlKey", "none"), ("x", "", "none")]:
+        press = ("<script>setTimeout(function () { document.dispatchEvent(new KeyboardEvent('keydown', "
+                 "{key: '%s', bubbles: true%s})); }, 0);</script>" % (key, (", %s: true" % modifier) if modifier else ""))
+        pressed = os.path.join(report, "pages", "pressed.html")
+        with open(pressed, "w", encoding="utf-8") as out:
+            out.write(middle_page.replace("</body>", press + "</body>"))
+        title = Document(browser.dom(pressed, settle=True)).title
+        check(title == titles[goes], "%s%s on a page goes to %r, expected %r" % (modifier + "+" if modifier else "", key, title, titles[goes]))
+    os.remove(pressed)
 
     # A full-width colon that became a colon and a blank: the changed
     # characters, whole, on both sides.
