@@ -49,6 +49,10 @@ TEST(CharacterDiff, MarksWhatChangedUnderTheBlankRules) {
         {"a byte that is no character", "a\xff" "b", "ab", "a[\xff]b", "ab"},
         {"a lead byte at the end", "ab\xd6", "ab", "ab[\xd6]", "ab"},
         {"changes apart", "f(a, b);", "g(a, c);", "[f](a, [b]);", "[g](a, [c]);"},
+        {"a common character between changes is taken into them", "#include <stdio.h>", "#include <stdlib.h>",
+         "#include <std[io].h>", "#include <std[lib].h>"},
+        {"but not a longer common stretch", "int sum = total;", "int count = total2;", "int [sum] = total;",
+         "int [count] = total[2];"},
     };
     for (const auto& c : cases) {
         CharacterDiff diff = diffCharacters(c.left, false, c.right, false);

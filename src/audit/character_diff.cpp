@@ -121,17 +121,49 @@ CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_v
                            : std::max(at(i + 1, j), at(i, j + 1));
         }
     }
+    // The alignment as runs of common units, each with the changed units
+    // of each side before it; a last run, empty, holds the changes after
+    // the last common unit.
+    struct Run {
+        size_t leftChanged, rightChanged;  // before the run
+        size_t left, right, length;        // where the run begins on each side, its units
+    };
+    std::vector<Run> runs{{0, 0, 0, 0, 0}};
     size_t i = 0, j = 0;
     while (i < n || j < m) {
-        if (i < n && j < m && same(a[prefix + i], b[prefix + j]) &&
-            at(i, j) == at(i + 1, j + 1) + 1) {
+        if (i < n && j < m && same(a[prefix + i], b[prefix + j]) && at(i, j) == at(i + 1, j + 1) + 1) {
+            Run& last = runs.back();
+            if (last.length > 0 && last.left + last.length == i && last.right + last.length == j)
+                ++last.length;
+            else
+                runs.push_back({i - (last.left + last.length), j - (last.right + last.length), i, j, 1});
             ++i;
             ++j;
         } else if (j == m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
-            addChanged(&diff.left, a[prefix + i++]);
+            ++i;
         } else {
-            addChanged(&diff.right, b[prefix + j++]);
+            ++j;
         }
     }
+    const Run& last = runs.back();
+    runs.push_back({n - (last.left + last.length), m - (last.right + last.length), n, m, 0});
+    // A common run between changes that is no longer than the changes on
+    // either side of it is taken into them, as a reader sees it: "stdio"
+    // and "stdlib" differ in "io" and "lib", not in "o", "l" and "b".
+    std::vector<bool> leftChanged(n, true), rightChanged(m, true);
+    for (size_t r = 1; r + 1 < runs.size(); ++r) {
+        const Run& run = runs[r];
+        const size_t before = std::max(run.leftChanged, run.rightChanged);
+        const size_t after = std::max(runs[r + 1].leftChanged, runs[r + 1].rightChanged);
+        if (run.length <= before && run.length <= after) continue;  // changes on both sides
+        for (size_t k = 0; k < run.length; ++k) {
+            leftChanged[run.left + k] = false;
+            rightChanged[run.right + k] = false;
+        }
+    }
+    for (size_t k = 0; k < n; ++k)
+        if (leftChanged[k]) addChanged(&diff.left, a[prefix + k]);
+    for (size_t k = 0; k < m; ++k)
+        if (rightChanged[k]) addChanged(&diff.right, b[prefix + k]);
     return diff;
 }
