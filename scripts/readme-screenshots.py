@@ -1,6 +1,7 @@
 """Makes the README's pictures of the HTML report from a real run: a small
-exam of eight submissions audited by answer-audit, the index and one
-submission's page taken by headless Chromium into docs/.
+exam of eight submissions audited by answer-audit, the index (filtered to
+what needs a look) and one submission's page taken by headless Chromium
+into docs/.
 
 Usage: python3 scripts/readme-screenshots.py ANSWER_AUDIT
 """
@@ -60,12 +61,12 @@ def main():
                        check=False, stdout=subprocess.DEVNULL)
         pages = sorted(os.listdir("report/pages"))
 
-        def shoot(page, target, size):
+        def shoot(page, target, size, fragment=""):
             subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
                             "--user-data-dir=" + os.path.join(directory, "profile"), "--window-size=" + size,
-                            "--screenshot=" + os.path.join(docs, target), "file://" + os.path.abspath(page)],
+                            "--screenshot=" + os.path.join(docs, target), "file://" + os.path.abspath(page) + fragment],
                            check=True, capture_output=True)
-        shoot("report/index.html", "html-report.png", "1100,1020")
+        shoot("report/index.html", "html-report.png", "1100,860", "#status=look")  # needs a look
         page = next(os.path.join("report/pages", name) for name in pages
                     if "王芳".encode() in open(os.path.join("report/pages", name), "rb").read().split(b"<h1>")[1][:200])
         shoot(page, "html-report-page.png", "1100,880")

@@ -32,16 +32,18 @@ th[data-sort] { cursor: pointer; }
    rows load and filter as fast as a few hundred. */
 #submissions { display: block; width: 100%; border: 1px solid #ccc; border-width: 1px 1px 0 0; }
 #submissions thead, #submissions tbody { display: block; }
-#submissions tr { display: flex; border-bottom: 1px solid #ccc; }
+#submissions thead { position: sticky; top: 0; z-index: 1; background: #fff; }
+#submissions tr { display: flex; }
 #submissions tbody tr { content-visibility: auto; contain-intrinsic-size: auto 1.8em; }
 #submissions th, #submissions td { display: block; flex: 0 0 6.5em; box-sizing: border-box; border: 0;
-  border-left: 1px solid #ccc; overflow-wrap: anywhere; }
+  border-left: 1px solid #ccc; border-bottom: 1px solid #ccc; overflow-wrap: anywhere; }
 #submissions th:nth-child(1), #submissions td:nth-child(1) { flex-basis: 11em; }
 #submissions th:nth-child(5), #submissions td:nth-child(5) { flex-basis: 14em; }
 #submissions th:nth-child(6), #submissions td:nth-child(6) { flex: 1 1 auto; min-width: 0; }
 .filters { margin: 1em 0; } .filters label { margin-right: 1.5em; }
 .legend { color: #444; font-size: 0.9em; }
-dl.legend { display: grid; grid-template-columns: max-content 1fr; gap: 0.15em 1em; margin: 0.5em 0 1em; }
+dl.legend { display: grid; grid-template-columns: max-content 1fr; gap: 0.1em 0.8em; margin: 0.4em 0 0.6em;
+  font-size: 0.85em; line-height: 1.3; }
 dl.legend dt { font-weight: 600; } dl.legend dd { margin: 0; }
 details.legends { margin: 0.8em 0; } details.legends summary { cursor: pointer; color: #444; }
 .legends .columns { display: grid; grid-template-columns: repeat(auto-fit, minmax(26em, 1fr)); gap: 0 2em; }
