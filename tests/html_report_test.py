@@ -354,6 +354,16 @@ def check_filter_speed(browser, tool, directory, screenshots):
     document.body.offsetHeight;
     times[step[0]] = [performance.now() - start, shown.textContent];
   });
+  // Sorted by violations, most first (the second click): the rows over
+  // their limits come first, every row still there.
+  var violations = document.getElementById('submissions').tHead.rows[0].cells[1];
+  var start = performance.now();
+  violations.click();
+  violations.click();
+  document.body.offsetHeight;
+  var rows = document.getElementById('submissions').tBodies[0].rows;
+  times['sorted twice'] = [performance.now() - start, rows.length + ' rows, the first ' +
+                           rows[0].cells[0].textContent + ', the last ' + rows[rows.length - 1].cells[0].textContent];
   var out = document.createElement('pre');
   out.id = 'timing';
   out.textContent = JSON.stringify(times);
@@ -367,7 +377,9 @@ def check_filter_speed(browser, tool, directory, screenshots):
     document = Document(browser.dom(timed_path))
     check(document.of("pre"), "the timing script ran")
     times = json.loads(document.of("pre")[-1])
-    check(len(times) == 5, "every step timed: %r" % times)
+    check(len(times) == 6, "every step timed: %r" % times)
+    sorted_twice = times.pop("sorted twice")
+    check(sorted_twice[1] == "10000 rows, the first limits, the last clean", "sorted: %r" % sorted_twice[1])
     # Every tenth file is one of four kinds in turn: clean, changed, limits,
     # clean with mixed line ends; room-000 holds two of the last.
     expected = {"needs a look": "750 of 10000 shown", "a flag": "250 of 10000 shown",
@@ -377,7 +389,8 @@ def check_filter_speed(browser, tool, directory, screenshots):
         check(shown == expected[name], "%s: %r, expected %r" % (name, shown, expected[name]))
         check(milliseconds < 500, "filtering 10,000 rows by %s took %.0f ms" % (name, milliseconds))
     print("filtering 10,000 rows in Chromium: " + ", ".join("%s %.0f ms" % (name, value[0])
-                                                           for name, value in times.items()))
+                                                           for name, value in times.items())
+          + "; sorting them twice %.0f ms" % sorted_twice[0])
     browser.screenshot(index_path, os.path.join(screenshots, "html-report-10000.png"), "1100,700")
 
 
