@@ -69,7 +69,7 @@ def main():
         shoot("report/index.html", "html-report.png", "1100,860", "#status=look")  # needs a look
         page = next(os.path.join("report/pages", name) for name in pages
                     if "王芳".encode() in open(os.path.join("report/pages", name), "rb").read().split(b"<h1>")[1][:200])
-        shoot(page, "html-report-page.png", "1100,880")
+        shoot(page, "html-report-page.png", "1100,700")
 
 
 main()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "audit/character_diff.h"
 #include "audit/html_assets.h"
@@ -70,9 +71,9 @@ std::string blockRows(const ReportedBlock& block, bool utf8File) {
 }
 
 std::string differencesSection(const SubmissionResult& result, const std::string& templatePath) {
+    if (result.differences.empty()) return "";
     std::string html = "<h2 id=\"differences\">Changed fixed text (" + std::to_string(result.differences.size()) +
                        (result.differences.size() == 1 ? " block" : " blocks") + ")</h2>\n";
-    if (result.differences.empty()) return html + "<p>None.</p>\n";
     html += "<p class=\"legend\">The template on the left, the submission on the right; changed "
             "lines have a yellow ground, and in them <del>what the template has</del> and "
             "<ins>what the submission has instead</ins>, character by character, under the "
@@ -90,8 +91,8 @@ std::string differencesSection(const SubmissionResult& result, const std::string
 }
 
 std::string violationsSection(const SubmissionResult& result) {
+    if (result.violations.empty()) return "";
     std::string html = "<h2 id=\"violations\">Violations (" + std::to_string(result.violations.size()) + ")</h2>\n";
-    if (result.violations.empty()) return html + "<p>None.</p>\n";
     html += "<table class=\"violations\">\n<tr><th>Line</th><th>Message</th><th>The line</th></tr>\n";
     for (const ReportedViolation& violation : result.violations) {
         html += "<tr><td>" + std::to_string(violation.line) + "</td><td>";
@@ -101,26 +102,46 @@ std::string violationsSection(const SubmissionResult& result) {
     return html + "</table>\n";
 }
 
-std::string findingsSection(const SubmissionResult& result) {
-    std::string html;
-    html += "<h2 id=\"flags\">Flags (" + std::to_string(result.flags.size()) + ")</h2>\n";
-    if (result.flags.empty()) html += "<p>None.</p>\n";
-    else html += "<ul>\n";
+std::string flagsSection(const SubmissionResult& result) {
+    if (result.flags.empty()) return "";
+    std::string html = "<h2 id=\"flags\">Flags (" + std::to_string(result.flags.size()) + ")</h2>\n<ul>\n";
     for (const Flag& flag : result.flags) {
         html += "<li><b>" + std::string(flagName(flag.kind)) + "</b>";
         if (flag.line > 0) html += ", first on line " + std::to_string(flag.line);
         html += ": " + escapeHtml(flagMeaning(flag.kind)) + "</li>\n";
     }
-    if (!result.flags.empty()) html += "</ul>\n";
-    html += "<h2 id=\"structure\">Structure (" + std::to_string(result.structure.size()) + ")</h2>\n";
-    if (result.structure.empty()) return html + "<p>Every marker as in the template.</p>\n";
-    html += "<ul>\n";
+    return html + "</ul>\n";
+}
+
+std::string structureSection(const SubmissionResult& result) {
+    if (result.structure.empty()) return "";
+    std::string html = "<h2 id=\"structure\">Structure (" + std::to_string(result.structure.size()) + ")</h2>\n<ul>\n";
     for (const StructureFinding& finding : result.structure) {
         html += "<li>";
         appendVisible(&html, utf8OrReplaced(finding.message));
         html += "</li>\n";
     }
     return html + "</ul>\n";
+}
+
+// What the page has no section for, in a line, so that what there is
+// comes first: "No violations; no flags; every marker as in the template."
+// Nothing of that is said of a file that was not audited.
+std::string nothingFound(const SubmissionResult& result) {
+    if (result.status == Status::kUnreadable || result.status == Status::kSkipped) return "";
+    std::vector<const char*> nothing;
+    if (result.violations.empty()) nothing.push_back("no violations");
+    if (result.flags.empty()) nothing.push_back("no flags");
+    if (result.structure.empty()) nothing.push_back("every marker as in the template");
+    if (result.differences.empty()) nothing.push_back("no change to the fixed text");
+    if (nothing.empty()) return "";
+    std::string html = "<p class=\"nothing\">";
+    for (size_t i = 0; i < nothing.size(); ++i) {
+        std::string item = nothing[i];
+        if (i == 0) item[0] = static_cast<char>(item[0] - 'a' + 'A');
+        html += (i > 0 ? "; " : "") + item;
+    }
+    return html + ".</p>\n";
 }
 
 // Each line holding hidden text as it stands in the file: what the check
@@ -210,8 +231,8 @@ PageParts submissionPage(const SubmissionResult& result, const std::string& temp
         page.middle += " Every difference is of encoding only: the submission is the template's text "
                        "saved in UTF-8.";
     if (result.utf8) page.middle += " Its lines are shown as UTF-8, the encoding it reads in.";
-    page.middle += "</p>\n" + hiddenSection(result) + violationsSection(result) + findingsSection(result) +
-                   differencesSection(result, templatePath);
+    page.middle += "</p>\n" + nothingFound(result) + hiddenSection(result) + violationsSection(result) +
+                   flagsSection(result) + structureSection(result) + differencesSection(result, templatePath);
     page.bottom = std::string("<script src=\"../") + kPageScriptName + "\"></script>\n</body>\n</html>\n";
     return page;
 }
