@@ -9,6 +9,8 @@
 // encoding have no stretch at all exactly when they are the same under the
 // blank rules; and each marked line as HTML is valid UTF-8 without control
 // bytes, whose every '<' opens or closes one of the report's own elements.
+// The same two texts cut at each CR into the changed lines of a block:
+// their rows hold each line of each side once, in order.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +69,30 @@ void checkHtml(std::string_view line, std::string_view html) {
     }
 }
 
+std::vector<std::string_view> cut(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\r', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return lines;
+        start = end + 1;
+    }
+}
+
+void checkRows(const std::vector<std::string_view>& left, const std::vector<std::string_view>& right,
+               const std::vector<LinePair>& rows, std::string_view input) {
+    int nextLeft = 0, nextRight = 0;
+    for (const LinePair& row : rows) {
+        if (row.left < 0 && row.right < 0) fail("a row of no line", input);
+        if (row.alike && (row.left < 0 || row.right < 0)) fail("a line alike no line", input);
+        if (row.left >= 0 && row.left != nextLeft++) fail("the left lines out of order", input);
+        if (row.right >= 0 && row.right != nextRight++) fail("the right lines out of order", input);
+    }
+    if (nextLeft != static_cast<int>(left.size()) || nextRight != static_cast<int>(right.size()))
+        fail("a line left out of the rows", input);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,5 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkHtml(left, markedLineAsHtml(left, leftUtf8, diff.left, "del"));
     checkHtml(right, markedLineAsHtml(right, rightUtf8, diff.right, "ins"));
+    const std::vector<std::string_view> leftLines = cut(left), rightLines = cut(right);
+    checkRows(leftLines, rightLines, alignLines(leftLines, leftUtf8, rightLines, rightUtf8), rest);
     return 0;
 }

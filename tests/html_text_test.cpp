@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/character_diff.h"
@@ -89,6 +90,41 @@ TEST(CharacterDiff, KeepsItsWorkBoundedOnLongLines) {
     ASSERT_EQ(one.right.size(), 1u);
     EXPECT_EQ(one.right[0].begin, 50000u);
     EXPECT_EQ(one.right[0].end, 50001u);
+}
+
+// Rows as "left:right", a line of neither side as "-", "~" after two lines
+// whose characters are compared.
+std::string rowsOf(const std::vector<LinePair>& rows) {
+    std::string shown;
+    for (const LinePair& row : rows) {
+        shown += (shown.empty() ? "" : " ") + (row.left < 0 ? std::string("-") : std::to_string(row.left)) + ":" +
+                 (row.right < 0 ? std::string("-") : std::to_string(row.right)) + (row.alike ? "~" : "");
+    }
+    return shown;
+}
+
+TEST(CharacterDiff, LinesUpChangedLinesByWhatTheyHaveInCommon) {
+    const struct {
+        const char* name;
+        std::vector<std::string_view> left, right;
+        std::string rows;
+    } cases[] = {
+        {"one line changed", {"    return 0;"}, {"    return 1;"}, "0:0~"},
+        {"a line put in before a changed one", {"    return 0;"}, {"    int x = 1;", "    return 1;"}, "-:0 0:1~"},
+        {"a line taken out between two changed ones", {"int a = 1;", "int b = 2;", "x(a, b);"},
+         {"int a = 3;", "x(a, c);"}, "0:0~ 1:- 2:1~"},
+        {"lines with little in common face each other, not alike", {"foo();"}, {"bar = 2;"}, "0:0"},
+        {"an empty line is like none", {""}, {"x"}, "0:0"},
+        {"lines between two pairs side by side", {"a = 1;", "foo();", "bar();", "b = 2;"},
+         {"a = 3;", "zzz", "b = 4;"}, "0:0~ 1:1 2:- 3:2~"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rowsOf(alignLines(c.left, false, c.right, false)), c.rows) << c.name;
+    // Too many pairs to weigh: from the top, taken as alike.
+    std::vector<std::string_view> nine(9, "x"), eight(8, "y");
+    ASSERT_GT(nine.size() * eight.size(), kMostPairsWeighed);
+    std::vector<LinePair> rows = alignLines(nine, false, eight, false);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rowsOf({rows[7], rows[8]}), "7:7~ 8:-");
 }
 
 TEST(MarkedLine, MarksStretchesAndShowsBlanksWhereTheyAreTheChange) {

@@ -167,3 +167,74 @@ CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_v
         if (rightChanged[k]) addChanged(&diff.right, b[prefix + k]);
     return diff;
 }
+
+namespace {
+
+size_t bytesIn(const std::vector<ByteRange>& ranges) {
+    size_t bytes = 0;
+    for (const ByteRange& range : ranges) bytes += range.end - range.begin;
+    return bytes;
+}
+
+// The bytes of a line between its blanks at either end.
+size_t trimmedLength(std::string_view line) {
+    size_t first = 0, last = line.size();
+    while (first < last && isBlank(line[first])) ++first;
+    while (last > first && isBlank(line[last - 1])) --last;
+    return last - first;
+}
+
+}  // namespace
+
+std::vector<LinePair> alignLines(const std::vector<std::string_view>& left, bool leftUtf8,
+                                 const std::vector<std::string_view>& right, bool rightUtf8) {
+    const size_t n = left.size(), m = right.size();
+    std::vector<LinePair> rows;
+    if (n * m > kMostPairsWeighed) {
+        for (size_t i = 0; i < std::max(n, m); ++i)
+            rows.push_back({i < n ? static_cast<int>(i) : -1, i < m ? static_cast<int>(i) : -1, i < n && i < m});
+        return rows;
+    }
+    // weight[i][j]: how much lines i and j have in common, as a share of
+    // the shorter (0 where they may not face each other); best[i][j]: the
+    // most weight the lines from i and from j on can gather.
+    std::vector<double> weight(n * m, 0.0), best((n + 1) * (m + 1), 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < m; ++j) {
+            const size_t a = trimmedLength(left[i]), b = trimmedLength(right[j]);
+            if (a == 0 || b == 0) continue;
+            CharacterDiff diff = diffCharacters(left[i], leftUtf8, right[j], rightUtf8);
+            const double common = static_cast<double>(std::min(a - std::min(a, bytesIn(diff.left)),
+                                                               b - std::min(b, bytesIn(diff.right))));
+            const double share = common / static_cast<double>(std::min(a, b));
+            if (share >= 0.5) weight[i * m + j] = share;
+        }
+    }
+    auto at = [&](size_t i, size_t j) -> double& { return best[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = std::max({at(i + 1, j), at(i, j + 1),
+                                 weight[i * m + j] > 0 ? weight[i * m + j] + at(i + 1, j + 1) : 0.0});
+    // The lines of each side met since the last pair, laid side by side.
+    std::vector<int> lonelyLeft, lonelyRight;
+    auto layLonely = [&]() {
+        for (size_t k = 0; k < std::max(lonelyLeft.size(), lonelyRight.size()); ++k)
+            rows.push_back({k < lonelyLeft.size() ? lonelyLeft[k] : -1,
+                            k < lonelyRight.size() ? lonelyRight[k] : -1, false});
+        lonelyLeft.clear();
+        lonelyRight.clear();
+    };
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && weight[i * m + j] > 0 && at(i, j) == weight[i * m + j] + at(i + 1, j + 1)) {
+            layLonely();
+            rows.push_back({static_cast<int>(i++), static_cast<int>(j++), true});
+        } else if (j == m || (i < n && at(i, j) == at(i + 1, j))) {
+            lonelyLeft.push_back(static_cast<int>(i++));
+        } else {
+            lonelyRight.push_back(static_cast<int>(j++));
+        }
+    }
+    layLonely();
+    return rows;
+}

@@ -32,3 +32,23 @@ size_t characterLength(std::string_view bytes, size_t i, bool utf8);
 // stretch on each side: the cost stays bounded for any line.
 CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_view right,
                              bool rightUtf8);
+
+// A row of a block's changed lines side by side: a line of each side, or
+// of one side only (the other -1).
+struct LinePair {
+    int left;
+    int right;
+    bool alike;  ///< both lines, alike enough for their characters to be compared
+};
+
+// Lines up the changed lines of a block, in order on each side: a line
+// faces the line of the other side it has the most characters in common
+// with (at least half of the shorter one's, under the blank rules), so
+// that a line put in or taken out does not shift every line after it onto
+// the wrong one; the lines left between two such pairs face each other
+// from the top, not alike. Where the block has too many lines to weigh
+// every pair (over kMostPairsWeighed), all face each other from the top,
+// taken as alike.
+constexpr size_t kMostPairsWeighed = 64;
+std::vector<LinePair> alignLines(const std::vector<std::string_view>& left, bool leftUtf8,
+                                 const std::vector<std::string_view>& right, bool rightUtf8);

@@ -1,6 +1,7 @@
 #include "audit/html_page.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <vector>
 
@@ -12,8 +13,8 @@
 namespace {
 
 // The cells of one line of a block, number and text; marks holds the
-// line's changed stretches where it is a changed line paired with one on
-// the other side.
+// line's changed stretches where it is a changed line alike the one it
+// faces; another changed line is marked whole.
 std::string lineCells(const ReportedLine* line, bool submission, bool changed, bool utf8File,
                       const std::vector<ByteRange>* marks) {
     if (line == nullptr) return "<td class=\"number\"></td><td class=\"text\"></td>";
@@ -41,32 +42,35 @@ std::string lineCells(const ReportedLine* line, bool submission, bool changed, b
 }
 
 // The rows of a block: the common line before, the changed lines lined up
-// from the top, each pair's changed characters marked, the common line
-// after. A changed line without a counterpart is marked whole.
+// by alignLines, the changed characters of two lines alike marked and
+// every other changed line marked whole, the common line after.
 std::string blockRows(const ReportedBlock& block, bool utf8File) {
     const std::vector<ReportedLine>& left = block.templateLines;
     const std::vector<ReportedLine>& right = block.submissionLines;
     const size_t before = block.contextBefore ? 1 : 0;
     const size_t after = block.contextAfter ? 1 : 0;
-    const size_t leftChanged = left.size() - before - after;
-    const size_t rightChanged = right.size() - before - after;
-    auto row = [&](const ReportedLine* templateLine, const ReportedLine* submissionLine, bool changed) {
+    std::vector<std::string_view> leftChanged, rightChanged;
+    for (size_t i = before; i + after < left.size(); ++i) leftChanged.push_back(left[i].text);
+    for (size_t j = before; j + after < right.size(); ++j) rightChanged.push_back(right[j].text);
+    auto row = [&](const ReportedLine* templateLine, const ReportedLine* submissionLine, bool changed,
+                   bool alike) {
         CharacterDiff diff;
-        bool paired = changed && templateLine != nullptr && submissionLine != nullptr;
-        if (paired) diff = diffCharacters(templateLine->text, false, submissionLine->text, utf8File);
-        return "<tr>" + lineCells(templateLine, false, changed, false, paired ? &diff.left : nullptr) +
-               lineCells(submissionLine, true, changed, utf8File, paired ? &diff.right : nullptr) +
+        if (alike) diff = diffCharacters(templateLine->text, false, submissionLine->text, utf8File);
+        return "<tr>" + lineCells(templateLine, false, changed, false, alike ? &diff.left : nullptr) +
+               lineCells(submissionLine, true, changed, utf8File, alike ? &diff.right : nullptr) +
                "</tr>\n";
     };
     std::string html = "<tbody>\n";
     if (block.encodingOnly)
         html += "<tr class=\"encoding-only\"><td colspan=\"4\">encoding only: the submission's lines "
                 "are the template's, saved in UTF-8</td></tr>\n";
-    if (before) html += row(&left.front(), &right.front(), false);
-    for (size_t i = 0; i < std::max(leftChanged, rightChanged); ++i)
-        html += row(i < leftChanged ? &left[before + i] : nullptr,
-                    i < rightChanged ? &right[before + i] : nullptr, true);
-    if (after) html += row(&left.back(), &right.back(), false);
+    if (before) html += row(&left.front(), &right.front(), false, false);
+    for (const LinePair& pair : alignLines(leftChanged, false, rightChanged, utf8File)) {
+        assert(!pair.alike || (pair.left >= 0 && pair.right >= 0));
+        html += row(pair.left >= 0 ? &left[before + pair.left] : nullptr,
+                    pair.right >= 0 ? &right[before + pair.right] : nullptr, true, pair.alike);
+    }
+    if (after) html += row(&left.back(), &right.back(), false, false);
     return html + "</tbody>\n";
 }
 
