@@ -53,6 +53,7 @@ SUBMISSIONS = {
     b"i-nul.c": (answer(ret="    return 0;\0return 1060;"), "hidden", True),
     b"j-mixed.c": (answer().replace(b"int main(void)\n", b"int main(void)\r\n"), "clean", True),
     GBK_NAME: (answer(ret="    return 1;"), "changed", False),
+    b"l-nul-long.c": (answer(region="    " + "x" * 40 + ";\0hidden();\n"), "hidden", True),
 }
 NAMES = sorted(SUBMISSIONS)
 
@@ -189,7 +190,7 @@ def check_index(browser, report):
               if attributes.get("href", "").startswith("#")]
     expected = [("#", "%d submissions" % len(NAMES)), ("#status=look", "to look at %d" % len(looked)),
                 ("#status=clean", "clean 3"), ("#status=limits", "limits 1"), ("#status=changed", "changed 6"),
-                ("#status=hidden", "hidden 1"), ("#flag=any", "with flags 3")]
+                ("#status=hidden", "hidden 2"), ("#flag=any", "with flags 4")]
     check(counts == expected, "the counts link to their filters: %r" % counts)
 
     # The legend: every status and every flag, each with a sentence.
@@ -216,7 +217,7 @@ def check_index(browser, report):
         ("#flag=any", paths(lambda status, flagged: flagged)),
         ("#flag=none", paths(lambda status, flagged: not flagged)),
         ("#flag=mixed-line-ends", [shown_path(b"j-mixed.c")]),
-        ("#status=look&flag=nul", [shown_path(b"i-nul.c")]),
+        ("#status=look&flag=nul", [shown_path(b"i-nul.c"), shown_path(b"l-nul-long.c")]),
         ("#status=clean&flag=any", [shown_path(b"j-mixed.c")]),
         ("#path=%E7%8E%8B", [shown_path(GBK_NAME)]),  # 王, typed into the path filter
         ("#", paths(lambda status, flagged: True)),
@@ -290,6 +291,13 @@ def check_pages(browser, report, index):
           "the hidden text: %r, %r" % (hidden.of("hider"), hidden.of("hidden-text")))
     hidden_rows = [cells for attributes, cells in hidden.rows if len(cells) == 3 and cells[0] == "9"]
     check(hidden_rows == [["9", "a NUL", "    return 0;NULreturn 1060;"]], "on its line: %r" % hidden_rows)
+    # A violation's line with text hidden after a NUL: the same marks there.
+    _, long_hidden = pages[b"l-nul-long.c"]
+    violation_rows = [cells for attributes, cells in long_hidden.rows if len(cells) == 3 and "x" * 40 in cells[2]]
+    check(len(violation_rows) == 2 and all(cells[2] == "    " + "x" * 40 + ";NULhidden();" for cells in violation_rows),
+          "the line in the violations and in the hidden text: %r" % violation_rows)
+    check(long_hidden.of("hider") == ["NUL", "NUL"] and long_hidden.of("hidden-text") == ["hidden();", "hidden();"],
+          "hidden text marked on both: %r %r" % (long_hidden.of("hider"), long_hidden.of("hidden-text")))
 
     # The hostile submission's text shows as text; nothing ran.
     hostile_path, hostile = pages[b"d-hostile.c"]

@@ -94,6 +94,30 @@ std::string differencesSection(const SubmissionResult& result, const std::string
     return html + "</table>\n";
 }
 
+std::string hiderMark(FlagKind by) {
+    return by == FlagKind::kNul ? "<span class=\"hider\" title=\"a NUL byte: the rest of the line is hidden "
+                                  "from the examinee's tool\">NUL</span>"
+                                : "<span class=\"hider\" title=\"a Ctrl-Z: the rest of the file is hidden "
+                                  "from the examinee's tool\">Ctrl-Z</span>";
+}
+
+// A violation's line as in the file; where the audit found text hidden on
+// it after a NUL, that text in its own style after the NUL's mark. (A line
+// the check reads in pieces is shown plainly: a NUL hides only the rest of
+// its piece.)
+std::string violationLine(const SubmissionResult& result, const ReportedViolation& violation) {
+    const std::string& text = violation.lineText;
+    const size_t nul = text.find('\0');
+    bool hiddenHere = false;
+    for (const HiddenLine& hidden : result.hidden)
+        hiddenHere = hiddenHere || (hidden.by == FlagKind::kNul && hidden.line == violation.sourceLine);
+    bool longLine = false;
+    for (const Flag& flag : result.flags) longLine = longLine || flag.kind == FlagKind::kLongLine;
+    if (nul == std::string::npos || !hiddenHere || longLine) return lineAsHtml(text, result.utf8);
+    return lineAsHtml(text.substr(0, nul), result.utf8) + hiderMark(FlagKind::kNul) +
+           "<span class=\"hidden-text\">" + lineAsHtml(text.substr(nul + 1), result.utf8) + "</span>";
+}
+
 std::string violationsSection(const SubmissionResult& result) {
     if (result.violations.empty()) return "";
     std::string html = "<h2 id=\"violations\">Violations (" + std::to_string(result.violations.size()) + ")</h2>\n";
@@ -101,7 +125,7 @@ std::string violationsSection(const SubmissionResult& result) {
     for (const ReportedViolation& violation : result.violations) {
         html += "<tr><td>" + std::to_string(violation.line) + "</td><td>";
         appendEscaped(&html, gbkToUtf8(violation.message));
-        html += "</td><td class=\"line\">" + lineAsHtml(violation.lineText, result.utf8) + "</td></tr>\n";
+        html += "</td><td class=\"line\">" + violationLine(result, violation) + "</td></tr>\n";
     }
     return html + "</table>\n";
 }
@@ -165,11 +189,7 @@ std::string hiddenSection(const SubmissionResult& result) {
         html += "<tr><td>" + std::to_string(hidden.line) + "</td><td>" +
                 (nul ? "a NUL" : hidden.hiderOnLine ? "a Ctrl-Z" : "a Ctrl-Z on an earlier line") +
                 "</td><td class=\"line\">";
-        if (hidden.hiderOnLine)
-            html += lineAsHtml(hidden.before, result.utf8) + "<span class=\"hider\" title=\"" +
-                    (nul ? "a NUL byte: the rest of the line is hidden from the examinee's tool"
-                         : "a Ctrl-Z: the rest of the file is hidden from the examinee's tool") +
-                    "\">" + (nul ? "NUL" : "Ctrl-Z") + "</span>";
+        if (hidden.hiderOnLine) html += lineAsHtml(hidden.before, result.utf8) + hiderMark(hidden.by);
         html += "<span class=\"hidden-text\">" + lineAsHtml(hidden.bytes, result.utf8) + "</span></td></tr>\n";
     }
     html += "</table>\n";
