@@ -9,9 +9,10 @@
 namespace {
 
 // The most cells of the table of common lengths, for the middle parts of
-// two lines: 512 KiB at most.
+// two lines: 1 MiB at most (four bytes a cell).
 constexpr size_t kMostCells = 256 * 1024;
 
+// A blank as the comparison counts one: a space or a tab.
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A character of a line, or a run of blanks inside it, and what it is
@@ -23,6 +24,7 @@ struct Unit {
     std::string_view key;
 };
 
+// Whether two units match: two runs of blanks always do.
 bool same(const Unit& a, const Unit& b) {
     if (a.blanks || b.blanks) return a.blanks && b.blanks;
     return a.key == b.key;
@@ -170,6 +172,7 @@ CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_v
 
 namespace {
 
+// The bytes the stretches hold together.
 size_t bytesIn(const std::vector<ByteRange>& ranges) {
     size_t bytes = 0;
     for (const ByteRange& range : ranges) bytes += range.end - range.begin;

@@ -5,6 +5,8 @@
 
 namespace {
 
+// A count as a link to the filter (the part of the address after #) that
+// shows its rows; label is HTML.
 std::string countLink(const std::string& filter, const std::string& label, size_t count,
                       const char* itemClass) {
     std::string html = "<li";
@@ -34,6 +36,8 @@ std::string counts(const std::vector<IndexRow>& rows) {
     return html + countLink("flag=any", "with flags", flagged, nullptr) + "</ul>\n";
 }
 
+// What each status and each flag means, in the words of their one home
+// (statusMeaning, flagMeaning).
 std::string legend() {
     std::string html = "<details class=\"legends\" open><summary>What the statuses and flags mean"
                        "</summary>\n<div class=\"columns\">\n<dl class=\"legend\" id=\"status-legend\">\n";
@@ -51,6 +55,8 @@ std::string legend() {
                   "occurs.</dd>\n</dl>\n</div>\n</details>\n";
 }
 
+// The filters' form, hidden until the script shows it: without the
+// script it could do nothing.
 std::string filters() {
     std::string html = "<form class=\"filters\" id=\"filters\" hidden><label>Status <select "
                        "id=\"status-filter\"><option value=\"\">all</option><option value=\"look\">"

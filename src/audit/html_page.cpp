@@ -74,6 +74,7 @@ std::string blockRows(const ReportedBlock& block, bool utf8File) {
     return html + "</tbody>\n";
 }
 
+// Each block side by side with the template; "" where there is none.
 std::string differencesSection(const SubmissionResult& result, const std::string& templatePath) {
     if (result.differences.empty()) return "";
     std::string html = "<h2 id=\"differences\">Changed fixed text (" + std::to_string(result.differences.size()) +
@@ -94,6 +95,7 @@ std::string differencesSection(const SubmissionResult& result, const std::string
     return html + "</table>\n";
 }
 
+// The mark of the NUL or Ctrl-Z that hides the text after it.
 std::string hiderMark(FlagKind by) {
     return by == FlagKind::kNul ? "<span class=\"hider\" title=\"a NUL byte: the rest of the line is hidden "
                                   "from the examinee's tool\">NUL</span>"
@@ -118,6 +120,8 @@ std::string violationLine(const SubmissionResult& result, const ReportedViolatio
            "<span class=\"hidden-text\">" + lineAsHtml(text.substr(nul + 1), result.utf8) + "</span>";
 }
 
+// The violations as the examinee's tool reports them, each with its line;
+// "" where there is none.
 std::string violationsSection(const SubmissionResult& result) {
     if (result.violations.empty()) return "";
     std::string html = "<h2 id=\"violations\">Violations (" + std::to_string(result.violations.size()) + ")</h2>\n";
@@ -130,6 +134,7 @@ std::string violationsSection(const SubmissionResult& result) {
     return html + "</table>\n";
 }
 
+// Each flag with its first line and what it means; "" where there is none.
 std::string flagsSection(const SubmissionResult& result) {
     if (result.flags.empty()) return "";
     std::string html = "<h2 id=\"flags\">Flags (" + std::to_string(result.flags.size()) + ")</h2>\n<ul>\n";
@@ -141,6 +146,7 @@ std::string flagsSection(const SubmissionResult& result) {
     return html + "</ul>\n";
 }
 
+// Markers missing, added or with other limits; "" where there is none.
 std::string structureSection(const SubmissionResult& result) {
     if (result.structure.empty()) return "";
     std::string html = "<h2 id=\"structure\">Structure (" + std::to_string(result.structure.size()) + ")</h2>\n<ul>\n";
@@ -205,11 +211,14 @@ std::string hiddenSection(const SubmissionResult& result) {
     return html;
 }
 
+// A status as the index shows it: a word on its colour.
 std::string statusBadge(Status status) {
     std::string name = statusName(status);
     return "<span class=\"status-" + name + "\"><span class=\"status\">" + name + "</span></span>";
 }
 
+// A step to another page (rel "prev" or "next"), or where there is none,
+// the words atEnd.
 std::string step(const PageLink* page, const char* rel, const char* words, const char* atEnd) {
     if (page == nullptr) return std::string("<span class=\"end\">") + atEnd + "</span>\n";
     std::string html = std::string("<a rel=\"") + rel + "\" href=\"" + page->file + "\">";
@@ -219,6 +228,7 @@ std::string step(const PageLink* page, const char* rel, const char* words, const
     return html + "</a>\n";
 }
 
+// The bar of steps at the top and the bottom of a page, with its keys.
 std::string steps(const PageLink* previous, const PageLink* next) {
     return "<nav class=\"steps\" aria-label=\"submissions to look at\">\n"
            "<a class=\"to-index\" href=\"../index.html\">All submissions</a>\n" +

@@ -1,5 +1,6 @@
 #include "audit/html_report.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr char kPagesFolder[] = "pages";
 
+// Writes content to path whole; on failure, sets *failure (the first one
+// only) naming the file as shownName.
 bool writeFile(const fs::path& path, const std::string& shownName, const std::string& content,
                std::string* failure) {
     FILE* file = fopen(path.string().c_str(), "wb");
@@ -47,6 +50,7 @@ bool HtmlReport::write(const std::string& name, const std::string& content) {
 }
 
 void HtmlReport::writePending(const PageLink* next) {
+    assert(pending_ != nullptr);
     write(std::string(kPagesFolder) + "/" + pending_->link.file,
           pageWithSteps(pending_->parts, previous_.get(), next));
     previous_ = std::make_unique<PageLink>(std::move(pending_->link));

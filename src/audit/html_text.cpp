@@ -23,6 +23,8 @@ size_t steeringLength(std::string_view text, size_t i, unsigned long* codePoint)
     return isSteeringCodePoint(value) ? length : 0;
 }
 
+// A byte that is no character of the file's encoding, as \xNN in its own
+// style.
 void appendBadByte(std::string* html, unsigned char byte) {
     static const char kDigits[] = "0123456789abcdef";
     *html += "<span class=\"bad\" title=\"not a character of the file's encoding\">\\x";
@@ -31,6 +33,7 @@ void appendBadByte(std::string* html, unsigned char byte) {
     *html += "</span>";
 }
 
+// A blank as the comparison counts one: a space or a tab.
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Writes a line's bytes piece by piece, expanding tabs by the column the
