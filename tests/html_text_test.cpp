@@ -125,6 +125,14 @@ TEST(CharacterDiff, LinesUpChangedLinesByWhatTheyHaveInCommon) {
     std::vector<LinePair> rows = alignLines(nine, false, eight, false);
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rowsOf({rows[7], rows[8]}), "7:7~ 8:-");
+    // Few lines, but too long to weigh each against each: from the top too,
+    // although the second line on the right is the one alike.
+    std::string longLine(1000, 'a');
+    std::vector<std::string_view> left{longLine, "b"}, right{"zzz", longLine};
+    EXPECT_EQ(rowsOf(alignLines(left, false, right, false)), "0:0~ 1:1~");
+    std::string shortLine(100, 'a');
+    std::vector<std::string_view> shortLeft{shortLine, "b"}, shortRight{"zzz", shortLine};
+    EXPECT_EQ(rowsOf(alignLines(shortLeft, false, shortRight, false)), "-:0 0:1~ 1:-");
 }
 
 TEST(MarkedLine, MarksStretchesAndShowsBlanksWhereTheyAreTheChange) {

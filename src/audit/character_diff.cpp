@@ -193,7 +193,12 @@ std::vector<LinePair> alignLines(const std::vector<std::string_view>& left, bool
                                  const std::vector<std::string_view>& right, bool rightUtf8) {
     const size_t n = left.size(), m = right.size();
     std::vector<LinePair> rows;
-    if (n * m > kMostPairsWeighed) {
+    // Weighing every pair compares every line of each side with every line
+    // of the other: within the work of one long line's comparison.
+    uint64_t leftBytes = 0, rightBytes = 0;
+    for (std::string_view line : left) leftBytes += line.size() + 1;
+    for (std::string_view line : right) rightBytes += line.size() + 1;
+    if (n * m > kMostPairsWeighed || leftBytes * rightBytes > kMostCells) {
         for (size_t i = 0; i < std::max(n, m); ++i)
             rows.push_back({i < n ? static_cast<int>(i) : -1, i < m ? static_cast<int>(i) : -1, i < n && i < m});
         return rows;

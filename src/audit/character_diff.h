@@ -47,8 +47,9 @@ struct LinePair {
 // that a line put in or taken out does not shift every line after it onto
 // the wrong one; the lines left between two such pairs face each other
 // from the top, not alike. Where the block has too many lines to weigh
-// every pair (over kMostPairsWeighed), all face each other from the top,
-// taken as alike.
+// every pair (over kMostPairsWeighed, or more work than one comparison of
+// two long lines may take), all face each other from the top, taken as
+// alike.
 constexpr size_t kMostPairsWeighed = 64;
 std::vector<LinePair> alignLines(const std::vector<std::string_view>& left, bool leftUtf8,
                                  const std::vector<std::string_view>& right, bool rightUtf8);
