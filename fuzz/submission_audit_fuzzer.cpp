@@ -4,7 +4,8 @@
 // template and the whole input as the submission).
 //
 // Checked: the audit reports exactly the violations the examinee's tool
-// prints for the same bytes; its status follows from its findings; every
+// prints for the same bytes; its status follows from its findings (hidden
+// text first); a hidden line's bytes before what hid them stop there; every
 // line number it reports lies in its file; and its JSON line is valid JSON
 // whose path reads back.
 #include <cstdint>
@@ -49,11 +50,22 @@ void checkResult(const SubmissionResult& result, const PassRun& run, size_t subm
     }
     if (messages != run.output) fail("violations other than the examinee's tool prints", messages);
     bool violations = !result.violations.empty(), changed = !result.differences.empty();
-    Status expected = violations && changed ? Status::kLimitsAndChanged
+    // Hidden text outranks every other finding.
+    Status expected = !result.hidden.empty()  ? Status::kHidden
+                      : violations && changed ? Status::kLimitsAndChanged
                       : violations          ? Status::kLimits
                       : changed             ? Status::kChanged
                                             : Status::kClean;
     if (result.status != expected) fail("a status that its findings do not give", statusName(result.status));
+    // A hidden line's bytes before what hid them are of that line, and
+    // come before the byte that hid them.
+    for (const HiddenLine& hidden : result.hidden) {
+        checkLine(hidden.line, submissionLines + 1, "hidden text outside the file");
+        const char hider = hidden.by == FlagKind::kNul ? '\0' : '\x1a';
+        if (!hidden.hiderOnLine && !hidden.before.empty()) fail("bytes before on a line wholly hidden");
+        if (hidden.before.find('\n') != std::string::npos || hidden.before.find(hider) != std::string::npos)
+            fail("the bytes before hidden text run past what hid them", hidden.before);
+    }
     for (const ReportedBlock& block : result.differences) {
         if (block.templateLines.empty() && block.submissionLines.empty()) fail("an empty block");
         for (const ReportedLine& line : block.templateLines)

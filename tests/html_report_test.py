@@ -1,14 +1,19 @@
 """The staff's HTML report, opened in a real browser (headless Chromium):
-the rendered pages hold every submission with its status, the lines side by
-side with the right numbers and Chinese as characters; hostile bytes from a
-submission or a path show as text and run nothing; the report folder is
-written only where it may be. Screenshots of the index and of a page go to
-the build folder.
+the rendered index holds every submission with its status, filters that
+show what needs a look or has a flag (the counts at the top are links to
+them), and a legend of statuses and flags; each page names its submission
+and status, steps to the previous and next submission to look at, lines
+side by side with the changed characters marked, and hidden text on its
+line; GBK names read as Chinese. Hostile bytes from a submission or a path
+show as text and run nothing; the report folder is written only where it
+may be; filtering 10,000 rows takes under half a second. Screenshots of
+the index and of pages go to the build folder.
 
 Usage: html_report_test.py ANSWER_AUDIT SCREENSHOT_FOLDER
 Exits 77 (skipped) with a notice where Chromium cannot start at all.
 """
 import html.parser
+import json
 import os
 import shutil
 import subprocess
@@ -20,31 +25,45 @@ from report_checks import check, fail  # noqa: E402
 
 HOLDER = "_" * 30
 HOSTILE_LINE = "    return 0; </script><script>document.title='pwned'</script><img src=x onerror=\"document.title='pwned'\">"
-TEMPLATE = ("/* 考试题目：求和 */\nint main(void)\n{\n/* User Code Begin(Limit: lines<=2, lineLen<=40) */\n\n\n"
+TITLE = "/* 考试题目：求和 */"
+TEMPLATE = (TITLE + "\nint main(void)\n{\n/* User Code Begin(Limit: lines<=2, lineLen<=40) */\n\n\n"
             "/* User Code End */\n    /* userCode(<32字符) */\n    " + HOLDER + "\n    return 0;\n}\n"
             "/* Program End */\n")
 
 
-def answer(region="    f();\n", slot="g();", ret="    return 0;", title="/* 考试题目：求和 */"):
+def answer(region="    f();\n", slot="g();", ret="    return 0;", title=TITLE):
     return (title + "\nint main(void)\n{\n/* User Code Begin(Limit: lines<=2, lineLen<=40) */\n" + region
             + "/* User Code End */\n    /* userCode(<32字符) */\n    " + slot + "\n" + ret
-            + "\n}\n/* Program End */\n").encode("gbk")
+            + "\n}\n/* Program End */\n").encode("gbk", "surrogateescape")
 
 
-# file name -> (bytes, status)
+GBK_NAME = "k-王芳.c".encode("gbk")  # as a zip made on Chinese Windows names it
+HOSTILE_NAME = "f-\"quoted\" 'name' <b>x<i> javascript:alert(1).c".encode()
+
+# file name (bytes) -> (content, status, flagged)
 SUBMISSIONS = {
-    "a-clean.c": (answer(), "clean"),
-    "b-limits.c": (answer(region="a();\nb();\nc();\n"), "limits"),
-    "c-changed.c": (answer(title="/* 考试题目：求积 */"), "changed"),
-    "d-hostile.c": (answer(ret=HOSTILE_LINE), "changed"),
-    "e-not-gbk.c": (answer().replace(b"return 0;", b"return 0; /* \xff */"), "changed"),
-    "f-\"quoted\" 'name' <b>x<i> javascript:alert(1).c": (answer(), "clean"),
+    b"a-clean.c": (answer(), "clean", False),
+    b"b-limits.c": (answer(region="a();\nb();\nc();\n"), "limits", False),
+    b"c-changed.c": (answer(title="/* 考试题目：求积 */"), "changed", False),
+    b"d-hostile.c": (answer(ret=HOSTILE_LINE), "changed", False),
+    b"e-not-gbk.c": (answer().replace(b"return 0;", b"return 0; /* \xff */"), "changed", True),
+    HOSTILE_NAME: (answer(), "clean", False),
+    b"g-colon.c": (answer(title="/* 考试题目: 求和 */"), "changed", False),
+    b"h-blank.c": (answer(ret="    return0;"), "changed", False),
+    b"i-nul.c": (answer(ret="    return 0;\0return 1060;"), "hidden", True),
+    b"j-mixed.c": (answer().replace(b"int main(void)\n", b"int main(void)\r\n"), "clean", True),
+    GBK_NAME: (answer(ret="    return 1;"), "changed", False),
+    b"l-nul-long.c": (answer(region="    " + "x" * 40 + ";\0hidden();\n"), "hidden", True),
 }
+NAMES = sorted(SUBMISSIONS)
+
+
+def shown_path(name):
+    return "subs/" + name.decode("gbk" if name == GBK_NAME else "utf-8")
+
 
 BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync"]
-
-
 
 
 class Browser:
@@ -54,10 +73,13 @@ class Browser:
 
     def run(self, *arguments):
         return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
-                              + list(arguments), capture_output=True, timeout=120)
+                              + list(arguments), capture_output=True, timeout=300)
 
-    def dom(self, path):
-        result = self.run("--dump-dom", "file://" + path)
+    def dom(self, path, fragment="", settle=False):
+        # settle: let the page's timers and the navigation they start run
+        # before the document is taken.
+        extra = ["--virtual-time-budget=3000"] if settle else []
+        result = self.run(*(extra + ["--dump-dom", "file://" + path + fragment]))
         check(result.returncode == 0, "chromium could not render %s: %r" % (path, result.stderr[-500:]))
         return result.stdout.decode("utf-8")
 
@@ -73,27 +95,44 @@ class Document(html.parser.HTMLParser):
 
     def __init__(self, text):
         super().__init__()
-        self.title = ""
         self.rows = []          # each: (attributes of the tr, [cell texts])
         self.elements = []      # (tag, attributes) of every element
-        self._in_title = False
+        self.texts = {}         # tag or class -> texts of such elements, for the ones followed
+        self.anchors = []       # (attributes, text) of each link
+        self._open = []         # (tag, keys, text so far, attributes) of the elements open
         self._row = None
         self._cell = None
         self.feed(text)
+        self.title = "".join(self.of("title")[:1])
+        self.h1 = "".join(self.of("h1")[:1])
+
+    FOLLOWED_TAGS = ("title", "h1", "del", "ins", "dt", "dd", "a", "pre")
+    FOLLOWED_CLASSES = ("hider", "hidden-text", "keys", "sp", "tab")
 
     def handle_starttag(self, tag, attributes):
-        self.elements.append((tag, dict(attributes)))
-        if tag == "title":
-            self._in_title = True
-        elif tag == "tr":
-            self._row = (dict(attributes), [])
+        attributes = dict(attributes)
+        self.elements.append((tag, attributes))
+        # Marks count in the lines shown, not in the legend that shows them.
+        in_cell = self._cell is not None
+        keys = [tag] if tag in self.FOLLOWED_TAGS and (in_cell or tag not in ("del", "ins")) else []
+        keys += [name for name in attributes.get("class", "").split()
+                 if name in self.FOLLOWED_CLASSES and (in_cell or name not in ("sp", "tab", "hidden-text"))]
+        self._open.append((tag, keys, [], attributes))
+        if tag == "tr":
+            self._row = (attributes, [])
         elif tag in ("td", "th") and self._row is not None:
             self._cell = ""
 
     def handle_endtag(self, tag):
-        if tag == "title":
-            self._in_title = False
-        elif tag in ("td", "th") and self._row is not None and self._cell is not None:
+        while self._open:
+            opened, keys, parts, attributes = self._open.pop()
+            for key in keys:
+                self.texts.setdefault(key, []).append("".join(parts))
+            if opened == "a":
+                self.anchors.append((attributes, "".join(parts)))
+            if opened == tag:
+                break
+        if tag in ("td", "th") and self._row is not None and self._cell is not None:
             self._row[1].append(self._cell)
             self._cell = None
         elif tag == "tr" and self._row is not None:
@@ -101,10 +140,16 @@ class Document(html.parser.HTMLParser):
             self._row = None
 
     def handle_data(self, data):
-        if self._in_title:
-            self.title += data
+        for _, _, parts, _ in self._open:
+            parts.append(data)
         if self._cell is not None:
             self._cell += data
+
+    def of(self, key):
+        return self.texts.get(key, [])
+
+    def links(self, rel):
+        return [attributes["href"] for tag, attributes in self.elements if tag == "a" and attributes.get("rel") == rel]
 
 
 def audit(tool, arguments, expect):
@@ -112,6 +157,249 @@ def audit(tool, arguments, expect):
     check(result.returncode == expect, "answer-audit %s: exit %d, expected %d: %r"
           % (" ".join(arguments), result.returncode, expect, result.stderr))
     return result
+
+
+def submission_rows(document):
+    return [row for row in document.rows if row[0].get("class", "").startswith("status-")]
+
+
+def check_index(browser, report):
+    """Rows, flagged rows, counts as links, the legend and the filters."""
+    index_path = os.path.join(report, "index.html")
+    index = Document(browser.dom(index_path))
+    check(index.title == "answer-audit report", "the index's title: %r" % index.title)
+    rows = submission_rows(index)
+    check(len(rows) == len(NAMES), "%d rows for %d submissions" % (len(rows), len(NAMES)))
+    for name, (attributes, cells) in zip(NAMES, rows):
+        _, status, flagged = SUBMISSIONS[name]
+        check(cells[0] == status, "%r: status %r" % (name, cells[0]))
+        check(attributes["class"] == "status-" + status + (" flagged" if flagged else ""),
+              "%r: the row's class %r marks its flags" % (name, attributes["class"]))
+        check(cells[5] == shown_path(name), "%r: the path cell shows %r" % (name, cells[5]))
+    check(not any("\\x" in cells[5] for _, cells in rows), "every name read as characters")
+    links = [attributes.get("href") for tag, attributes in index.elements
+             if tag == "a" and not attributes.get("href", "").startswith("#")]
+    check(all(link.startswith("pages/") and link.endswith(".html") for link in links),
+          "links stay inside the report: %r" % links)
+    looked = [name for name in NAMES if SUBMISSIONS[name][1] != "clean" or SUBMISSIONS[name][2]]
+    check(len(links) == len(looked), "a page for each submission to look at: %r" % links)
+    check(not any(tag in ("b", "i") for tag, _ in index.elements), "no element from a file name")
+
+    # The counts at the top are links to their filters.
+    counts = [(attributes["href"], text) for attributes, text in index.anchors
+              if attributes.get("href", "").startswith("#")]
+    expected = [("#", "%d submissions" % len(NAMES)), ("#status=look", "to look at %d" % len(looked)),
+                ("#status=clean", "clean 3"), ("#status=limits", "limits 1"), ("#status=changed", "changed 6"),
+                ("#status=hidden", "hidden 2"), ("#flag=any", "with flags 4")]
+    check(counts == expected, "the counts link to their filters: %r" % counts)
+
+    # The legend: every status and every flag, each with a sentence.
+    terms, meanings = index.of("dt"), index.of("dd")
+    check(len(terms) == len(meanings), "a meaning for each term")
+    legend = dict(zip(terms, meanings))
+    for term in ["clean", "limits", "changed", "limits-and-changed", "hidden", "unreadable", "skipped",
+                 "nul", "ctrl-z", "long-line", "invalid-gbk", "utf8", "bom", "mixed-line-ends", "empty"]:
+        check(term in legend and len(legend[term]) > 30 and legend[term].endswith("."),
+              "the legend says what %s means: %r" % (term, legend.get(term)))
+    check("NUL" in legend["nul"] and "Ctrl-Z" in legend["ctrl-z"] and "UTF-8" in legend["utf8"],
+          "each flag explained in its own terms: %r" % legend)
+
+    # The filters, as the counts' links set them: the rows left shown.
+    def shown_rows(fragment):
+        document = Document(browser.dom(index_path, fragment))
+        return [cells[5] for attributes, cells in submission_rows(document) if "hidden" not in attributes]
+
+    def paths(predicate):
+        return [shown_path(name) for name in NAMES if predicate(*SUBMISSIONS[name][1:])]
+    filters = [
+        ("#status=look", paths(lambda status, flagged: status != "clean" or flagged)),
+        ("#status=changed", paths(lambda status, flagged: status == "changed")),
+        ("#flag=any", paths(lambda status, flagged: flagged)),
+        ("#flag=none", paths(lambda status, flagged: not flagged)),
+        ("#flag=mixed-line-ends", [shown_path(b"j-mixed.c")]),
+        ("#status=look&flag=nul", [shown_path(b"i-nul.c"), shown_path(b"l-nul-long.c")]),
+        ("#status=clean&flag=any", [shown_path(b"j-mixed.c")]),
+        ("#path=%E7%8E%8B", [shown_path(GBK_NAME)]),  # 王, typed into the path filter
+        ("#", paths(lambda status, flagged: True)),
+    ]
+    for fragment, expected_paths in filters:
+        kept = shown_rows(fragment)
+        check(kept == expected_paths, "filter %s shows %r, expected %r" % (fragment, kept, expected_paths))
+    return index, rows
+
+
+def check_pages(browser, report, index):
+    """Each page: title, heading, steps; the marks, hidden text, a GBK name."""
+    pages = {}
+    hrefs = [attributes["href"] for attributes, text in index.anchors if attributes["href"].startswith("pages/")]
+    looked = [name for name in NAMES if SUBMISSIONS[name][1] != "clean" or SUBMISSIONS[name][2]]
+    check(len(hrefs) == len(looked), "pages: %r" % hrefs)
+    for position, (name, href) in enumerate(zip(looked, hrefs)):
+        path = os.path.join(report, href)
+        page = Document(browser.dom(path))
+        pages[name] = (path, page)
+        status = SUBMISSIONS[name][1]
+        check(page.title == "%s: %s – answer-audit" % (shown_path(name), status),
+              "the page's title names the submission and its status: %r" % page.title)
+        check(page.h1 == "%s %s" % (shown_path(name), status), "the heading: %r" % page.h1)
+        # Steps to the previous and next submission to look at, at the top
+        # and the bottom; none before the first nor after the last.
+        previous = [os.path.basename(hrefs[position - 1])] * 2 if position > 0 else []
+        following = [os.path.basename(hrefs[position + 1])] * 2 if position + 1 < len(hrefs) else []
+        check(page.links("prev") == previous and page.links("next") == following,
+              "%s: steps %r and %r, expected %r and %r" % (href, page.links("prev"), page.links("next"),
+                                                           previous, following))
+        check(any("j" in keys and "k" in keys for keys in page.of("keys")), "the keys are shown: %r" % page.of("keys"))
+        scripts = [attributes for tag, attributes in page.elements if tag == "script"]
+        check(scripts == [{"src": "../page.js"}], "the page runs only the report's own script: %r" % scripts)
+        check(not any(tag == "img" for tag, _ in page.elements), "no image element was injected")
+
+    # The keys follow the steps; with a modifier, a key is the browser's.
+    middle = os.path.join(report, hrefs[1])
+    with open(middle, encoding="utf-8") as stream:
+        middle_page = stream.read()
+    titles = {"prev": pages[looked[0]][1].title, "next": pages[looked[2]][1].title,
+              "index": "answer-audit report", "none": pages[looked[1]][1].title}
+    for key, modifier, goes in [("j", "", "next"), ("n", "", "next"), ("k", "", "prev"), ("p", "", "prev"),
+                                ("i", "", "index"), ("j", "ctrlKey", "none"), ("x", "", "none")]:
+        press = ("<script>setTimeout(function () { document.dispatchEvent(new KeyboardEvent('keydown', "
+                 "{key: '%s', bubbles: true%s})); }, 0);</script>" % (key, (", %s: true" % modifier) if modifier else ""))
+        pressed = os.path.join(report, "pages", "pressed.html")
+        with open(pressed, "w", encoding="utf-8") as out:
+            out.write(middle_page.replace("</body>", press + "</body>"))
+        title = Document(browser.dom(pressed, settle=True)).title
+        check(title == titles[goes], "%s%s on a page goes to %r, expected %r" % (modifier + "+" if modifier else "", key, title, titles[goes]))
+    os.remove(pressed)
+
+    # A full-width colon that became a colon and a blank: the changed
+    # characters, whole, on both sides.
+    _, colon = pages[b"g-colon.c"]
+    check(colon.of("del") == ["："] and colon.of("ins") == [": "],
+          "the colon's marks: %r, %r" % (colon.of("del"), colon.of("ins")))
+    check(colon.of("sp") == [" "], "the blank of the change is shown: %r" % colon.of("sp"))
+    # Only a blank taken out.
+    _, blank = pages[b"h-blank.c"]
+    check(blank.of("del") == [" "] and blank.of("ins") == [] and blank.of("sp") == [" "],
+          "the blank's marks: %r, %r" % (blank.of("del"), blank.of("ins")))
+    changed_line = [cells for attributes, cells in blank.rows if len(cells) == 4 and "return" in cells[1]]
+    check(changed_line and changed_line[0][1] == "    return 0;" and changed_line[0][3] == "    return0;",
+          "the lines keep their text: %r" % changed_line)
+
+    # Hidden text on its line, in its own style, after the word of what hid it.
+    _, hidden = pages[b"i-nul.c"]
+    check(hidden.of("hider") == ["NUL"] and hidden.of("hidden-text")[-1:] == ["return 1060;"],
+          "the hidden text: %r, %r" % (hidden.of("hider"), hidden.of("hidden-text")))
+    hidden_rows = [cells for attributes, cells in hidden.rows if len(cells) == 3 and cells[0] == "9"]
+    check(hidden_rows == [["9", "a NUL", "    return 0;NULreturn 1060;"]], "on its line: %r" % hidden_rows)
+    # A violation's line with text hidden after a NUL: the same marks there.
+    _, long_hidden = pages[b"l-nul-long.c"]
+    violation_rows = [cells for attributes, cells in long_hidden.rows if len(cells) == 3 and "x" * 40 in cells[2]]
+    check(len(violation_rows) == 2 and all(cells[2] == "    " + "x" * 40 + ";NULhidden();" for cells in violation_rows),
+          "the line in the violations and in the hidden text: %r" % violation_rows)
+    check(long_hidden.of("hider") == ["NUL", "NUL"] and long_hidden.of("hidden-text") == ["hidden();", "hidden();"],
+          "hidden text marked on both: %r %r" % (long_hidden.of("hider"), long_hidden.of("hidden-text")))
+
+    # The hostile submission's text shows as text; nothing ran.
+    hostile_path, hostile = pages[b"d-hostile.c"]
+    diff_rows = [cells for attributes, cells in hostile.rows if len(cells) == 4]
+    changed = [cells for cells in diff_rows if "pwned" in cells[3]]
+    check(len(changed) == 1, "the hostile line shows once: %r" % diff_rows)
+    check(changed[0][3] == HOSTILE_LINE, "shown as text: %r" % changed[0][3])
+    check(hostile.of("ins") == [HOSTILE_LINE[len("    return 0;"):]], "the added text marked: %r" % hostile.of("ins"))
+    # Side by side: the template's line 10, the submission's own line 9
+    # (one region line of code where the template has two empty ones),
+    # line 10 of the masked copy.
+    check(changed[0][0] == "10" and changed[0][1] == "    return 0;", "the template's side: %r" % changed[0])
+    check(changed[0][2] == "910", "the submission's numbers, own and masked: %r" % changed[0][2])
+    context = diff_rows[0]
+    check(context[1] == "    " + HOLDER and context[3] == "    " + HOLDER, "the common line before: %r" % context)
+
+    # Chinese as characters, and a byte that is not GBK shown, not lost.
+    _, changed_page = pages[b"c-changed.c"]
+    texts = [cells[1] + "|" + cells[3] for attributes, cells in changed_page.rows if len(cells) == 4]
+    check("/* 考试题目：求和 */|/* 考试题目：求积 */" in texts, "Chinese lines side by side: %r" % texts)
+    check(changed_page.of("del") == ["和"] and changed_page.of("ins") == ["积"], "one character changed: %r %r"
+          % (changed_page.of("del"), changed_page.of("ins")))
+    _, bad_page = pages[b"e-not-gbk.c"]
+    bad = [cells[3] for attributes, cells in bad_page.rows if len(cells) == 4 and "return" in cells[3]]
+    check(bad == ["    return 0; /* \\xff */"], "the invalid byte as \\xff: %r" % bad)
+    return pages, hostile_path
+
+
+def check_filter_speed(browser, tool, directory, screenshots):
+    """10,000 rows: each filter applied and laid out in under half a second."""
+    os.mkdir("many")
+    kinds = [(answer(), "clean"), (answer(title="/* 考试题目：求积 */"), "changed"),
+             (answer(region="a();\nb();\nc();\n"), "limits"),
+             (answer().replace(b"int main(void)\n", b"int main(void)\r\n"), "clean")]
+    for room in range(100):
+        os.mkdir(os.path.join("many", "room-%03d" % room))
+        for seat in range(100):
+            number = room * 100 + seat
+            content = kinds[0][0] if number % 10 else kinds[number // 10 % 4][0]
+            with open(os.path.join("many", "room-%03d" % room, "seat-%03d.c" % seat), "wb") as out:
+                out.write(content)
+    audit(tool, ["template.c", "many", "--html", "many-report"], 1)
+    index_path = os.path.join(directory, "many-report", "index.html")
+    with open(index_path, encoding="utf-8") as stream:
+        page = stream.read()
+    # Each step sets the three filters and tells of the change as a person's
+    # choice would; the time includes the layout it asks for.
+    timing = """<script>
+(function () {
+  var times = {};
+  var status = document.getElementById('status-filter'), flag = document.getElementById('flag-filter');
+  var path = document.getElementById('path-filter'), shown = document.getElementById('shown');
+  document.body.offsetHeight;
+  [['needs a look', 'look', '', ''], ['a flag', 'look', 'mixed-line-ends', ''],
+   ['a path as well', 'look', 'mixed-line-ends', 'room-000/'], ['a status alone', 'changed', '', ''],
+   ['all again', '', '', '']].forEach(function (step) {
+    var start = performance.now();
+    status.value = step[1];
+    flag.value = step[2];
+    path.value = step[3];
+    status.dispatchEvent(new Event('change'));
+    document.body.offsetHeight;
+    times[step[0]] = [performance.now() - start, shown.textContent];
+  });
+  // Sorted by violations, most first (the second click): the rows over
+  // their limits come first, every row still there.
+  var violations = document.getElementById('submissions').tHead.rows[0].cells[1];
+  var start = performance.now();
+  violations.click();
+  violations.click();
+  document.body.offsetHeight;
+  var rows = document.getElementById('submissions').tBodies[0].rows;
+  times['sorted twice'] = [performance.now() - start, rows.length + ' rows, the first ' +
+                           rows[0].cells[0].textContent + ', the last ' + rows[rows.length - 1].cells[0].textContent];
+  var out = document.createElement('pre');
+  out.id = 'timing';
+  out.textContent = JSON.stringify(times);
+  document.body.appendChild(out);
+})();
+</script>
+"""
+    timed_path = os.path.join(directory, "many-report", "timed.html")
+    with open(timed_path, "w", encoding="utf-8") as out:
+        out.write(page.replace("</body>", timing + "</body>"))
+    document = Document(browser.dom(timed_path))
+    check(document.of("pre"), "the timing script ran")
+    times = json.loads(document.of("pre")[-1])
+    check(len(times) == 6, "every step timed: %r" % times)
+    sorted_twice = times.pop("sorted twice")
+    check(sorted_twice[1] == "10000 rows, the first limits, the last clean", "sorted: %r" % sorted_twice[1])
+    # Every tenth file is one of four kinds in turn: clean, changed, limits,
+    # clean with mixed line ends; room-000 holds two of the last.
+    expected = {"needs a look": "750 of 10000 shown", "a flag": "250 of 10000 shown",
+                "a path as well": "2 of 10000 shown", "a status alone": "250 of 10000 shown",
+                "all again": "10000 of 10000 shown"}
+    for name, (milliseconds, shown) in times.items():
+        check(shown == expected[name], "%s: %r, expected %r" % (name, shown, expected[name]))
+        check(milliseconds < 500, "filtering 10,000 rows by %s took %.0f ms" % (name, milliseconds))
+    print("filtering 10,000 rows in Chromium: " + ", ".join("%s %.0f ms" % (name, value[0])
+                                                           for name, value in times.items())
+          + "; sorting them twice %.0f ms" % sorted_twice[0])
+    browser.screenshot(index_path, os.path.join(screenshots, "html-report-10000.png"), "1100,700")
 
 
 def main():
@@ -131,64 +419,20 @@ def main():
         with open("template.c", "wb") as out:
             out.write(TEMPLATE.encode("gbk"))
         os.mkdir("subs")
-        for name, (content, _) in SUBMISSIONS.items():
-            with open(os.path.join("subs", name), "wb") as out:
+        for name, (content, _, _) in SUBMISSIONS.items():
+            with open(os.path.join(b"subs", name), "wb") as out:
                 out.write(content)
         audit(tool, ["template.c", "subs", "--html", "report", "-j", "1"], 1)
         report = os.path.join(directory, "report")
 
-        # The index: a row per submission in path order, status as a word.
-        index = Document(browser.dom(os.path.join(report, "index.html")))
-        check(index.title == "answer-audit report", "the index's title: %r" % index.title)
-        rows = [row for row in index.rows if row[0].get("class", "").startswith("status-")]
-        names = sorted(SUBMISSIONS)
-        check(len(rows) == len(names), "%d rows for %d submissions" % (len(rows), len(names)))
-        for name, (attributes, cells) in zip(names, rows):
-            check(cells[0] == SUBMISSIONS[name][1], "%s: status %r" % (name, cells[0]))
-            check(attributes["class"] == "status-" + SUBMISSIONS[name][1], "%s: the row's class" % name)
-            check(cells[5] == "subs/" + name, "%s: the path cell shows %r" % (name, cells[5]))
-        links = [attributes.get("href") for tag, attributes in index.elements if tag == "a"]
-        check(all(link.startswith("pages/") and link.endswith(".html") for link in links),
-              "links stay inside the report: %r" % links)
-        check(len(links) == 4, "a page for each submission to look at: %r" % links)
-
-        # The hostile submission's page: its text shows as text, nothing ran.
-        page_of = dict((cells[5], attributes) for attributes, cells in rows)
-        hostile_page = os.path.join(report, links[2])
-        page_text = browser.dom(hostile_page)
-        page = Document(page_text)
-        check(page.title == "subs/d-hostile.c – answer-audit", "the page's title: %r" % page.title)
-        check(not any(tag == "img" for tag, _ in page.elements), "no image element was injected")
-        check(sum(1 for tag, _ in page.elements if tag == "script") == 0, "no script on a page")
-        diff_rows = [cells for attributes, cells in page.rows if len(cells) == 4]
-        changed = [cells for cells in diff_rows if "pwned" in cells[3]]
-        check(len(changed) == 1, "the hostile line shows once: %r" % diff_rows)
-        check(changed[0][3] == HOSTILE_LINE, "shown as text: %r" % changed[0][3])
-        # Side by side: the template's line 10, the submission's own line 9
-        # (one region line of code where the template has two empty ones),
-        # line 10 of the masked copy.
-        check(changed[0][0] == "10" and changed[0][1] == "    return 0;", "the template's side: %r" % changed[0])
-        check(changed[0][2] == "910", "the submission's numbers, own and masked: %r" % changed[0][2])
-        context = diff_rows[0]
-        check(context[1] == "    " + HOLDER and context[3] == "    " + HOLDER,
-              "the common line before: %r" % context)
-
-        # Chinese as characters, and a byte that is not GBK shown, not lost.
-        changed_page = Document(browser.dom(os.path.join(report, links[1])))
-        texts = [cells[1] + "|" + cells[3] for attributes, cells in changed_page.rows if len(cells) == 4]
-        check("/* 考试题目：求和 */|/* 考试题目：求积 */" in texts, "Chinese lines side by side: %r" % texts)
-        bad_page = Document(browser.dom(os.path.join(report, links[3])))
-        bad = [cells[3] for attributes, cells in bad_page.rows if len(cells) == 4 and "return" in cells[3]]
-        check(bad == ["    return 0; /* \\xff */"], "the invalid byte as \\xff: %r" % bad)
-
-        # The index with scripts: the hostile file name is text, the title stands.
-        check("f-\"quoted\" 'name' <b>x<i> javascript:alert(1).c" in [cells[5][5:] for _, cells in rows],
-              "the odd file name shows as text")
-        check(not any(tag == "b" for tag, _ in index.elements), "no element from a file name")
+        index, rows = check_index(browser, report)
+        pages, hostile_path = check_pages(browser, report, index)
 
         browser.screenshot(os.path.join(report, "index.html"),
-                           os.path.join(screenshots, "html-report-index.png"), "1100,520")
-        browser.screenshot(hostile_page, os.path.join(screenshots, "html-report-page.png"), "1100,900")
+                           os.path.join(screenshots, "html-report-index.png"), "1100,1100")
+        browser.screenshot(hostile_path, os.path.join(screenshots, "html-report-page.png"), "1100,900")
+        browser.screenshot(pages[b"g-colon.c"][0], os.path.join(screenshots, "html-report-marks.png"), "1100,760")
+        browser.screenshot(pages[b"i-nul.c"][0], os.path.join(screenshots, "html-report-hidden.png"), "1100,600")
 
         # The folder: written again where it holds a report, refused where it
         # holds anything else, which stays untouched.
@@ -215,6 +459,8 @@ def main():
         audit(tool, ["template.c", "subs", "--html", "one", "-j", "1"], 1)
         audit(tool, ["template.c", "subs", "--html", "four", "-j", "4"], 1)
         check(files("one") == files("four"), "the report depends on -j")
+
+        check_filter_speed(browser, tool, directory, screenshots)
     print("report rendered and checked in Chromium; screenshots in " + screenshots)
 
 

@@ -225,6 +225,34 @@ const char* flagName(FlagKind kind) {
     return "?";
 }
 
+const char* flagMeaning(FlagKind kind) {
+    switch (kind) {
+    case FlagKind::kNul:
+        return "A NUL byte: the examinee's tool stops reading its line there, so what follows on that "
+               "line is neither checked nor shown to the examinee; code can hide there.";
+    case FlagKind::kControlZ:
+        return "A Ctrl-Z followed by more bytes: the examinee's tool takes it for the end of the file, so "
+               "everything after it goes unchecked.";
+    case FlagKind::kLongLine:
+        return "A line over 998 bytes: the examinee's tool reads it in pieces, each counted as a line, so "
+               "its line numbers and lengths are not an editor's.";
+    case FlagKind::kInvalidGbk:
+        return "Bytes that are no GBK characters: the file is damaged or partly in another encoding, and "
+               "the exam system may show them garbled.";
+    case FlagKind::kUtf8:
+        return "The file reads as UTF-8, not GBK: an editor re-saved it, so its Chinese text is in other "
+               "bytes than the template's.";
+    case FlagKind::kByteOrderMark:
+        return "A UTF-8 byte-order mark: three bytes before the first line that an editor does not show "
+               "but the exam system reads.";
+    case FlagKind::kMixedLineEnds:
+        return "CR LF and LF line ends in one file: text pasted from elsewhere or edited with another tool.";
+    case FlagKind::kEmpty:
+        return "The file has no bytes at all: nothing was handed in, or the file was emptied.";
+    }
+    return "";
+}
+
 std::vector<Flag> findFlags(std::string_view raw) {
     std::vector<Flag> flags;
     if (raw.empty()) {

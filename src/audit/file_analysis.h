@@ -32,6 +32,15 @@ struct Flag {
 // The flag's name in reports: "nul", "ctrl-z", "long-line", ...
 const char* flagName(FlagKind kind);
 
+// What a flag means and why it matters, in a sentence: the one wording of
+// it for every report.
+const char* flagMeaning(FlagKind kind);
+
+// Every flag, in the order reports list them.
+constexpr FlagKind kEveryFlag[] = {FlagKind::kNul,         FlagKind::kControlZ, FlagKind::kLongLine,
+                                   FlagKind::kInvalidGbk,  FlagKind::kUtf8,     FlagKind::kByteOrderMark,
+                                   FlagKind::kMixedLineEnds, FlagKind::kEmpty};
+
 // A violation as the examinee's tool prints it.
 struct CheckViolation {
     int32_t line;

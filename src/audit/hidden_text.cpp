@@ -11,11 +11,15 @@ bool holdsMore(std::string_view bytes) {
     return bytes.find_first_not_of(std::string_view(" \t\r\n\0\x1a", 6)) != std::string_view::npos;
 }
 
-// Keeps a hidden line, its bytes taken from charge.
-bool add(FlagKind by, int line, std::string_view bytes, MemoryCharge* charge,
-         std::vector<HiddenLine>* hidden) {
-    if (!charge->take(vectorBytes<HiddenLine>(1) + stringBytes(bytes.size()))) return false;
-    hidden->push_back({by, line, std::string(bytes)});
+// Keeps a hidden line, its bytes and the line's bytes before them taken
+// from charge; before is null on a line wholly hidden.
+bool add(FlagKind by, int line, std::string_view bytes, const std::string_view* before,
+         MemoryCharge* charge, std::vector<HiddenLine>* hidden) {
+    size_t beforeSize = before != nullptr ? before->size() : 0;
+    if (!charge->take(vectorBytes<HiddenLine>(1) + stringBytes(bytes.size()) + stringBytes(beforeSize)))
+        return false;
+    hidden->push_back({by, line, std::string(bytes),
+                       before != nullptr ? std::string(*before) : std::string(), before != nullptr});
     return true;
 }
 
@@ -28,8 +32,9 @@ bool addHiddenAfterNul(const FileAnalysis& analysis, MemoryCharge* charge,
         if (nul == std::string_view::npos) continue;
         std::string_view rest = piece.substr(nul + 1);
         if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+        std::string_view before = piece.substr(0, nul);
         if (holdsMore(rest) &&
-            !add(FlagKind::kNul, analysis.sourceLineOfPassLine(line), rest, charge, hidden))
+            !add(FlagKind::kNul, analysis.sourceLineOfPassLine(line), rest, &before, charge, hidden))
             return false;
     }
     return true;
@@ -41,12 +46,18 @@ bool addHiddenAfterControlZ(std::string_view raw, MemoryCharge* charge,
     size_t controlZ = raw.find('\x1a');
     if (controlZ == std::string_view::npos) return true;
     int line = 1 + static_cast<int>(std::count(raw.begin(), raw.begin() + controlZ, '\n'));
+    const size_t newlineBefore = controlZ == 0 ? std::string_view::npos : raw.rfind('\n', controlZ - 1);
+    const size_t lineStart = newlineBefore == std::string_view::npos ? 0 : newlineBefore + 1;
+    const std::string_view before = raw.substr(lineStart, controlZ - lineStart);
+    const int controlZLine = line;
     std::string_view rest = raw.substr(controlZ + 1);
     while (!rest.empty()) {
         size_t newline = rest.find('\n');
         std::string_view bytes = rest.substr(0, newline);
         if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-        if (holdsMore(bytes) && !add(FlagKind::kControlZ, line, bytes, charge, hidden)) return false;
+        if (holdsMore(bytes) &&
+            !add(FlagKind::kControlZ, line, bytes, line == controlZLine ? &before : nullptr, charge, hidden))
+            return false;
         if (newline == std::string_view::npos) break;
         rest.remove_prefix(newline + 1);
         ++line;

@@ -14,6 +14,11 @@ struct HiddenLine {
     FlagKind by;        ///< what hid them: kNul or kControlZ
     int line;           ///< the line in the file, as an editor counts it
     std::string bytes;  ///< the hidden bytes, without the line's end
+    /// The bytes of the line before the one that hid them, which the check
+    /// sees: where a NUL hid them, or on the Ctrl-Z's own line; empty on
+    /// the later lines a Ctrl-Z hides (hiderOnLine false).
+    std::string before;
+    bool hiderOnLine = false;  ///< the NUL or Ctrl-Z stands on this line, after before
 };
 
 // The hidden stretches of a file whose bytes hold more than blanks, line

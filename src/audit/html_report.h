@@ -1,23 +1,16 @@
 // The report as a folder of web pages that open from disk in any browser,
 // offline: index.html with a row per submission, and a page for each
 // submission that needs a look, its differences side by side with the
-// template's.
+// template's, with steps from each such page to the one before and after.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audit/html_index.h"
+#include "audit/html_page.h"
 #include "audit/reports.h"
-#include "audit/template_check.h"
-
-// What index.html says about the run.
-struct HtmlRunInfo {
-    std::string templatePath;
-    std::vector<TemplateFinding> templateProblems;
-    std::string date;     ///< when the run started, local time
-    std::string version;  ///< the tool's
-};
 
 class ReportFolder;
 
@@ -26,25 +19,26 @@ public:
     // Writes into the folder's work path, noting each file written.
     HtmlReport(ReportFolder* folder, HtmlRunInfo info);
     ~HtmlReport() override;
+    // A page is written once the next submission to look at is known (or
+    // the report finishes): until then it is the one page kept.
     void add(const SubmissionResult& result) override;
-    // Writes index.html; returns false with *error set when a page or the
-    // index could not be written whole.
+    // Writes the last page and index.html; returns false with *error set
+    // when a file could not be written whole.
     bool finish(std::string* error);
 
 private:
-    struct Row;
+    struct Pending {
+        PageLink link;
+        PageParts parts;
+    };
     bool write(const std::string& name, const std::string& content);
+    // Writes the kept page with its steps, next being the page after it.
+    void writePending(const PageLink* next);
 
     ReportFolder* folder_;
     HtmlRunInfo info_;
-    std::vector<Row> rows_;
+    std::vector<IndexRow> rows_;
+    std::unique_ptr<PageLink> previous_;  ///< the page written before the kept one
+    std::unique_ptr<Pending> pending_;    ///< the page waiting for its next step
     std::string failure_;
 };
-
-// Text escaped for HTML, in content and in attribute values alike.
-std::string escapeHtml(std::string_view utf8);
-
-// A line of a file (GBK, or UTF-8 where the file reads so) as HTML: tabs
-// expanded to columns of eight, control bytes as their pictures, bytes that
-// do not convert as \xNN in their own style, everything escaped.
-std::string lineAsHtml(std::string_view bytes, bool utf8File);

@@ -121,6 +121,19 @@ const char* statusName(Status status) {
     return "?";
 }
 
+const char* statusMeaning(Status status) {
+    switch (status) {
+    case Status::kClean: return "No violation and no change to the fixed text: nothing to look at, unless it has flags.";
+    case Status::kLimits: return "Code in a marked place breaks its limits, exactly as the examinee's tool reports it.";
+    case Status::kChanged: return "The fixed text differs from the template's; a block that differs only in encoding is marked so.";
+    case Status::kLimitsAndChanged: return "Both: limits broken and fixed text changed.";
+    case Status::kHidden: return "Bytes the examinee's tool never sees hold code or text: this outranks every other finding.";
+    case Status::kUnreadable: return "The file could not be read, or is too large for the memory given: the reason says which.";
+    case Status::kSkipped: return "Not a submission (another kind of file, a masked copy, a link): the reason says why.";
+    }
+    return "";
+}
+
 size_t SubmissionResult::encodingOnlyBlocks() const {
     size_t count = 0;
     for (const ReportedBlock& block : differences) count += block.encodingOnly;

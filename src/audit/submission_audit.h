@@ -22,6 +22,9 @@ constexpr int kStatusCount = static_cast<int>(Status::kSkipped) + 1;
 // "unreadable", "skipped".
 const char* statusName(Status status);
 
+// What a status means for the staff, in a sentence.
+const char* statusMeaning(Status status);
+
 // A violation with the submission's line it is about.
 struct ReportedViolation {
     int32_t line;          ///< as the examinee's tool numbers it (its message says so too)
