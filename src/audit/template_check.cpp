@@ -330,7 +330,8 @@ private:
             else if (flag.kind == FlagKind::kControlZ)
                 problem(flag.line, "a Ctrl-Z byte: what follows it is invisible to the check");
             else if (flag.kind == FlagKind::kLongLine)
-                problem(flag.line, "a line over 998 bytes: the check reads it in pieces");
+                problem(flag.line, "a line over " + std::to_string(kLineReadLimit) +
+                                       " bytes: the check reads it in pieces");
         }
     }
 
