@@ -121,6 +121,10 @@ struct Collected {
     FileAnalysis* analysis;
     MemoryCharge* charge;
     std::vector<LineRead> reads;  ///< reserved for every line beforehand
+    int32_t places = 0;           ///< marked places met so far
+    int32_t regionPlace = -1;     ///< the place of the region open, if any
+    int32_t slotPlace = -1;       ///< the place of the last slot marker
+    size_t codeBytes = 0;         ///< of code kept so far
 };
 
 void collectViolation(void* context, int32_t line, const char* message, size_t length) {
@@ -144,12 +148,46 @@ void collectMarker(void* context, const MarkerEvent* event) {
     collected->analysis->markers.push_back({event->kind, event->lineNumber, 0, event->clauseValues,
                                             {event->limits[0], event->limits[1]},
                                             event->emptyLinesWritten});
+    switch (event->kind) {
+    case kRegionBeginLine: collected->regionPlace = collected->places++; break;
+    case kLineSlotMarker:
+    case kInlineSlotLine: collected->slotPlace = collected->places++; break;
+    case kRegionEndLine: collected->regionPlace = -1; break;
+    case kEndMarkerLine: break;
+    }
+}
+
+// Keeps the examinee's code with its place; a line the pass reads in
+// pieces arrives as several events of one line number, joined here.
+void collectCode(void* context, const CodeEvent* event) {
+    Collected* collected = static_cast<Collected*>(context);
+    FileAnalysis* analysis = collected->analysis;
+    int32_t place = event->kind == kRegionCode ? collected->regionPlace : collected->slotPlace;
+    assert(place >= 0);
+    size_t length = event->length;
+    while (length > 0 && (event->text[length - 1] == ' ' || event->text[length - 1] == '\t'))
+        --length;
+    if (collected->codeBytes + length > kMostCodeKept) {
+        analysis->codeCut = true;
+        return;
+    }
+    bool joined = !analysis->code.empty() && analysis->code.back().passLine == event->lineNumber &&
+                  analysis->code.back().place == place;
+    if (!collected->charge->take((joined ? 0 : vectorBytes<CodeLine>(1)) + stringBytes(length) + length))
+        return;
+    collected->codeBytes += length;
+    if (joined)
+        analysis->code.back().text.append(event->text, length);
+    else
+        analysis->code.push_back(
+            {place, event->kind, event->lineNumber, 0, std::string(event->text, length)});
 }
 
 // Runs the pass over analysis->text, with fixed forms everywhere.
-bool runObservedPass(PassBuffers* buffers, Collected* collected) {
+bool runObservedPass(PassBuffers* buffers, Collected* collected, bool withCode) {
     FileAnalysis* analysis = collected->analysis;
-    PassObserver observer = {collected, collectViolation, collectLineRead, collectMarker, nullptr};
+    PassObserver observer = {collected, collectViolation, collectLineRead, collectMarker,
+                             withCode ? collectCode : nullptr};
     FormSink sink = {&analysis->form, collected->charge};
     openTextInputFromMemory(&buffers->input, analysis->text.data(), analysis->text.size());
     openSinkOutput(&buffers->output, appendToForm, &sink);
@@ -258,7 +296,7 @@ std::string_view FileAnalysis::sourceLineText(int line) const {
 }
 
 AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
-                            FileAnalysis* analysis) {
+                            FileAnalysis* analysis, bool withCode) {
     *analysis = FileAnalysis();
     // Offsets of 32 bits for every line.
     if (raw.size() >= UINT32_MAX) return AnalysisOutcome::kTooLarge;
@@ -277,12 +315,13 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     analysis->textLineStarts = lineStartsOf(analysis->text);
     Collected collected = {analysis, charge, {}};
     collected.reads.reserve(static_cast<size_t>(mostReads));
-    if (!runObservedPass(buffers, &collected)) return AnalysisOutcome::kTooLarge;
+    if (!runObservedPass(buffers, &collected, withCode)) return AnalysisOutcome::kTooLarge;
     analysis->passLineStarts.reserve(collected.reads.size());
     for (const LineRead& read : collected.reads)
         if (read.textOffset != UINT32_MAX) analysis->passLineStarts.push_back(read.textOffset);
     for (MarkedLine& marker : analysis->markers)
         marker.sourceLine = analysis->sourceLineOfPassLine(marker.line);
+    for (CodeLine& line : analysis->code) line.sourceLine = analysis->sourceLineOfPassLine(line.passLine);
     const uint64_t formLines =
         static_cast<uint64_t>(std::count(analysis->form.begin(), analysis->form.end(), '\n')) + 1;
     if (!charge->take(sizeof(FormLine) * formLines + vectorBytes<bool>(analysis->passLines + 2) * 2))

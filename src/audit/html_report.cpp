@@ -179,13 +179,6 @@ std::string expandTabs(std::string_view bytes) {
     return expanded;
 }
 
-std::string pathAsHtml(const std::string& path) {
-    std::string html;
-    decodeUtf8(
-        decodedPath(path), [&](std::string_view text) { appendVisible(&html, text); },
-        [&](unsigned char byte) { appendBadByte(&html, byte); });
-    return html;
-}
 
 // A path as the plain text a title holds: no markup, every byte that is no
 // character as U+FFFD, control bytes as their pictures.
@@ -231,19 +224,6 @@ std::string flagExplanation(FlagKind kind) {
     return "";
 }
 
-bool writeFile(const fs::path& path, const std::string& shownName, const std::string& content,
-               std::string* failure) {
-    FILE* file = fopen(path.string().c_str(), "wb");
-    bool written = file != nullptr && fwrite(content.data(), 1, content.size(), file) == content.size();
-    int cause = errno;
-    if (file != nullptr && fclose(file) != 0) {
-        if (written) cause = errno;
-        written = false;
-    }
-    if (!written && failure->empty())
-        *failure = "cannot write " + shownName + ": " + errorText(cause);
-    return written;
-}
 
 // The cells of one line of a block, number and text.
 std::string lineCells(const ReportedLine* line, bool submission, bool changed, bool utf8File) {
@@ -400,6 +380,28 @@ struct HtmlReport::Row {
     std::string note;  ///< why it is skipped or unreadable, or that only the encoding differs
 };
 
+bool writeReportFile(const fs::path& path, const std::string& shownName, const std::string& content,
+               std::string* failure) {
+    FILE* file = fopen(path.string().c_str(), "wb");
+    bool written = file != nullptr && fwrite(content.data(), 1, content.size(), file) == content.size();
+    int cause = errno;
+    if (file != nullptr && fclose(file) != 0) {
+        if (written) cause = errno;
+        written = false;
+    }
+    if (!written && failure->empty())
+        *failure = "cannot write " + shownName + ": " + errorText(cause);
+    return written;
+}
+
+std::string pathAsHtml(const std::string& path) {
+    std::string html;
+    decodeUtf8(
+        decodedPath(path), [&](std::string_view text) { appendVisible(&html, text); },
+        [&](unsigned char byte) { appendBadByte(&html, byte); });
+    return html;
+}
+
 std::string escapeHtml(std::string_view utf8) {
     std::string html;
     appendEscaped(&html, utf8);
@@ -425,7 +427,7 @@ HtmlReport::HtmlReport(ReportFolder* folder, HtmlRunInfo info)
 
 bool HtmlReport::write(const std::string& name, const std::string& content) {
     folder_->wrote(name);
-    return writeFile(fs::path(folder_->workPath()) / name,
+    return writeReportFile(fs::path(folder_->workPath()) / name,
                      (fs::path(folder_->destination()) / name).string(), content, &failure_);
 }
 

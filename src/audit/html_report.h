@@ -4,6 +4,7 @@
 // template's.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ private:
 
 // Text escaped for HTML, in content and in attribute values alike.
 std::string escapeHtml(std::string_view utf8);
+
+// Writes content whole to path; where it cannot, sets *failure (when
+// empty) to a message naming shownName and returns false.
+bool writeReportFile(const std::filesystem::path& path, const std::string& shownName,
+                     const std::string& content, std::string* failure);
+
+// A path as HTML: decoded as people read it (decodedPath), control
+// bytes as their pictures, bytes that are no character as \xNN.
+std::string pathAsHtml(const std::string& path);
 
 // A line of a file (GBK, or UTF-8 where the file reads so) as HTML: tabs
 // expanded to columns of eight, control bytes as their pictures, bytes that
