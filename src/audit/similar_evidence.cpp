@@ -204,7 +204,7 @@ double evidenceKindWeight(EvidenceKind kind) {
     case EvidenceKind::kStatementPair: return 0.5;
     case EvidenceKind::kSequence: return 1.0;
     case EvidenceKind::kWholeAnswer: return 2.0;
-    case EvidenceKind::kFixedText: return 2.0;
+    case EvidenceKind::kFixedText: return 4.0;
     case EvidenceKind::kName: return 0.5;
     }
     return 0.0;

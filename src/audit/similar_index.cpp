@@ -8,12 +8,14 @@
 
 namespace {
 
-// The weight shared in one place at which its strength is half its share.
+// The weight shared in one place at which its strength is half its share:
+// a change to the fixed text that two made alike needs less company.
 constexpr double kConvincingWeight = 4.0;
+constexpr double kConvincingFixedText = 2.0;
 // The most one place can say on its own: one copied place never decides a
 // pair; names and constants alone say little.
 constexpr double kMostOfACodePlace = 0.8;
-constexpr double kMostOfFixedText = 0.6;
+constexpr double kMostOfFixedText = 0.9;
 constexpr double kMostOfNames = 0.25;
 
 double placeCap(int32_t place) {
@@ -49,11 +51,12 @@ bool survivesRenaming(EvidenceKind kind) { return kind != EvidenceKind::kStateme
 // side's evidence it makes up, tempered by how much there is of it.
 // robust is the part of shared that survives renaming, which the totals
 // count.
-double strengthOf(double shared, double robust, double totalA, double totalB) {
+double strengthOf(int32_t place, double shared, double robust, double totalA, double totalB) {
     double smaller = std::min(totalA, totalB);
     if (shared <= 0 || smaller <= 0) return 0;
     double share = std::min(1.0, robust / smaller);
-    return share * shared / (shared + kConvincingWeight);
+    double convincing = place == kFixedTextPlace ? kConvincingFixedText : kConvincingWeight;
+    return share * shared / (shared + convincing);
 }
 
 struct Contribution {
@@ -103,7 +106,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& a, const Submissi
     std::vector<PlaceMatch> places;
     for (auto& entry : byPlace) {
         PlaceMatch& match = entry.second;
-        match.strength = strengthOf(match.shared, robust[match.place], totalIn(totalsA, match.place),
+        match.strength = strengthOf(match.place, match.shared, robust[match.place], totalIn(totalsA, match.place),
                                     totalIn(totalsB, match.place));
         std::sort(match.prints.begin(), match.prints.end(),
                   [](const SharedPrint& p, const SharedPrint& q) {
@@ -255,7 +258,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
                     if (contributions[i].robust) robust += contributions[i].weight;
                 }
                 double strength =
-                    strengthOf(shared, robust, totalIn(totals[a], place), totalIn(totals[b], place));
+                    strengthOf(place, shared, robust, totalIn(totals[a], place), totalIn(totals[b], place));
                 unexplained *= 1.0 - placeCap(place) * strength;
             }
             ++similarity.pairsScored;

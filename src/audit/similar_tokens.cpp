@@ -236,6 +236,22 @@ Piece pieceOf(const Token& token) {
 
 Piece marker(std::string_view word, int line) { return {word, word, line, false}; }
 
+// How tightly a binary operator binds: 10 for * / %, down to 1 for ||;
+// 0 for a token that is no binary operator.
+int binaryPrecedence(std::string_view op) {
+    if (op == "*" || op == "/" || op == "%") return 10;
+    if (op == "+" || op == "-") return 9;
+    if (op == "<<" || op == ">>") return 8;
+    if (op == "<" || op == ">" || op == "<=" || op == ">=") return 7;
+    if (op == "==" || op == "!=") return 6;
+    if (op == "&") return 5;
+    if (op == "^") return 4;
+    if (op == "|") return 3;
+    if (op == "&&") return 2;
+    if (op == "||") return 1;
+    return 0;
+}
+
 bool isBinaryArithmetic(std::string_view op) {
     return op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "&" ||
            op == "|" || op == "^" || op == "<<" || op == ">>";
@@ -290,22 +306,35 @@ void canonicalIncrement(std::vector<Piece>* pieces) {
     if (!samePieces(p, 0, assign + 1, left)) return;
     std::string_view op = p[assign + 1 + left].concrete;
     if (!isBinaryArithmetic(op)) return;
-    // The rest must be one operand of op, not the start of a longer sum:
-    // x = x + y * z reads x += y * z, but x = x * y + z stays.
-    bool lowest = op == "+" || op == "-" || op == "|" || op == "^" || op == "&" || op == "<<" || op == ">>";
-    if (!lowest) {
-        int level = 0;
-        for (size_t i = assign + 2 + left; i < p.size(); ++i) {
-            std::string_view text = p[i].concrete;
-            if (text == "(" || text == "[") ++level;
-            if (text == ")" || text == "]") --level;
-            if (level == 0 && (text == "+" || text == "-")) return;
+    // The rest must be one operand of op: x = x + y * z reads x += y * z,
+    // but x = x * y % z and x = x - y + z stay as they are.
+    int level = 0;
+    bool operandExpected = true;  // a sign or * there is unary
+    for (size_t i = assign + 2 + left; i < p.size(); ++i) {
+        std::string_view text = p[i].concrete;
+        if (text == "(" || text == "[") {
+            ++level;
+            operandExpected = true;
+            continue;
         }
+        if (text == ")" || text == "]") {
+            --level;
+            operandExpected = false;
+            continue;
+        }
+        if (p[i].atom) {
+            operandExpected = false;
+            continue;
+        }
+        if (level == 0 && !operandExpected && binaryPrecedence(text) > 0 &&
+            binaryPrecedence(text) <= binaryPrecedence(op))
+            return;
+        if (level == 0 && (text == "?" || text == "," || text == "=")) return;
+        operandExpected = binaryPrecedence(text) > 0 || text == "!" || text == "~";
     }
     std::vector<Piece> rewritten(p.begin(), p.begin() + static_cast<long>(left));
     rewritten.push_back(marker(compoundOf(op), p[assign].line));
     rewritten.insert(rewritten.end(), p.begin() + static_cast<long>(assign + 2 + left), p.end());
-    // x = x - 1 reads x -= 1, and then x += 1 for x = x + 1: done.
     p.swap(rewritten);
 }
 
