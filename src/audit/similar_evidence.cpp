@@ -57,9 +57,26 @@ private:
     std::vector<Fingerprint>& prints_;
 };
 
+// Whether a statement declares variables: it begins with a type.
+bool declares(const Statement& statement) {
+    static const char* const kTypes[] = {"int",   "long",     "short",  "char", "float", "double",
+                                         "bool",  "unsigned", "signed", "const", "static", "auto"};
+    for (const char* type : kTypes)
+        if (statement.concrete.front() == type) return true;
+    return false;
+}
+
+// A place's whole answer: its hash and lines; none for a place without
+// a statement.
+struct WholeAnswer {
+    int32_t place;
+    uint64_t hash;
+    int firstLine, lastLine;
+};
+
 // The fingerprints of one place's code.
 void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Prints* prints,
-                 std::vector<Token>* allTokens) {
+                 std::vector<Token>* allTokens, std::vector<WholeAnswer>* wholes) {
     std::vector<NumberedLine> numbered;
     for (const CodeLine* line : lines) numbered.push_back({line->sourceLine, line->text});
     std::vector<Token> tokens = tokenize(numbered);
@@ -88,13 +105,19 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
                         std::min(statements[i].firstLine, statements[j].firstLine),
                         std::max(statements[i].lastLine, statements[j].lastLine));
         }
-    // The whole answer: its statements in any order.
-    std::vector<uint64_t> sorted = abstractHashes;
-    std::sort(sorted.begin(), sorted.end());
-    uint64_t whole = 0x77;
-    for (uint64_t hash : sorted) whole = combine(whole, hash);
-    prints->add(whole, place, EvidenceKind::kWholeAnswer, statements.front().firstLine,
-                statements.back().lastLine);
+    // The whole answer: its statements in any order, declarations aside
+    // (a harmless line inserted is most often one).
+    std::vector<uint64_t> sorted;
+    for (size_t i = 0; i < statements.size(); ++i)
+        if (!declares(statements[i])) sorted.push_back(abstractHashes[i]);
+    if (!sorted.empty()) {
+        std::sort(sorted.begin(), sorted.end());
+        uint64_t whole = 0x77;
+        for (uint64_t hash : sorted) whole = combine(whole, hash);
+        prints->add(whole, place, EvidenceKind::kWholeAnswer, statements.front().firstLine,
+                    statements.back().lastLine);
+        wholes->push_back({place, whole, statements.front().firstLine, statements.back().lastLine});
+    }
     // Runs of tokens across statements, winnowed: in each window of
     // kWindow runs, the one of least hash.
     std::vector<uint64_t> words;
@@ -156,7 +179,13 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
     std::map<int32_t, std::vector<const CodeLine*>> byPlace;
     for (const CodeLine& line : evidence.code) byPlace[line.place].push_back(&line);
     std::vector<Token> tokens;
-    for (const auto& place : byPlace) placePrints(place.first, place.second, &prints, &tokens);
+    std::vector<WholeAnswer> wholes;
+    for (const auto& place : byPlace) placePrints(place.first, place.second, &prints, &tokens, &wholes);
+    for (size_t i = 0; i < wholes.size(); ++i)
+        for (size_t j = i + 1; j < wholes.size(); ++j)
+            prints.add(combine(combine(wholes[i].hash, static_cast<uint64_t>(wholes[i].place)),
+                               combine(wholes[j].hash, static_cast<uint64_t>(wholes[j].place))),
+                       kAnswerPairsPlace, EvidenceKind::kAnswerPair, wholes[i].firstLine, wholes[j].lastLine);
     for (const Token& token : tokens)
         if (telling(token))
             prints.add(hashText(token.text), kNamesPlace, EvidenceKind::kName, token.line, token.line);
@@ -191,6 +220,7 @@ const char* evidenceKindName(EvidenceKind kind) {
     case EvidenceKind::kStatementPair: return "statement-pair";
     case EvidenceKind::kSequence: return "sequence";
     case EvidenceKind::kWholeAnswer: return "whole-answer";
+    case EvidenceKind::kAnswerPair: return "answer-pair";
     case EvidenceKind::kFixedText: return "fixed-text";
     case EvidenceKind::kName: return "name";
     }
@@ -204,6 +234,7 @@ double evidenceKindWeight(EvidenceKind kind) {
     case EvidenceKind::kStatementPair: return 0.5;
     case EvidenceKind::kSequence: return 1.0;
     case EvidenceKind::kWholeAnswer: return 2.0;
+    case EvidenceKind::kAnswerPair: return 1.0;
     case EvidenceKind::kFixedText: return 4.0;
     case EvidenceKind::kName: return 0.5;
     }

@@ -17,13 +17,14 @@ enum class EvidenceKind : uint8_t {
     kStatementPair,     ///< two statements of one place, names set aside, in any order
     kSequence,          ///< a run of tokens, names set aside (winnowed k-grams)
     kWholeAnswer,       ///< a place's every statement, names set aside, in any order
+    kAnswerPair,        ///< the whole answers of two places together
     kFixedText,         ///< a change made to the template's fixed text
     kName,              ///< an identifier, number or string the examinee chose
 };
 constexpr int kEvidenceKinds = static_cast<int>(EvidenceKind::kName) + 1;
 
 // "statement", "renamed-statement", "statement-pair", "sequence",
-// "whole-answer", "fixed-text", "name".
+// "whole-answer", "answer-pair", "fixed-text", "name".
 const char* evidenceKindName(EvidenceKind kind);
 
 // How much one fingerprint of a kind weighs, before its rarity.
@@ -32,6 +33,9 @@ double evidenceKindWeight(EvidenceKind kind);
 // Places other than the template's marked places (numbered from 0).
 constexpr int32_t kFixedTextPlace = -1;
 constexpr int32_t kNamesPlace = -2;
+// Answers in two places together: answers that many wrote each may be a
+// rare pair, which copying all of them keeps.
+constexpr int32_t kAnswerPairsPlace = -3;
 
 struct Fingerprint {
     uint64_t key;       ///< its hash, with its kind and place mixed in

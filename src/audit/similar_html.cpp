@@ -105,6 +105,8 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
         }
         html += "</ul>\n";
     }
+    // Answers in two places: the places' own sections show their lines.
+    if (place == kAnswerPairsPlace) return html + "</section>\n";
     // Names and constants: the shared lines only, not every line twice.
     int32_t shownPlace = place;
     std::vector<std::pair<int, std::string>> linesA, linesB;
@@ -161,7 +163,8 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
     for (int32_t place : places) html += placeSection(run, pair, place, matchOf(place));
     if (!a.changed.empty() || !b.changed.empty() || matchOf(kFixedTextPlace) != nullptr)
         html += placeSection(run, pair, kFixedTextPlace, matchOf(kFixedTextPlace));
-    if (matchOf(kNamesPlace) != nullptr) html += placeSection(run, pair, kNamesPlace, matchOf(kNamesPlace));
+    for (int32_t place : {kAnswerPairsPlace, kNamesPlace})
+        if (matchOf(place) != nullptr) html += placeSection(run, pair, place, matchOf(place));
     html += "</body>\n</html>\n";
     return html;
 }

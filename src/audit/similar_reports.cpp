@@ -36,6 +36,7 @@ const char* kindWords(EvidenceKind kind) {
     case EvidenceKind::kStatementPair: return "the same two statements, in any order";
     case EvidenceKind::kSequence: return "the same run of code, names aside";
     case EvidenceKind::kWholeAnswer: return "the same whole answer, names and order aside";
+    case EvidenceKind::kAnswerPair: return "the same answers in two places together";
     case EvidenceKind::kFixedText: return "the same change to the fixed text";
     case EvidenceKind::kName: return "the same name or constant";
     }
@@ -90,6 +91,7 @@ std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& 
 std::string placeKind(const SimilarRun& run, int32_t place) {
     if (place == kFixedTextPlace) return "fixed-text";
     if (place == kNamesPlace) return "names";
+    if (place == kAnswerPairsPlace) return "answer-pairs";
     if (place < 0 || static_cast<size_t>(place) >= run.places.size()) return "extra-place";
     switch (run.places[static_cast<size_t>(place)].kind) {
     case kRegionBeginLine: return "region";
@@ -102,6 +104,7 @@ std::string placeKind(const SimilarRun& run, int32_t place) {
 std::string placeName(const SimilarRun& run, int32_t place) {
     if (place == kFixedTextPlace) return "fixed text";
     if (place == kNamesPlace) return "names and constants";
+    if (place == kAnswerPairsPlace) return "answers in two places together";
     if (place < 0 || static_cast<size_t>(place) >= run.places.size())
         return "marked place " + std::to_string(place + 1) + " (not in the template)";
     const TemplatePlace& marked = run.places[static_cast<size_t>(place)];
@@ -160,7 +163,7 @@ std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evide
         return lines;
     }
     for (const CodeLine& line : evidence.code) {
-        if (place != kNamesPlace && line.place != place) continue;
+        if (place != kNamesPlace && place != kAnswerPairsPlace && line.place != place) continue;
         if (line.sourceLine < first || line.sourceLine > last) continue;
         if (!lines.empty() && lines.back().first == line.sourceLine) continue;
         lines.push_back({line.sourceLine, line.text});

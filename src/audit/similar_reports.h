@@ -29,10 +29,11 @@ std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& 
 
 // A place in words: "region at template line 6", "line slot at template
 // line 10", "inline slot at template line 12", "fixed text", "names and
-// constants"; "marked place 9 (not in the template)" for one past them.
+// constants", "answers in two places together"; "marked place 9 (not in
+// the template)" for one past them.
 std::string placeName(const SimilarRun& run, int32_t place);
 // Its kind alone: "region", "line-slot", "inline-slot", "fixed-text",
-// "names", "extra-place".
+// "names", "answer-pairs", "extra-place".
 std::string placeKind(const SimilarRun& run, int32_t place);
 
 // Shared fingerprints that lie together on both sides, merged: lines of
@@ -52,7 +53,7 @@ std::string whyItCounts(const Fragment& fragment, size_t cohortSize);
 
 // The lines of a submission in [first, last] that a place's evidence
 // comes from: its code in that place, its changed fixed text, or any of
-// its code for names and constants. Each: its line and its bytes.
+// its code for names and constants and for answers in two places. Each: its line and its bytes.
 std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evidence,
                                                  int32_t place, int first, int last);
 
