@@ -6,6 +6,7 @@
 // Input: the code; a line end splits it into lines, a byte 0x01 starts
 // the next marked place.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) abort();
+void checkAt(bool condition, const char* what, int line) {
+    if (condition) return;
+    fprintf(stderr, "similar_tokens_fuzzer.cpp:%d: %s\n", line, what);
+    abort();
 }
+#define check(condition) checkAt((condition), #condition, __LINE__)
 
 }  // namespace
 
@@ -46,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<Token> tokens = tokenize(lines);
     size_t lineIndex = 0;
+    size_t lastLine = SIZE_MAX;
     const char* last = nullptr;
     for (const Token& token : tokens) {
         check(!token.text.empty());
-        // The token lies in a line at or after the previous token's.
+        // The token lies in a line at or after the previous token's (the
+        // lines are strings of their own: only a line orders addresses).
         while (lineIndex < lines.size() &&
                !(token.text.data() >= lines[lineIndex].text.data() &&
                  token.text.data() + token.text.size() <=
@@ -57,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++lineIndex;
         check(lineIndex < lines.size());
         check(token.line == lines[lineIndex].line);
-        check(last == nullptr || token.text.data() >= last);
+        // Within a line, tokens come in order and never overlap.
+        check(lineIndex != lastLine || token.text.data() >= last);
+        lastLine = lineIndex;
         last = token.text.data() + token.text.size();
     }
     for (const Statement& statement : canonicalStatements(tokens)) {

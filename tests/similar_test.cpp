@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -332,10 +333,12 @@ TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
     Answer copy = kOriginal;
     copy.name = "copy";
     cohort.push_back(evidence(copy));
-    Answer partial = kOriginal;  // the region only
-    partial.name = "partial";
-    partial.slot = "sum = sum * 2;";
-    cohort.push_back(evidence(partial));
+    Answer another = kOriginal;  // the same region, a slot of its own
+    another.name = "another";
+    another.slot = "sum = sum * 2 + n % 9 - 1;";
+    cohort.push_back(evidence(another));
+    Similarity all = similar(&cohort);
+    ASSERT_EQ(all.pairs.size(), 3u);
     SimilarOptions options;
     options.top = 1;
     Similarity similarity = findSimilar(&cohort, options);
@@ -345,10 +348,15 @@ TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
     std::vector<std::string> names = {cohort[kept.a].path, cohort[kept.b].path};
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"copy", "original"}));
-    // Scores stay within [0, 1] and the rarity weight falls with sharers.
+    EXPECT_DOUBLE_EQ(kept.score, all.pairs[0].score);
+    // Scores stay within [0, 1]; evidence falls with sharers, and the
+    // threshold of a cohort scores 0.5.
     EXPECT_LE(kept.score, 1.0);
-    EXPECT_EQ(rarityWeight(2), 1.0);
-    EXPECT_LT(rarityWeight(10), rarityWeight(3));
+    EXPECT_DOUBLE_EQ(rarityEvidence(2, 301), std::log(300.0));
+    EXPECT_LT(rarityEvidence(10, 301), rarityEvidence(3, 301));
+    EXPECT_EQ(rarityEvidence(301, 301), 0.0);
+    EXPECT_EQ(rarityEvidence(1, 301), 0.0);
+    EXPECT_DOUBLE_EQ(scoreOfEvidence(evidenceThreshold(300, 8), evidenceThreshold(300, 8)), 0.5);
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ uint64_t keyOf(uint64_t hash, int32_t place, EvidenceKind kind) {
 class Prints {
 public:
     explicit Prints(std::vector<Fingerprint>* prints) : prints_(*prints) {}
-    void add(uint64_t hash, int32_t place, EvidenceKind kind, int first, int last) {
-        prints_.push_back({keyOf(hash, place, kind), place, kind, first, last, 0});
+    void add(uint64_t hash, int32_t place, EvidenceKind kind, int first, int last,
+             uint32_t statements = 0) {
+        prints_.push_back({keyOf(hash, place, kind), place, kind, first, last, 0, statements});
     }
 
 private:
@@ -115,7 +116,7 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
         uint64_t whole = 0x77;
         for (uint64_t hash : sorted) whole = combine(whole, hash);
         prints->add(whole, place, EvidenceKind::kWholeAnswer, statements.front().firstLine,
-                    statements.back().lastLine);
+                    statements.back().lastLine, static_cast<uint32_t>(sorted.size()));
         wholes->push_back({place, whole, statements.front().firstLine, statements.back().lastLine});
     }
     // Runs of tokens across statements, winnowed: in each window of

@@ -44,6 +44,7 @@ struct Fingerprint {
     int firstLine;      ///< the lines of the file it comes from
     int lastLine;
     uint32_t sharedBy;  ///< submissions of the cohort that have it; set by the index
+    uint32_t statements = 0;  ///< a whole answer's statements, declarations aside
 };
 
 // A line of the submission in a change to the fixed text.

@@ -88,7 +88,7 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
     const SubmissionEvidence& b = (*run.cohort)[pair.b];
     std::string html = "<section class=\"place\" data-place=\"" + std::to_string(place) + "\">\n<h2>" +
                        escapeHtml(placeName(run, place));
-    if (match != nullptr) html += " — strength " + scoreText(match->strength);
+    if (match != nullptr) html += " — evidence " + scoreText(match->evidence);
     html += "</h2>\n";
     SharedLines sharedA, sharedB;
     std::vector<Fragment> fragments;

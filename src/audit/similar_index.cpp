@@ -2,27 +2,33 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <queue>
 
 namespace {
 
-// The weight shared in one place at which its strength is half its share:
-// a change to the fixed text that two made alike needs less company.
-constexpr double kConvincingWeight = 4.0;
-constexpr double kConvincingFixedText = 2.0;
-// The most one place can say on its own: one copied place never decides a
-// pair; names and constants alone say little.
-constexpr double kMostOfACodePlace = 0.8;
-constexpr double kMostOfFixedText = 0.9;
-constexpr double kMostOfNames = 0.25;
-
-double placeCap(int32_t place) {
-    if (place == kNamesPlace) return kMostOfNames;
-    if (place == kFixedTextPlace) return kMostOfFixedText;
-    return kMostOfACodePlace;
-}
+// What a part of a place (a statement, a run of code) says next to the
+// whole answer: a part is more easily written alike.
+constexpr double kPartOfAPlace = 0.7;
+// A change to the fixed text that no more than three made: honest
+// examinees never make one alike, so that its rarity among the few who
+// changed anything understates it.
+constexpr double kFixedTextFactor = 2.0;
+constexpr uint32_t kFewSharers = 3;
+// So with a whole answer that few wrote: the longer, the less likely
+// honest work made it twice. Each statement adds this, up to the most.
+constexpr double kFewSharersPerStatement = 0.3;
+constexpr double kFewSharersMost = 3.0;
+// A place both wrote in, each otherwise: a copier would most often have
+// copied it. Honest pairs differ in most places, so that what they happen
+// to share in a few is weighed against all they do not.
+constexpr double kMismatchEvidence = -1.0;
+// Names and constants: habits are shared more than chance says.
+constexpr double kNamesFactor = 0.3;
+// The evidence over the threshold that moves a score from 0.5 to 0.73.
+constexpr double kScoreWidth = 2.0;
 
 struct Entry {
     uint64_t key;
@@ -30,40 +36,50 @@ struct Entry {
     uint32_t print;
 };
 
-// A submission's total weight in each place, sorted by place.
-using PlaceTotals = std::vector<std::pair<int32_t, double>>;
+// How a fingerprint's evidence counts in its place.
+enum class Role { kWhole, kPart, kFixedText, kName, kMeetingOnly };
 
-double totalIn(const PlaceTotals& totals, int32_t place) {
-    auto found = std::lower_bound(totals.begin(), totals.end(), std::make_pair(place, -1.0));
-    return found != totals.end() && found->first == place ? found->second : 0.0;
+Role roleOf(EvidenceKind kind) {
+    switch (kind) {
+    case EvidenceKind::kWholeAnswer: return Role::kWhole;
+    case EvidenceKind::kFixedText: return Role::kFixedText;
+    case EvidenceKind::kName: return Role::kName;
+    case EvidenceKind::kAnswerPair: return Role::kMeetingOnly;
+    default: return Role::kPart;
+    }
 }
 
-double printWeight(const Fingerprint& print) {
-    return evidenceKindWeight(print.kind) * rarityWeight(print.sharedBy);
+double factorOf(Role role, uint32_t sharedBy) {
+    switch (role) {
+    case Role::kWhole: return 1.0;
+    case Role::kPart: return kPartOfAPlace;
+    case Role::kFixedText: return sharedBy <= kFewSharers ? kFixedTextFactor : 1.0;
+    case Role::kName: return kNamesFactor;
+    case Role::kMeetingOnly: return 0.0;
+    }
+    return 0.0;
 }
 
-// Whether a kind of evidence survives renaming: only those make up how
-// much of a place's evidence a pair shares, so that a renamed copy is as
-// complete as one word for word (which shares more besides).
-bool survivesRenaming(EvidenceKind kind) { return kind != EvidenceKind::kStatement; }
+// A submission's whole answers, by place.
+struct WholeAnswerKey {
+    int32_t place;
+    uint64_t key;
+    uint32_t sharedBy;
+    uint32_t statements;
+};
 
-// How strong what a pair shares in a place is: the share of the smaller
-// side's evidence it makes up, tempered by how much there is of it.
-// robust is the part of shared that survives renaming, which the totals
-// count.
-double strengthOf(int32_t place, double shared, double robust, double totalA, double totalB) {
-    double smaller = std::min(totalA, totalB);
-    if (shared <= 0 || smaller <= 0) return 0;
-    double share = std::min(1.0, robust / smaller);
-    double convincing = place == kFixedTextPlace ? kConvincingFixedText : kConvincingWeight;
-    return share * shared / (shared + convincing);
+// What sharing a whole answer says.
+double wholeAnswerEvidence(uint32_t sharedBy, uint32_t statements, size_t cohort) {
+    double evidence = rarityEvidence(sharedBy, cohort);
+    if (evidence > 0 && sharedBy <= kFewSharers)
+        evidence += std::min(kFewSharersMost, kFewSharersPerStatement * statements);
+    return evidence;
 }
 
 struct Contribution {
     uint32_t other;
     int32_t place;
-    double weight;
-    bool robust;  ///< survives renaming
+    double evidence;  ///< with its role's factor
 };
 
 struct KeptPair {
@@ -75,12 +91,62 @@ struct KeptPair {
     }
 };
 
-// The fingerprints a kept pair shares, place by place.
+// Sums the places' evidence: each place its strongest item.
+class EvidenceSum {
+public:
+    void add(int32_t place, double evidence) {
+        for (auto& entry : places_)
+            if (entry.first == place) {
+                entry.second = std::max(entry.second, evidence);
+                return;
+            }
+        places_.push_back({place, evidence});
+    }
+    bool has(int32_t place) const {
+        for (const auto& entry : places_)
+            if (entry.first == place && entry.second > 0) return true;
+        return false;
+    }
+    double total() const {
+        double sum = 0;
+        for (const auto& entry : places_) sum += entry.second;
+        return sum;
+    }
+    void clear() { places_.clear(); }
+
+private:
+    std::vector<std::pair<int32_t, double>> places_;
+};
+
+// The whole answers both have, added to sum; returns the places both
+// wrote in where they share nothing, whole or part (sum holds the parts).
+int addWholeAnswers(const std::vector<WholeAnswerKey>& a, const std::vector<WholeAnswerKey>& b,
+                    size_t cohort, EvidenceSum* sum) {
+    int unmatched = 0;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].place < b[j].place) {
+            ++i;
+        } else if (b[j].place < a[i].place) {
+            ++j;
+        } else {
+            if (a[i].key == b[j].key)
+                sum->add(a[i].place, wholeAnswerEvidence(a[i].sharedBy, a[i].statements, cohort));
+            else if (!sum->has(a[i].place))
+                ++unmatched;
+            ++i;
+            ++j;
+        }
+    }
+    return unmatched;
+}
+
+// The fingerprints a kept pair shares, place by place, as the score counts
+// them: whole answers however many share them, other items only where
+// they are rare enough to be indexed.
 std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& a, const SubmissionEvidence& b,
-                                     const PlaceTotals& totalsA, const PlaceTotals& totalsB,
-                                     uint32_t mostSharers) {
+                                     size_t cohort, uint32_t mostSharers, double threshold) {
     std::map<int32_t, PlaceMatch> byPlace;
-    std::map<int32_t, double> robust;
     size_t i = 0, j = 0;
     while (i < a.prints.size() && j < b.prints.size()) {
         const Fingerprint& x = a.prints[i];
@@ -90,14 +156,18 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& a, const Submissi
         } else if (y.key < x.key) {
             ++j;
         } else {
-            if (x.sharedBy >= 2 && x.sharedBy <= mostSharers) {
+            Role role = roleOf(x.kind);
+            bool counted = role == Role::kWhole ? x.sharedBy < cohort || cohort <= 2
+                                                : x.sharedBy <= mostSharers && role != Role::kMeetingOnly;
+            double evidence = role == Role::kWhole
+                                  ? wholeAnswerEvidence(x.sharedBy, x.statements, cohort)
+                                  : factorOf(role, x.sharedBy) * rarityEvidence(x.sharedBy, cohort);
+            if (counted && x.sharedBy >= 2) {
                 PlaceMatch& match = byPlace[x.place];
                 match.place = x.place;
-                double weight = printWeight(x);
-                match.shared += weight;
-                if (survivesRenaming(x.kind)) robust[x.place] += weight;
+                match.evidence = std::max(match.evidence, evidence);
                 match.prints.push_back({x.kind, x.firstLine, x.lastLine, y.firstLine, y.lastLine,
-                                        x.sharedBy, weight});
+                                        x.sharedBy, evidence});
             }
             ++i;
             ++j;
@@ -106,8 +176,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& a, const Submissi
     std::vector<PlaceMatch> places;
     for (auto& entry : byPlace) {
         PlaceMatch& match = entry.second;
-        match.strength = strengthOf(match.place, match.shared, robust[match.place], totalIn(totalsA, match.place),
-                                    totalIn(totalsB, match.place));
+        match.strength = threshold > 0 ? std::min(1.0, match.evidence / threshold) : 1.0;
         std::sort(match.prints.begin(), match.prints.end(),
                   [](const SharedPrint& p, const SharedPrint& q) {
                       return std::tie(p.aFirst, p.aLast, p.bFirst) < std::tie(q.aFirst, q.aLast, q.bFirst);
@@ -115,7 +184,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& a, const Submissi
         places.push_back(std::move(match));
     }
     std::stable_sort(places.begin(), places.end(), [](const PlaceMatch& p, const PlaceMatch& q) {
-        return p.strength > q.strength;
+        return p.evidence > q.evidence;
     });
     return places;
 }
@@ -174,96 +243,98 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs) {
 
 }  // namespace
 
-double rarityWeight(uint32_t sharers) {
-    if (sharers <= 2) return 1.0;
-    double ratio = 2.0 / sharers;
-    return ratio * ratio;
+double rarityEvidence(uint32_t sharedBy, size_t cohort) {
+    if (sharedBy < 2 || cohort < 2 || sharedBy >= cohort) return 0.0;
+    return std::log(static_cast<double>(cohort - 1) / static_cast<double>(sharedBy - 1));
 }
 
-double pairScore(const std::vector<PlaceMatch>& places) {
-    double unexplained = 1.0;
-    for (const PlaceMatch& place : places)
-        unexplained *= 1.0 - placeCap(place.place) * std::min(1.0, std::max(0.0, place.strength));
-    return 1.0 - unexplained;
+double evidenceThreshold(size_t cohort, int places) {
+    double pairs = static_cast<double>(cohort) * static_cast<double>(cohort > 0 ? cohort - 1 : 0) / 2;
+    // An honest pair's evidence in a place averages, as a likelihood
+    // ratio, at most 1 + e^kMismatchEvidence: its places together make
+    // the threshold higher by the logarithm of that, each.
+    return std::log(std::max(pairs, 2.0)) + places * std::log(1.0 + std::exp(kMismatchEvidence));
+}
+
+double scoreOfEvidence(double evidence, double threshold) {
+    if (evidence <= 0) return 0.0;
+    return 1.0 / (1.0 + std::exp(-(evidence - threshold) / kScoreWidth));
 }
 
 Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const SimilarOptions& options) {
     std::vector<SubmissionEvidence>& cohort = *cohortPointer;
     assert(cohort.size() < UINT32_MAX);
+    const size_t size = cohort.size();
+    const uint32_t mostSharers = options.mostSharers > 0
+                                     ? options.mostSharers
+                                     : std::max<uint32_t>(16, static_cast<uint32_t>(size / 50));
     // The index: every fingerprint by key; a run of one key is the
     // submissions that share it.
     std::vector<Entry> entries;
     size_t count = 0;
     for (const SubmissionEvidence& evidence : cohort) count += evidence.prints.size();
     entries.reserve(count);
-    for (uint32_t s = 0; s < cohort.size(); ++s)
+    for (uint32_t s = 0; s < size; ++s)
         for (uint32_t p = 0; p < cohort[s].prints.size(); ++p)
             entries.push_back({cohort[s].prints[p].key, s, p});
     std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
         return x.key != y.key ? x.key < y.key : x.submission < y.submission;
     });
     // Where each rare fingerprint's run begins; UINT32_MAX for the others.
-    std::vector<std::vector<uint32_t>> runStart(cohort.size());
-    for (uint32_t s = 0; s < cohort.size(); ++s) runStart[s].assign(cohort[s].prints.size(), UINT32_MAX);
+    std::vector<std::vector<uint32_t>> runStart(size);
+    for (uint32_t s = 0; s < size; ++s) runStart[s].assign(cohort[s].prints.size(), UINT32_MAX);
     for (size_t begin = 0; begin < entries.size();) {
         size_t end = begin;
         while (end < entries.size() && entries[end].key == entries[begin].key) ++end;
         const uint32_t sharers = static_cast<uint32_t>(end - begin);
         for (size_t k = begin; k < end; ++k) {
             cohort[entries[k].submission].prints[entries[k].print].sharedBy = sharers;
-            if (sharers >= 2 && sharers <= options.mostSharers)
+            if (sharers >= 2 && sharers <= mostSharers)
                 runStart[entries[k].submission][entries[k].print] = static_cast<uint32_t>(begin);
         }
         begin = end;
     }
-    // Each submission's evidence, place by place.
-    std::vector<PlaceTotals> totals(cohort.size());
-    for (uint32_t s = 0; s < cohort.size(); ++s) {
-        std::map<int32_t, double> byPlace;
+    std::vector<std::vector<WholeAnswerKey>> wholes(size);
+    for (uint32_t s = 0; s < size; ++s) {
         for (const Fingerprint& print : cohort[s].prints)
-            if (survivesRenaming(print.kind)) byPlace[print.place] += printWeight(print);
-        totals[s].assign(byPlace.begin(), byPlace.end());
+            if (print.kind == EvidenceKind::kWholeAnswer) wholes[s].push_back({print.place, print.key, print.sharedBy, print.statements});
+        std::sort(wholes[s].begin(), wholes[s].end(),
+                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.place < y.place; });
     }
     Similarity similarity;
+    int places = 0;
+    for (const SubmissionEvidence& evidence : cohort)
+        for (const CodeLine& line : evidence.code) places = std::max(places, line.place + 1);
+    similarity.threshold = evidenceThreshold(size, places);
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
     std::vector<Contribution> contributions;
-    for (uint32_t a = 0; a < cohort.size(); ++a) {
+    EvidenceSum sum;
+    for (uint32_t a = 0; a < size; ++a) {
         contributions.clear();
         const std::vector<Fingerprint>& prints = cohort[a].prints;
         for (size_t p = 0; p < prints.size(); ++p) {
             uint32_t begin = runStart[a][p];
             if (begin == UINT32_MAX) continue;
-            double weight = printWeight(prints[p]);
+            Role role = roleOf(prints[p].kind);
+            // Whole answers are compared directly once a pair has met.
+            double evidence =
+                role == Role::kWhole ? 0.0 : factorOf(role, prints[p].sharedBy) * rarityEvidence(prints[p].sharedBy, size);
             for (size_t k = begin; k < entries.size() && entries[k].key == prints[p].key; ++k)
                 if (entries[k].submission > a)
-                    contributions.push_back({entries[k].submission, prints[p].place, weight,
-                                             survivesRenaming(prints[p].kind)});
+                    contributions.push_back({entries[k].submission, prints[p].place, evidence});
         }
-        // Stable: each pair's weights are added in the order sharedPlaces
-        // adds them, so that both give the same score to the last bit.
-        std::stable_sort(contributions.begin(), contributions.end(),
-                  [](const Contribution& x, const Contribution& y) {
-                      return x.other != y.other ? x.other < y.other : x.place < y.place;
-                  });
+        std::sort(contributions.begin(), contributions.end(),
+                  [](const Contribution& x, const Contribution& y) { return x.other < y.other; });
         for (size_t i = 0; i < contributions.size();) {
             const uint32_t b = contributions[i].other;
-            double unexplained = 1.0;
-            while (i < contributions.size() && contributions[i].other == b) {
-                const int32_t place = contributions[i].place;
-                double shared = 0, robust = 0;
-                for (; i < contributions.size() && contributions[i].other == b &&
-                       contributions[i].place == place;
-                     ++i) {
-                    shared += contributions[i].weight;
-                    if (contributions[i].robust) robust += contributions[i].weight;
-                }
-                double strength =
-                    strengthOf(place, shared, robust, totalIn(totals[a], place), totalIn(totals[b], place));
-                unexplained *= 1.0 - placeCap(place) * strength;
-            }
+            sum.clear();
+            for (; i < contributions.size() && contributions[i].other == b; ++i)
+                if (contributions[i].evidence > 0) sum.add(contributions[i].place, contributions[i].evidence);
+            int unmatched = addWholeAnswers(wholes[a], wholes[b], size, &sum);
             ++similarity.pairsScored;
-            double score = 1.0 - unexplained;
-            if (score < options.minScore) continue;
+            double score =
+                scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, similarity.threshold);
+            if (score < options.minScore || score <= 0) continue;
             ++similarity.pairsOverMinimum;
             if (options.top == 0) continue;
             KeptPair pair{score, a, b};
@@ -281,9 +352,17 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
         PairMatch match;
         match.a = pair.a;
         match.b = pair.b;
-        match.places = sharedPlaces(cohort[pair.a], cohort[pair.b], totals[pair.a], totals[pair.b],
-                                    options.mostSharers);
-        match.score = pairScore(match.places);
+        match.places = sharedPlaces(cohort[pair.a], cohort[pair.b], size, mostSharers, similarity.threshold);
+        EvidenceSum shared;
+        for (const PlaceMatch& place : match.places)
+            if (place.evidence > 0) shared.add(place.place, place.evidence);
+        match.unmatchedPlaces = 0;
+        for (const WholeAnswerKey& mine : wholes[pair.a])
+            for (const WholeAnswerKey& theirs : wholes[pair.b])
+                if (mine.place == theirs.place && mine.key != theirs.key && !shared.has(mine.place))
+                    ++match.unmatchedPlaces;
+        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
+        match.score = scoreOfEvidence(match.evidence, similarity.threshold);
         similarity.pairs.push_back(std::move(match));
     }
     std::sort(similarity.pairs.begin(), similarity.pairs.end(), [](const PairMatch& x, const PairMatch& y) {

@@ -128,13 +128,13 @@ std::vector<Fragment> fragmentsOf(const PlaceMatch& place) {
             fragment.sharedBy = std::min(fragment.sharedBy, print.sharedBy);
             if (std::find(fragment.kinds.begin(), fragment.kinds.end(), print.kind) == fragment.kinds.end())
                 fragment.kinds.push_back(print.kind);
-            fragment.weight += print.weight;
+            fragment.evidence = std::max(fragment.evidence, print.evidence);
             merged = true;
             break;
         }
         if (!merged)
             fragments.push_back({print.aFirst, print.aLast, print.bFirst, print.bLast, print.sharedBy,
-                                 {print.kind}, print.weight});
+                                 {print.kind}, print.evidence});
     }
     for (Fragment& fragment : fragments) std::sort(fragment.kinds.begin(), fragment.kinds.end());
     std::sort(fragments.begin(), fragments.end(), [](const Fragment& x, const Fragment& y) {
@@ -181,6 +181,7 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
         pathJson(&object, "a", a.path);
         pathJson(&object, "b", b.path);
         object["score"] = std::round(pair.score * 10000) / 10000;
+        object["evidence"] = std::round(pair.evidence * 100) / 100;
         object["rank"] = ++rank;
         uint32_t group = run.groupOf[pair.a];
         object["group"] = group > 0 && group == run.groupOf[pair.b] ? Json(group) : Json(nullptr);
@@ -193,7 +194,7 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
                 place.place >= 0 && static_cast<size_t>(place.place) < run.places.size()
                     ? Json(run.places[static_cast<size_t>(place.place)].line)
                     : Json(nullptr);
-            item["strength"] = std::round(place.strength * 10000) / 10000;
+            item["evidence"] = std::round(place.evidence * 100) / 100;
             Json fragments = Json::array();
             for (const Fragment& fragment : fragmentsOf(place)) {
                 Json piece;

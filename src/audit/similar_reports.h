@@ -42,7 +42,7 @@ struct Fragment {
     int aFirst, aLast, bFirst, bLast;
     uint32_t sharedBy;                ///< the fewest sharers of the prints in it
     std::vector<EvidenceKind> kinds;  ///< ascending, each once
-    double weight;                    ///< of its prints together
+    double evidence;                  ///< of its strongest print
 };
 
 std::vector<Fragment> fragmentsOf(const PlaceMatch& place);
