@@ -474,6 +474,11 @@ struct Cohort {
     std::vector<Examinee> examinees;
     std::set<std::pair<int, int>> colluding;   ///< pairs, lower index first
     std::set<std::pair<int, int>> noEvidence;  ///< of them, those that copied textbook answers only
+    /// Of them, those that share a copied answer that at most 1% of the
+    /// cohort (and at least 3) wrote, or a change to the fixed text of
+    /// their own: rare evidence.
+    std::set<std::pair<int, int>> rareEvidence;
+    std::map<std::pair<int, int>, std::vector<size_t>> copiedPlaces;  ///< by colluding pair
     std::set<std::pair<int, int>> styleTwins;
     std::vector<std::map<std::string, int>> popularity;  ///< by place: content key -> examinees
 };
@@ -573,13 +578,24 @@ Cohort makeCohort(int size, uint64_t seed) {
                     bool bothHaveIt = (x == 0 || a.copied[p]) && b.copied[p];
                     const Content& content = b.places[p];
                     if (bothHaveIt && content.approach >= 0 && !textbook(content)) evidence = true;
+                    if (bothHaveIt) cohort.copiedPlaces[pair].push_back(p);
                 }
                 if (!evidence) cohort.noEvidence.insert(pair);
+                if (!a.fixedChange.empty() && a.fixedChange == b.fixedChange &&
+                    a.fixedChange.find("check") != std::string::npos)
+                    cohort.rareEvidence.insert(pair);
             }
     }
     cohort.popularity.resize(placeCount);
     for (const Examinee& examinee : cohort.examinees)
         for (size_t p = 0; p < placeCount; ++p) ++cohort.popularity[p][contentKey(examinee.places[p])];
+    const int rare = std::max(3, size / 100);
+    for (const auto& entry : cohort.copiedPlaces)
+        for (size_t p : entry.second) {
+            const Content& content = cohort.examinees[static_cast<size_t>(entry.first.second)].places[p];
+            if (content.approach >= 0 && cohort.popularity[p].at(contentKey(content)) <= rare)
+                cohort.rareEvidence.insert(entry.first);
+        }
     return cohort;
 }
 
@@ -787,24 +803,28 @@ bool sharePopular(const Cohort& cohort, size_t a, size_t b) {
     return false;
 }
 
-Quality judge(const Cohort& cohort, const PairScores& scores) {
+using PairSet = std::set<std::pair<int, int>>;
+
+// The quality of scores where positives are the pairs to find; excluded
+// pairs are neither found nor false alarms.
+Quality judge(const Cohort& cohort, const PairScores& scores, const PairSet& positives, const PairSet& excluded) {
     std::vector<std::pair<double, uint64_t>> ranked;
     for (const auto& entry : scores) {
         std::pair<int, int> pair = {static_cast<int>(entry.first >> 32), static_cast<int>(entry.first & 0xffffffffu)};
-        if (cohort.noEvidence.count(pair)) continue;
+        if (excluded.count(pair)) continue;
         ranked.push_back({entry.second, entry.first});
     }
     // Highest first; among equal scores the innocent first (no luck).
     auto positive = [&](uint64_t key) {
-        return cohort.colluding.count({static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffu)}) > 0;
+        return positives.count({static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffu)}) > 0;
     };
     std::sort(ranked.begin(), ranked.end(), [&](const auto& x, const auto& y) {
         if (x.first != y.first) return x.first > y.first;
         return positive(x.second) < positive(y.second);
     });
     Quality quality;
-    const int positives = static_cast<int>(cohort.colluding.size() - cohort.noEvidence.size());
-    quality.k = positives;
+    const int wanted = static_cast<int>(positives.size());
+    quality.k = wanted;
     int found = 0;
     double sum = 0;
     for (size_t r = 0; r < ranked.size(); ++r) {
@@ -814,7 +834,7 @@ Quality judge(const Cohort& cohort, const PairScores& scores) {
             ++found;
             sum += static_cast<double>(found) / static_cast<double>(r + 1);
         }
-        if (static_cast<int>(r) < positives) {
+        if (static_cast<int>(r) < wanted) {
             if (positive(key)) {
                 quality.precisionAtK += 1;
             } else {
@@ -825,8 +845,8 @@ Quality judge(const Cohort& cohort, const PairScores& scores) {
             }
         }
     }
-    quality.averagePrecision = positives > 0 ? sum / positives : 0;
-    quality.precisionAtK = positives > 0 ? quality.precisionAtK / positives : 0;
+    quality.averagePrecision = wanted > 0 ? sum / wanted : 0;
+    quality.precisionAtK = wanted > 0 ? quality.precisionAtK / wanted : 0;
     for (const auto& pair : cohort.noEvidence) {
         auto at = scores.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
         if (at != scores.end() && at->second >= 0.5) ++quality.noEvidenceFound;
@@ -908,14 +928,25 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& p
     return files;
 }
 
-void printQualityRow(const char* name, const Quality& quality, double seconds, bool timedOut) {
+// Judges scores against both sets of positives and prints a row.
+Quality printQualityRow(const char* name, const Cohort& cohort, const PairScores& scores, double seconds,
+                        bool timedOut) {
     if (timedOut) {
-        printf("  %-34s %8s %8s %9s %7s   %s\n", name, "-", "-", "-", "-", "(did not finish in time)");
-        return;
+        printf("  %-34s %6s %6s %9s %7s %8s   %s\n", name, "-", "-", "-", "-", "-", "(did not finish in time)");
+        return {};
     }
-    printf("  %-34s %8.3f %8.3f %4d/%-4d %7.2fs   popular %d, style %d, other %d\n", name, quality.averagePrecision,
-           quality.precisionAtK, static_cast<int>(std::lround(quality.precisionAtK * quality.k)), quality.k, seconds,
+    PairSet withEvidence, notRare;
+    for (const auto& pair : cohort.colluding) {
+        if (!cohort.noEvidence.count(pair)) withEvidence.insert(pair);
+        if (!cohort.rareEvidence.count(pair)) notRare.insert(pair);
+    }
+    Quality quality = judge(cohort, scores, withEvidence, cohort.noEvidence);
+    Quality rare = judge(cohort, scores, cohort.rareEvidence, notRare);
+    printf("  %-34s %6.3f %6.3f %4d/%-4d %7.3f %7.2fs   popular %d, style %d, other %d\n", name,
+           quality.averagePrecision, quality.precisionAtK,
+           static_cast<int>(std::lround(quality.precisionAtK * quality.k)), quality.k, rare.averagePrecision, seconds,
            quality.popularAlarms, quality.styleAlarms, quality.otherAlarms);
+    return quality;
 }
 
 void measureQuality(int size, const std::string& tool, const std::string& work) {
@@ -923,17 +954,17 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
     std::string folder = work + "/cohort-" + std::to_string(size);
     writeCohort(cohort, folder);
     size_t copied = cohort.colluding.size();
-    printf("\n%d examinees: %zu colluding pairs (%zu of them copied textbook answers only: no evidence, "
-           "scored apart), %zu style twins\n",
-           size, copied, cohort.noEvidence.size(), cohort.styleTwins.size());
-    printf("  %-34s %8s %8s %9s %8s   %s\n", "method", "AP", "P@k", "hits@k", "time", "false alarms in top k");
+    printf("\n%d examinees: %zu colluding pairs, %zu of them copied textbook answers only (no evidence, "
+           "scored apart), %zu share a rare copied answer or change; %zu style twins\n",
+           size, copied, cohort.noEvidence.size(), cohort.rareEvidence.size(), cohort.styleTwins.size());
+    printf("  %-34s %6s %6s %9s %7s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "time",
+           "false alarms in top k");
     std::string output = folder + "/similar.json";
     Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output,
                            "--min-score", "0", "--top", "1000000"},
                           "/dev/null");
     if (similar.status != 0 && similar.status != 1) fail("answer-audit similar ended with status " + std::to_string(similar.status));
     PairScores ours = readSimilarJson(output);
-    Quality quality = judge(cohort, ours);
     if (getenv("SIMILAR_BENCH_LIST") != nullptr)
         for (const auto& pair : cohort.colluding) {
             auto at = ours.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
@@ -941,7 +972,7 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
                    fileName(static_cast<size_t>(pair.second)).c_str(), at == ours.end() ? 0.0 : at->second,
                    cohort.noEvidence.count(pair) ? " (no evidence)" : "");
         }
-    printQualityRow("answer-audit similar", quality, similar.seconds, false);
+    Quality quality = printQualityRow("answer-audit similar", cohort, ours, similar.seconds, false);
     int reported = 0, reportedColluding = 0;
     for (const auto& entry : ours)
         if (entry.second >= 0.5) {
@@ -952,11 +983,11 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
     auto start = std::chrono::steady_clock::now();
     PairScores exact = exactPerPlace(cohort);
     double exactSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printQualityRow("baseline: exact match per place", judge(cohort, exact), exactSeconds, false);
+    printQualityRow("baseline: exact match per place", cohort, exact, exactSeconds, false);
     start = std::chrono::steady_clock::now();
     PairScores overlap = tokenSetOverlap(cohort);
     double overlapSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printQualityRow("baseline: token-set overlap", judge(cohort, overlap), overlapSeconds, false);
+    printQualityRow("baseline: token-set overlap", cohort, overlap, overlapSeconds, false);
     // Debian's similarity-tester, where installed: its C front end.
     if (system("command -v sim_c > /dev/null 2>&1") == 0) {
         for (const char* what : {"subs", "code"}) {
@@ -965,7 +996,7 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
             std::string simOutput = folder + "/sim-" + what + ".txt";
             Measure sim = run(arguments, simOutput, 300);
             std::string name = std::string("sim_c on ") + (what == std::string("subs") ? "whole files" : "examinee code");
-            printQualityRow(name.c_str(), judge(cohort, readSimOutput(simOutput)), sim.seconds, sim.status < 0);
+            printQualityRow(name.c_str(), cohort, readSimOutput(simOutput), sim.seconds, sim.status < 0);
         }
     } else {
         printf("  sim_c (similarity-tester) is not installed: not compared\n");
@@ -1031,8 +1062,9 @@ int main(int argc, char** argv) {
     const std::string tool = ANSWER_AUDIT_BUILT_TOOL;
     printf("answer-audit similar on generated cohorts (one task, 8 marked places; see the source for the model)\n");
     printf("AP: average precision over all pairs, colluding pairs with evidence positive; P@k: precision in the\n"
-           "top k, k the colluding pairs with evidence; false alarms in the top k: pairs that share a popular\n"
-           "answer, style twins, others.\n");
+           "top k, k the colluding pairs with evidence; AP rare: the same where only pairs sharing a rare copied\n"
+           "answer are to be found (other colluders left out); false alarms in the top k: pairs that share a\n"
+           "popular answer, style twins, others.\n");
     for (int size : sizes) measureQuality(size, tool, work);
     if (timing > 0) measureTime(timing, tool, work);
     if (keep.empty()) removeTree(work);
