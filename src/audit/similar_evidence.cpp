@@ -111,13 +111,18 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
     std::vector<uint64_t> sorted;
     for (size_t i = 0; i < statements.size(); ++i)
         if (!declares(statements[i])) sorted.push_back(abstractHashes[i]);
+    int first = statements.front().firstLine, last = statements.front().lastLine;
+    for (const Statement& statement : statements) {
+        first = std::min(first, statement.firstLine);
+        last = std::max(last, statement.lastLine);
+    }
     if (!sorted.empty()) {
         std::sort(sorted.begin(), sorted.end());
         uint64_t whole = 0x77;
         for (uint64_t hash : sorted) whole = combine(whole, hash);
-        prints->add(whole, place, EvidenceKind::kWholeAnswer, statements.front().firstLine,
-                    statements.back().lastLine, static_cast<uint32_t>(sorted.size()));
-        wholes->push_back({place, whole, statements.front().firstLine, statements.back().lastLine});
+        prints->add(whole, place, EvidenceKind::kWholeAnswer, first, last,
+                    static_cast<uint32_t>(sorted.size()));
+        wholes->push_back({place, whole, first, last});
     }
     // Runs of tokens across statements, winnowed: in each window of
     // kWindow runs, the one of least hash.
@@ -145,8 +150,9 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
         for (size_t k = start; k < end; ++k)
             if (grams[k] <= grams[least]) least = k;  // the rightmost of equals
         if (least != lastChosen) {
-            prints->add(grams[least], place, EvidenceKind::kSequence, wordLines[least],
-                        wordLines[least + kGram - 1]);
+            auto lines = std::minmax_element(wordLines.begin() + static_cast<long>(least),
+                                             wordLines.begin() + static_cast<long>(least + kGram));
+            prints->add(grams[least], place, EvidenceKind::kSequence, *lines.first, *lines.second);
             lastChosen = least;
         }
         if (end == grams.size()) break;
@@ -186,7 +192,9 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
         for (size_t j = i + 1; j < wholes.size(); ++j)
             prints.add(combine(combine(wholes[i].hash, static_cast<uint64_t>(wholes[i].place)),
                                combine(wholes[j].hash, static_cast<uint64_t>(wholes[j].place))),
-                       kAnswerPairsPlace, EvidenceKind::kAnswerPair, wholes[i].firstLine, wholes[j].lastLine);
+                       kAnswerPairsPlace, EvidenceKind::kAnswerPair,
+                       std::min(wholes[i].firstLine, wholes[j].firstLine),
+                       std::max(wholes[i].lastLine, wholes[j].lastLine));
     for (const Token& token : tokens)
         if (telling(token))
             prints.add(hashText(token.text), kNamesPlace, EvidenceKind::kName, token.line, token.line);
