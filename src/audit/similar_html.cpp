@@ -1,6 +1,7 @@
 #include "audit/similar_html.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -88,7 +89,12 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
     const SubmissionEvidence& b = (*run.cohort)[pair.b];
     std::string html = "<section class=\"place\" data-place=\"" + std::to_string(place) + "\">\n<h2>" +
                        escapeHtml(placeName(run, place));
-    if (match != nullptr) html += " — evidence " + scoreText(match->evidence);
+    if (match != nullptr) {
+        html += " — evidence " + scoreText(match->evidence);
+        if (match->evidence >= 1 && match->evidence < 40)
+            html += " (an honest pair shares this about once in " +
+                    std::to_string(static_cast<long long>(std::llround(std::exp(match->evidence)))) + ")";
+    }
     html += "</h2>\n";
     SharedLines sharedA, sharedB;
     std::vector<Fragment> fragments;
