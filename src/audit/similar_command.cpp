@@ -79,14 +79,20 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
                      ++unreadable;
                      return;
                  }
-                 if (outOfMemory) return;
-                 SubmissionEvidence evidence = evidenceOf(std::move(result));
+                 if (outOfMemory || result.prepared == nullptr) return;
+                 SubmissionEvidence evidence =
+                     std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared));
                  evidenceBytes += evidence.bytes();
                  if (evidenceBytes > plan.budget) {
                      outOfMemory = true;
                      return;
                  }
                  cohort.push_back(std::move(evidence));
+             },
+             // The fingerprints are made by the jobs, all at once.
+             [](SubmissionResult* result) {
+                 if (result->status == Status::kSkipped || result->status == Status::kUnreadable) return;
+                 result->prepared = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result)));
              });
     for (const std::string& problem : walk.problems()) complain("cannot search " + decodedPath(problem));
     if (outOfMemory) {

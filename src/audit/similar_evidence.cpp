@@ -11,9 +11,9 @@ namespace {
 // Tokens in a run of a sequence fingerprint, and the window it is chosen
 // from: any run of kGram + kWindow - 1 shared tokens gives a shared print.
 constexpr size_t kGram = 6;
-constexpr size_t kWindow = 4;
+constexpr size_t kWindow = 8;
 // Statements paired with the next ones up to this distance.
-constexpr size_t kPairDistance = 6;
+constexpr size_t kPairDistance = 3;
 // Statements shorter than this say nothing of their own (`break`, `i++`).
 constexpr size_t kShortestStatement = 3;
 
@@ -183,11 +183,20 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
     evidence.changed = std::move(changed);
     Prints prints(&evidence.prints);
     // Code, place by place, in the order of the places.
-    std::map<int32_t, std::vector<const CodeLine*>> byPlace;
-    for (const CodeLine& line : evidence.code) byPlace[line.place].push_back(&line);
+    std::vector<const CodeLine*> lines;
+    for (const CodeLine& line : evidence.code) lines.push_back(&line);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const CodeLine* x, const CodeLine* y) { return x->place < y->place; });
+    evidence.prints.reserve(16 * lines.size() + 64);
     std::vector<Token> tokens;
     std::vector<WholeAnswer> wholes;
-    for (const auto& place : byPlace) placePrints(place.first, place.second, &prints, &tokens, &wholes);
+    std::vector<const CodeLine*> placeLines;
+    for (size_t i = 0; i < lines.size();) {
+        placeLines.clear();
+        const int32_t place = lines[i]->place;
+        for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
+        placePrints(place, placeLines, &prints, &tokens, &wholes);
+    }
     for (size_t i = 0; i < wholes.size(); ++i)
         for (size_t j = i + 1; j < wholes.size(); ++j)
             prints.add(combine(combine(wholes[i].hash, static_cast<uint64_t>(wholes[i].place)),
@@ -195,9 +204,16 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
                        kAnswerPairsPlace, EvidenceKind::kAnswerPair,
                        std::min(wholes[i].firstLine, wholes[j].firstLine),
                        std::max(wholes[i].lastLine, wholes[j].lastLine));
+    // Each name or constant once, at its first line.
+    std::vector<std::pair<std::string_view, int>> names;
     for (const Token& token : tokens)
-        if (telling(token))
-            prints.add(hashText(token.text), kNamesPlace, EvidenceKind::kName, token.line, token.line);
+        if (telling(token)) names.push_back({token.text, token.line});
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t i = 0; i < names.size(); ++i)
+        if (i == 0 || names[i].first != names[i - 1].first)
+            prints.add(hashText(names[i].first), kNamesPlace, EvidenceKind::kName, names[i].second,
+                       names[i].second);
     // Changes to the fixed text: each block, and each added or changed
     // line wherever it stands.
     for (size_t i = 0; i < changeBlocks.size(); ++i)
@@ -217,6 +233,7 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
                                           return a.key == b.key;
                                       }),
                           evidence.prints.end());
+    evidence.prints.shrink_to_fit();
     return evidence;
 }
 

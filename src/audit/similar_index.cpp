@@ -9,6 +9,9 @@
 
 namespace {
 
+// A fingerprint more submissions share is not indexed.
+constexpr uint32_t kMostSharers = 16;
+
 // What a part of a place (a statement, a run of code) says next to the
 // whole answer: a part is more easily written alike.
 constexpr double kPartOfAPlace = 0.7;
@@ -267,7 +270,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
     const size_t size = cohort.size();
     const uint32_t mostSharers = options.mostSharers > 0
                                      ? options.mostSharers
-                                     : std::max<uint32_t>(16, static_cast<uint32_t>(size / 50));
+                                     : kMostSharers;
     // The index: every fingerprint by key; a run of one key is the
     // submissions that share it.
     std::vector<Entry> entries;
@@ -277,12 +280,13 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
     for (uint32_t s = 0; s < size; ++s)
         for (uint32_t p = 0; p < cohort[s].prints.size(); ++p)
             entries.push_back({cohort[s].prints[p].key, s, p});
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-        return x.key != y.key ? x.key < y.key : x.submission < y.submission;
-    });
-    // Where each rare fingerprint's run begins; UINT32_MAX for the others.
-    std::vector<std::vector<uint32_t>> runStart(size);
-    for (uint32_t s = 0; s < size; ++s) runStart[s].assign(cohort[s].prints.size(), UINT32_MAX);
+    // By key alone: within a run the order of submissions matters nowhere.
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+    // Where each rare fingerprint's run begins, UINT32_MAX for the others:
+    // by submission from firstPrint[s], a print each.
+    std::vector<size_t> firstPrint(size + 1, 0);
+    for (uint32_t s = 0; s < size; ++s) firstPrint[s + 1] = firstPrint[s] + cohort[s].prints.size();
+    std::vector<uint32_t> runStart(firstPrint[size], UINT32_MAX);
     for (size_t begin = 0; begin < entries.size();) {
         size_t end = begin;
         while (end < entries.size() && entries[end].key == entries[begin].key) ++end;
@@ -290,7 +294,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
         for (size_t k = begin; k < end; ++k) {
             cohort[entries[k].submission].prints[entries[k].print].sharedBy = sharers;
             if (sharers >= 2 && sharers <= mostSharers)
-                runStart[entries[k].submission][entries[k].print] = static_cast<uint32_t>(begin);
+                runStart[firstPrint[entries[k].submission] + entries[k].print] = static_cast<uint32_t>(begin);
         }
         begin = end;
     }
@@ -313,7 +317,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
         contributions.clear();
         const std::vector<Fingerprint>& prints = cohort[a].prints;
         for (size_t p = 0; p < prints.size(); ++p) {
-            uint32_t begin = runStart[a][p];
+            uint32_t begin = runStart[firstPrint[a] + p];
             if (begin == UINT32_MAX) continue;
             Role role = roleOf(prints[p].kind);
             // Whole answers are compared directly once a pair has met.

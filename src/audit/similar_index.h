@@ -26,7 +26,7 @@ struct SimilarOptions {
     size_t top = 1000;      ///< at most this many pairs are kept, the highest
     /// A fingerprint that more submissions share is not indexed: it never
     /// brings a pair together, though a whole answer still counts once a
-    /// pair has met. 0: the larger of 16 and a fiftieth of the cohort.
+    /// pair has met. 0: 16.
     uint32_t mostSharers = 0;
 };
 

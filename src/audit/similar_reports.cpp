@@ -47,11 +47,13 @@ bool overlapsOrTouches(int first, int last, int otherFirst, int otherLast) {
     return first <= otherLast + 1 && otherFirst <= last + 1;
 }
 
-Json pathJson(Json* object, const char* key, const std::string& path) {
+// A path as the audit's JSON writes it: readable, with the system's bytes
+// for it (as UTF-8 where the system's are another encoding) beside it in
+// hexadecimal where the text is not exact.
+void pathJson(Json* object, const char* key, const std::string& path) {
     bool exact = true;
     (*object)[key] = readablePath(path, &exact);
-    if (!exact) (*object)[std::string(key) + "_bytes"] = hexBytes(path);
-    return *object;
+    if (!exact) (*object)[std::string(key) + "_bytes"] = hexBytes(nativePathToUtf8(path));
 }
 
 Json linesJson(const SubmissionEvidence& evidence, int32_t place, int first, int last) {

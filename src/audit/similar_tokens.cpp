@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, 24> kLongPunctuators = {
     "&=",  "|=",  "^=",  "&&",  "||",  "==", "!=", "<=", ">=", "<<", ">>", "->"};
 constexpr std::array<std::string_view, 3> kMorePunctuators = {"::", ".*", "##"};
 
-const char* const kKeywords[] = {
+constexpr std::string_view kKeywords[] = {
     "alignas", "alignof", "asm", "auto", "bool", "break", "case", "catch", "char", "class",
     "const", "constexpr", "const_cast", "continue", "decltype", "default", "delete", "do",
     "double", "dynamic_cast", "else", "enum", "explicit", "extern", "false", "float", "for",
@@ -108,7 +108,9 @@ void skipQuoted(Cursor* cursor, unsigned char quote) {
 }  // namespace
 
 bool isKeyword(std::string_view word) {
-    for (const char* keyword : kKeywords)
+    // Every keyword is of lower-case letters and _, but _Bool and NULL.
+    if (word.size() < 2 || word.size() > 16) return false;
+    for (std::string_view keyword : kKeywords)
         if (word == keyword) return true;
     return false;
 }

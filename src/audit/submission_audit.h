@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct SubmissionResult {
     /// The examinee's code, place by place, where the template asks for it.
     std::vector<CodeLine> code;
     bool codeCut = false;  ///< code past kMostCodeKept was left out
+    /// What a command made of the result on the auditing job's thread
+    /// (see auditAll's prepare), for its delivery.
+    std::shared_ptr<void> prepared;
     bool tooLarge = false;    ///< unreadable: it did not fit the memory it was given
     bool deferred = false;    ///< to be audited again with more memory
     uint64_t heldBytes = 0;   ///< taken from the auditing job's account for what it holds
