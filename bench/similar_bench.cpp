@@ -722,18 +722,25 @@ Measure run(const std::vector<std::string>& arguments, const std::string& output
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
+    // The peak resident size from /proc while it runs: a spawned child's
+    // own rusage starts from this process's pages, which would hide it.
+    long peak = 0;
+    std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
     for (;;) {
         pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
+        std::ifstream proc(statusPath);
+        for (std::string line; std::getline(proc, line);)
+            if (line.compare(0, 6, "VmHWM:") == 0) peak = std::max(peak, std::atol(line.c_str() + 6));
         if (timeoutSeconds > 0 &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds) {
             kill(pid, SIGKILL);
             wait4(pid, &status, 0, &usage);
-            return {timeoutSeconds, usage.ru_maxrss, -1};
+            return {timeoutSeconds, peak, -1};
         }
         usleep(2000);
     }
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss,
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), peak,
             WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
 
@@ -959,11 +966,15 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
            size, copied, cohort.noEvidence.size(), cohort.rareEvidence.size(), cohort.styleTwins.size());
     printf("  %-34s %6s %6s %9s %7s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "time",
            "false alarms in top k");
-    std::string output = folder + "/similar.json";
-    Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output,
-                           "--min-score", "0", "--top", "1000000"},
+    // Timed as staff run it; then every pair it scores, for the ranking.
+    Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", folder + "/reported.json"},
                           "/dev/null");
     if (similar.status != 0 && similar.status != 1) fail("answer-audit similar ended with status " + std::to_string(similar.status));
+    std::string output = folder + "/similar.json";
+    Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output, "--min-score",
+                       "0.000001", "--top", "1000000"},
+                      "/dev/null");
+    if (all.status != 0 && all.status != 1) fail("answer-audit similar ended with status " + std::to_string(all.status));
     PairScores ours = readSimilarJson(output);
     if (getenv("SIMILAR_BENCH_LIST") != nullptr)
         for (const auto& pair : cohort.colluding) {

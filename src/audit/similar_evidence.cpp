@@ -108,9 +108,12 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
         }
     // The whole answer: its statements in any order, declarations aside
     // (a harmless line inserted is most often one).
-    std::vector<uint64_t> sorted;
+    std::vector<uint64_t> sorted, sortedWords;
     for (size_t i = 0; i < statements.size(); ++i)
-        if (!declares(statements[i])) sorted.push_back(abstractHashes[i]);
+        if (!declares(statements[i])) {
+            sorted.push_back(abstractHashes[i]);
+            sortedWords.push_back(hashWords(statements[i].concrete));
+        }
     int first = statements.front().firstLine, last = statements.front().lastLine;
     for (const Statement& statement : statements) {
         first = std::min(first, statement.firstLine);
@@ -123,6 +126,12 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
         prints->add(whole, place, EvidenceKind::kWholeAnswer, first, last,
                     static_cast<uint32_t>(sorted.size()));
         wholes->push_back({place, whole, first, last});
+        // Word for word: a copier who kept the names shares it too.
+        std::sort(sortedWords.begin(), sortedWords.end());
+        uint64_t words = 0x78;
+        for (uint64_t hash : sortedWords) words = combine(words, hash);
+        prints->add(words, place, EvidenceKind::kWholeAnswerWords, first, last,
+                    static_cast<uint32_t>(sortedWords.size()));
     }
     // Runs of tokens across statements, winnowed: in each window of
     // kWindow runs, the one of least hash.
@@ -246,25 +255,12 @@ const char* evidenceKindName(EvidenceKind kind) {
     case EvidenceKind::kStatementPair: return "statement-pair";
     case EvidenceKind::kSequence: return "sequence";
     case EvidenceKind::kWholeAnswer: return "whole-answer";
+    case EvidenceKind::kWholeAnswerWords: return "whole-answer-words";
     case EvidenceKind::kAnswerPair: return "answer-pair";
     case EvidenceKind::kFixedText: return "fixed-text";
     case EvidenceKind::kName: return "name";
     }
     return "?";
-}
-
-double evidenceKindWeight(EvidenceKind kind) {
-    switch (kind) {
-    case EvidenceKind::kStatement: return 1.0;
-    case EvidenceKind::kRenamedStatement: return 1.0;
-    case EvidenceKind::kStatementPair: return 0.5;
-    case EvidenceKind::kSequence: return 1.0;
-    case EvidenceKind::kWholeAnswer: return 2.0;
-    case EvidenceKind::kAnswerPair: return 1.0;
-    case EvidenceKind::kFixedText: return 4.0;
-    case EvidenceKind::kName: return 0.5;
-    }
-    return 0.0;
 }
 
 uint64_t SubmissionEvidence::bytes() const {

@@ -17,6 +17,7 @@ enum class EvidenceKind : uint8_t {
     kStatementPair,     ///< two statements of one place, names set aside, in any order
     kSequence,          ///< a run of tokens, names set aside (winnowed k-grams)
     kWholeAnswer,       ///< a place's every statement, names set aside, in any order
+    kWholeAnswerWords,  ///< the same, word for word, names and constants kept
     kAnswerPair,        ///< the whole answers of two places together
     kFixedText,         ///< a change made to the template's fixed text
     kName,              ///< an identifier, number or string the examinee chose
@@ -24,11 +25,9 @@ enum class EvidenceKind : uint8_t {
 constexpr int kEvidenceKinds = static_cast<int>(EvidenceKind::kName) + 1;
 
 // "statement", "renamed-statement", "statement-pair", "sequence",
-// "whole-answer", "answer-pair", "fixed-text", "name".
+// "whole-answer", "whole-answer-words", "answer-pair",
+// "fixed-text", "name".
 const char* evidenceKindName(EvidenceKind kind);
-
-// How much one fingerprint of a kind weighs, before its rarity.
-double evidenceKindWeight(EvidenceKind kind);
 
 // Places other than the template's marked places (numbered from 0).
 constexpr int32_t kFixedTextPlace = -1;

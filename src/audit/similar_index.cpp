@@ -40,11 +40,19 @@ struct Entry {
 };
 
 // How a fingerprint's evidence counts in its place.
-enum class Role { kWhole, kPart, kFixedText, kName, kMeetingOnly };
+enum class Role {
+    kWhole,        ///< compared directly once a pair has met, however many share it
+    kIdentical,    ///< the whole answer word for word: rarer still
+    kPart,
+    kFixedText,
+    kName,
+    kMeetingOnly,  ///< brings a pair together, says nothing of its own
+};
 
 Role roleOf(EvidenceKind kind) {
     switch (kind) {
     case EvidenceKind::kWholeAnswer: return Role::kWhole;
+    case EvidenceKind::kWholeAnswerWords: return Role::kIdentical;
     case EvidenceKind::kFixedText: return Role::kFixedText;
     case EvidenceKind::kName: return Role::kName;
     case EvidenceKind::kAnswerPair: return Role::kMeetingOnly;
@@ -54,7 +62,8 @@ Role roleOf(EvidenceKind kind) {
 
 double factorOf(Role role, uint32_t sharedBy) {
     switch (role) {
-    case Role::kWhole: return 1.0;
+    case Role::kWhole:
+    case Role::kIdentical: return 1.0;
     case Role::kPart: return kPartOfAPlace;
     case Role::kFixedText: return sharedBy <= kFewSharers ? kFixedTextFactor : 1.0;
     case Role::kName: return kNamesFactor;
@@ -162,7 +171,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& a, const Submissi
             Role role = roleOf(x.kind);
             bool counted = role == Role::kWhole ? x.sharedBy < cohort || cohort <= 2
                                                 : x.sharedBy <= mostSharers && role != Role::kMeetingOnly;
-            double evidence = role == Role::kWhole
+            double evidence = role == Role::kWhole || role == Role::kIdentical
                                   ? wholeAnswerEvidence(x.sharedBy, x.statements, cohort)
                                   : factorOf(role, x.sharedBy) * rarityEvidence(x.sharedBy, cohort);
             if (counted && x.sharedBy >= 2) {
@@ -322,7 +331,9 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
             Role role = roleOf(prints[p].kind);
             // Whole answers are compared directly once a pair has met.
             double evidence =
-                role == Role::kWhole ? 0.0 : factorOf(role, prints[p].sharedBy) * rarityEvidence(prints[p].sharedBy, size);
+                role == Role::kWhole       ? 0.0
+                : role == Role::kIdentical ? wholeAnswerEvidence(prints[p].sharedBy, prints[p].statements, size)
+                                           : factorOf(role, prints[p].sharedBy) * rarityEvidence(prints[p].sharedBy, size);
             for (size_t k = begin; k < entries.size() && entries[k].key == prints[p].key; ++k)
                 if (entries[k].submission > a)
                     contributions.push_back({entries[k].submission, prints[p].place, evidence});

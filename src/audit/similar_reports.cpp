@@ -36,6 +36,7 @@ const char* kindWords(EvidenceKind kind) {
     case EvidenceKind::kStatementPair: return "the same two statements, in any order";
     case EvidenceKind::kSequence: return "the same run of code, names aside";
     case EvidenceKind::kWholeAnswer: return "the same whole answer, names and order aside";
+    case EvidenceKind::kWholeAnswerWords: return "the same whole answer word for word, in any order";
     case EvidenceKind::kAnswerPair: return "the same answers in two places together";
     case EvidenceKind::kFixedText: return "the same change to the fixed text";
     case EvidenceKind::kName: return "the same name or constant";
