@@ -26,8 +26,9 @@ constexpr double kFewSharersPerStatement = 0.3;
 constexpr double kFewSharersMost = 3.0;
 // A place both wrote in, each otherwise: a copier would most often have
 // copied it. Honest pairs differ in most places, so that what they happen
-// to share in a few is weighed against all they do not.
-constexpr double kMismatchEvidence = -1.0;
+// to share in a few is weighed against all they do not. (Its value ranked
+// the copies of bench/similar_bench's cohorts best among -0.6 to -4.)
+constexpr double kMismatchEvidence = -2.5;
 // Names and constants: habits are shared more than chance says.
 constexpr double kNamesFactor = 0.3;
 // The evidence over the threshold that moves a score from 0.5 to 0.73.
