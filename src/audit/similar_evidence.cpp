@@ -35,7 +35,7 @@ uint64_t hashText(std::string_view text, uint64_t seed = 0) {
 
 uint64_t combine(uint64_t hash, uint64_t value) { return mix(hash ^ (value + 0x632BE59BD9B4E019ull + (hash << 6))); }
 
-uint64_t hashWords(const std::vector<std::string_view>& words) {
+uint64_t hashWords(WordSpan words) {
     uint64_t hash = 0x1234567;
     for (std::string_view word : words) hash = combine(hash, hashText(word));
     return hash;
@@ -82,10 +82,11 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
     for (const CodeLine* line : lines) numbered.push_back({line->sourceLine, line->text});
     std::vector<Token> tokens = tokenize(numbered);
     allTokens->insert(allTokens->end(), tokens.begin(), tokens.end());
-    std::vector<Statement> statements = canonicalStatements(tokens);
+    Statements statements = canonicalStatements(tokens);
     if (statements.empty()) return;
     // Statements, word for word and with names set aside.
     std::vector<uint64_t> abstractHashes;
+    abstractHashes.reserve(statements.size());
     for (const Statement& statement : statements) {
         uint64_t abstract = hashWords(statement.abstract);
         abstractHashes.push_back(abstract);
@@ -190,13 +191,15 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
     evidence.path = std::move(path);
     evidence.code = std::move(code);
     evidence.changed = std::move(changed);
-    Prints prints(&evidence.prints);
+    // Made in a scratch list of this thread's, then kept at their size.
+    static thread_local std::vector<Fingerprint> scratch;
+    scratch.clear();
+    Prints prints(&scratch);
     // Code, place by place, in the order of the places.
     std::vector<const CodeLine*> lines;
     for (const CodeLine& line : evidence.code) lines.push_back(&line);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const CodeLine* x, const CodeLine* y) { return x->place < y->place; });
-    evidence.prints.reserve(16 * lines.size() + 64);
     std::vector<Token> tokens;
     std::vector<WholeAnswer> wholes;
     std::vector<const CodeLine*> placeLines;
@@ -235,14 +238,12 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
                        line.line);
     }
     // Each key once, at its first lines.
-    std::stable_sort(evidence.prints.begin(), evidence.prints.end(),
+    std::stable_sort(scratch.begin(), scratch.end(),
                      [](const Fingerprint& a, const Fingerprint& b) { return a.key < b.key; });
-    evidence.prints.erase(std::unique(evidence.prints.begin(), evidence.prints.end(),
-                                      [](const Fingerprint& a, const Fingerprint& b) {
-                                          return a.key == b.key;
-                                      }),
-                          evidence.prints.end());
-    evidence.prints.shrink_to_fit();
+    scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                              [](const Fingerprint& a, const Fingerprint& b) { return a.key == b.key; }),
+                  scratch.end());
+    evidence.prints.assign(scratch.begin(), scratch.end());
     return evidence;
 }
 

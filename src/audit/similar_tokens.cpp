@@ -379,9 +379,11 @@ void canonicalComparisons(std::vector<Piece>* pieces) {
     }
 }
 
+// Builds the statements one at a time into flat arrays of words; the
+// spans are set once every word is in place.
 class StatementBuilder {
 public:
-    explicit StatementBuilder(std::vector<Statement>* out) : out_(*out) {}
+    explicit StatementBuilder(Statements* out) : out_(*out) {}
 
     void add(const Piece& piece) { current_.push_back(piece); }
 
@@ -393,18 +395,32 @@ public:
         Statement statement;
         statement.firstLine = current_.front().line;
         statement.lastLine = current_.front().line;
+        // The offset of its first word, until the spans are set.
+        statement.concrete.count = current_.size();
+        statement.abstract.count = out_.concreteWords.size();
         for (const Piece& piece : current_) {
-            statement.concrete.push_back(piece.concrete);
-            statement.abstract.push_back(piece.abstract);
+            out_.concreteWords.push_back(piece.concrete);
+            out_.abstractWords.push_back(piece.abstract);
             statement.firstLine = std::min(statement.firstLine, piece.line);
             statement.lastLine = std::max(statement.lastLine, piece.line);
         }
-        out_.push_back(std::move(statement));
+        out_.list.push_back(statement);
         current_.clear();
     }
 
+    // Points every statement's spans at its words.
+    void finish() {
+        end();
+        for (Statement& statement : out_.list) {
+            size_t first = statement.abstract.count;
+            size_t count = statement.concrete.count;
+            statement.concrete = {out_.concreteWords.data() + first, count};
+            statement.abstract = {out_.abstractWords.data() + first, count};
+        }
+    }
+
 private:
-    std::vector<Statement>& out_;
+    Statements& out_;
     std::vector<Piece> current_;
 };
 
@@ -421,8 +437,8 @@ size_t closing(const std::vector<Token>& tokens, size_t open) {
 
 }  // namespace
 
-std::vector<Statement> canonicalStatements(const std::vector<Token>& tokens) {
-    std::vector<Statement> statements;
+Statements canonicalStatements(const std::vector<Token>& tokens) {
+    Statements statements;
     StatementBuilder builder(&statements);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
@@ -472,6 +488,6 @@ std::vector<Statement> canonicalStatements(const std::vector<Token>& tokens) {
         }
         i = close;  // the loop moves past the )
     }
-    builder.end();
+    builder.finish();
     return statements;
 }

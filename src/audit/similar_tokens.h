@@ -45,15 +45,51 @@ std::vector<Token> tokenize(const std::vector<NumberedLine>& lines);
 // Whether an identifier-like word is a C or C++ keyword or a built-in type.
 bool isKeyword(std::string_view word);
 
+// Words of a statement, held by the Statements they belong to.
+struct WordSpan {
+    const std::string_view* data = nullptr;
+    size_t count = 0;
+    const std::string_view* begin() const { return data; }
+    const std::string_view* end() const { return data + count; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    std::string_view front() const { return data[0]; }
+    std::string_view operator[](size_t i) const { return data[i]; }
+};
+
 // A statement in canonical form: each token as its text (concrete) and as
 // its class (abstract: identifiers "I", numbers "N", strings "S",
 // characters "C"; keywords and punctuators as they are), and the lines it
 // spans.
 struct Statement {
-    std::vector<std::string_view> concrete;
-    std::vector<std::string_view> abstract;
+    WordSpan concrete;
+    WordSpan abstract;
     int firstLine = 0;
     int lastLine = 0;
+};
+
+// The statements of some code, their words in two arrays of their own (a
+// statement's spans point into them: move the whole, never copy it).
+class Statements {
+public:
+    Statements() = default;
+    Statements(const Statements&) = delete;
+    Statements& operator=(const Statements&) = delete;
+    Statements(Statements&&) = default;
+    Statements& operator=(Statements&&) = default;
+
+    const Statement* begin() const { return list.data(); }
+    const Statement* end() const { return list.data() + list.size(); }
+    size_t size() const { return list.size(); }
+    bool empty() const { return list.empty(); }
+    const Statement& operator[](size_t i) const { return list[i]; }
+    const Statement& front() const { return list.front(); }
+    const Statement& back() const { return list.back(); }
+
+    // Filled by canonicalStatements.
+    std::vector<std::string_view> concreteWords;
+    std::vector<std::string_view> abstractWords;
+    std::vector<Statement> list;
 };
 
 // The tokens split into statements at ; { } and the headers of control
@@ -65,4 +101,4 @@ struct Statement {
 //   x = x OP y reads x OP= y);
 // - a comparison of two single operands reads with < or <= rather than
 //   > or >=, and == and != with an identifier before a literal.
-std::vector<Statement> canonicalStatements(const std::vector<Token>& tokens);
+Statements canonicalStatements(const std::vector<Token>& tokens);
