@@ -261,12 +261,15 @@ SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTempl
 
 void auditAll(const std::function<bool(FoundFile*)>& nextFile,
               const AuditTemplate& auditTemplate, int jobs, uint64_t budget,
-              const std::function<void(SubmissionResult&&)>& deliver) {
+              const std::function<void(SubmissionResult&&)>& deliver,
+              const std::function<void(SubmissionResult*)>& prepare) {
     if (jobs < 1) jobs = 1;
     const uint64_t share = budget / static_cast<uint64_t>(jobs);
     std::function<SubmissionResult(const FoundFile&)> auditAlone = [&](const FoundFile& file) {
         auto job = std::make_unique<Job>(budget);
-        return audited(file, auditTemplate, job.get());
+        SubmissionResult result = audited(file, auditTemplate, job.get());
+        if (prepare && !result.tooLarge) prepare(&result);
+        return result;
     };
     // Room for a few results per job: workers seldom wait for the one
     // delivering, and what waits stays small whatever the batch.
@@ -283,6 +286,7 @@ void auditAll(const std::function<bool(FoundFile*)>& nextFile,
                 SubmissionResult result = audited(file, auditTemplate, job.get());
                 // Too large for a share, it may fit the whole budget.
                 result.deferred = result.tooLarge && share < budget;
+                if (prepare && !result.deferred) prepare(&result);
                 job->account.hold(result.heldBytes);
                 ring.put(index, std::move(result), &job->account);
             }

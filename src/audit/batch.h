@@ -23,6 +23,11 @@
 // files before it are delivered (later results made meanwhile are made
 // again): whether a file fits never depends on the number of jobs, and so
 // neither do the results.
+//
+// prepare, where given, is called on the job's own thread with each result
+// of a submission audited, before it waits to be delivered: work on a
+// result that needs no order is done there, by all jobs at once.
 void auditAll(const std::function<bool(FoundFile*)>& nextFile,
               const AuditTemplate& auditTemplate, int jobs, uint64_t budget,
-              const std::function<void(SubmissionResult&&)>& deliver);
+              const std::function<void(SubmissionResult&&)>& deliver,
+              const std::function<void(SubmissionResult*)>& prepare = nullptr);

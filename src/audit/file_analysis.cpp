@@ -75,6 +75,11 @@ struct Collected {
     std::vector<LineRead> reads;  ///< reserved for every line beforehand
     std::vector<int32_t> leftOut;  ///< lines the examinee's masked copy leaves out
     bool markerKept = false;       ///< the last marker told of is in analysis->markers
+    bool withCode = false;         ///< keep the examinee's code, place by place
+    int32_t places = 0;           ///< marked places met so far
+    int32_t regionPlace = -1;     ///< the place of the region open, if any
+    int32_t slotPlace = -1;       ///< the place of the last slot marker
+    size_t codeBytes = 0;         ///< of code kept so far
 };
 
 void collectViolation(void* context, int32_t line, const char* message, size_t length) {
@@ -99,17 +104,54 @@ void collectMarker(void* context, const MarkerEvent* event) {
     collected->analysis->markers.push_back({event->kind, event->lineNumber, 0, event->clauseValues,
                                             {event->limits[0], event->limits[1]},
                                             event->emptyLinesWritten, 0, false});
+    switch (event->kind) {
+    case kRegionBeginLine: collected->regionPlace = collected->places++; break;
+    case kLineSlotMarker:
+    case kInlineSlotLine: collected->slotPlace = collected->places++; break;
+    case kRegionEndLine: collected->regionPlace = -1; break;
+    case kEndMarkerLine: break;
+    }
 }
 
 // A slot's code, told after its marker: which line it was read from and
 // whether it is the placeholder.
-void collectCode(void* context, const CodeEvent* event) {
-    Collected* collected = static_cast<Collected*>(context);
+void noteSlotCode(Collected* collected, const CodeEvent* event) {
     if (event->kind == kRegionCode || !collected->markerKept) return;
     MarkedLine& marker = collected->analysis->markers.back();
     if (event->kind == kLineSlotCode) marker.slotLine = event->lineNumber;
     marker.holdsPlaceholder =
         std::string_view(event->text, event->length) == std::string_view(kPlaceholder);
+}
+
+// Keeps the examinee's code with its place; a line the pass reads in
+// pieces arrives as several events of one line number, joined here.
+void keepCode(Collected* collected, const CodeEvent* event) {
+    FileAnalysis* analysis = collected->analysis;
+    int32_t place = event->kind == kRegionCode ? collected->regionPlace : collected->slotPlace;
+    assert(place >= 0);
+    size_t length = event->length;
+    while (length > 0 && (event->text[length - 1] == ' ' || event->text[length - 1] == '\t'))
+        --length;
+    if (collected->codeBytes + length > kMostCodeKept) {
+        analysis->codeCut = true;
+        return;
+    }
+    bool joined = !analysis->code.empty() && analysis->code.back().passLine == event->lineNumber &&
+                  analysis->code.back().place == place;
+    if (!collected->charge->take((joined ? 0 : vectorBytes<CodeLine>(1)) + stringBytes(length) + length))
+        return;
+    collected->codeBytes += length;
+    if (joined)
+        analysis->code.back().text.append(event->text, length);
+    else
+        analysis->code.push_back(
+            {place, event->kind, event->lineNumber, 0, std::string(event->text, length)});
+}
+
+void collectCode(void* context, const CodeEvent* event) {
+    Collected* collected = static_cast<Collected*>(context);
+    noteSlotCode(collected, event);
+    if (collected->withCode) keepCode(collected, event);
 }
 
 void collectLeftOut(void* context, int32_t line) {
@@ -190,7 +232,7 @@ std::string_view FileAnalysis::sourceLineText(int line) const {
 }
 
 AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
-                            FileAnalysis* analysis) {
+                            FileAnalysis* analysis, bool withCode) {
     *analysis = FileAnalysis();
     // Offsets of 32 bits for every line.
     if (raw.size() >= UINT32_MAX) return AnalysisOutcome::kTooLarge;
@@ -207,7 +249,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     analysis->text.assign(raw.data(), raw.size());
     analysis->text.resize(applyTextMode(&analysis->text[0], analysis->text.size(), false).length);
     analysis->textLineStarts = lineStartsOf(analysis->text);
-    Collected collected = {analysis, charge, {}, {}, false};
+    Collected collected = {analysis, charge, {}, {}, false, withCode};
     collected.reads.reserve(static_cast<size_t>(mostReads));
     if (!runObservedPass(buffers, &collected)) return AnalysisOutcome::kTooLarge;
     analysis->passLineStarts.reserve(collected.reads.size());
@@ -215,6 +257,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
         if (read.textOffset != UINT32_MAX) analysis->passLineStarts.push_back(read.textOffset);
     for (MarkedLine& marker : analysis->markers)
         marker.sourceLine = analysis->sourceLineOfPassLine(marker.line);
+    for (CodeLine& line : analysis->code) line.sourceLine = analysis->sourceLineOfPassLine(line.passLine);
     const uint64_t formLines =
         static_cast<uint64_t>(std::count(analysis->form.begin(), analysis->form.end(), '\n')) + 1;
     if (!charge->take(sizeof(FormLine) * formLines + vectorBytes<bool>(analysis->passLines + 2) * 2))

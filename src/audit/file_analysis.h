@@ -44,6 +44,23 @@ struct PassBuffers {
     TextOutput output;
 };
 
+// The examinee's code on one line of a marked place, as the pass read it
+// (see CodeEvent). Places are numbered from 0 in the order of their
+// markers in the file (region Begin lines and slot markers); a slot inside
+// a region is a place of its own.
+struct CodeLine {
+    int32_t place;
+    CodeKind kind;
+    int32_t passLine;
+    int sourceLine;    ///< the line in the file, as an editor counts it
+    std::string text;  ///< the file's bytes, blanks at both ends left out
+};
+
+// The most bytes of code kept from one file: enough for any exam answer,
+// so that a file whose region limits were raised to billions is compared
+// on its first part.
+constexpr size_t kMostCodeKept = 256 * 1024;
+
 struct FileAnalysis {
     std::string text;                         ///< the file in text mode
     std::string form;                         ///< its distributable form, LF line ends
@@ -53,6 +70,8 @@ struct FileAnalysis {
     std::vector<CheckViolation> violations;
     std::vector<MarkedLine> markers;
     std::vector<Flag> flags;
+    std::vector<CodeLine> code;  ///< the examinee's code, where analyseFile was asked for it
+    bool codeCut = false;        ///< code past kMostCodeKept was left out
     int32_t passLines = 0;
     bool utf8 = false;  ///< the file reads as UTF-8: its lines are shown as such
 
@@ -69,10 +88,11 @@ enum class AnalysisOutcome { kAnalysed, kTooLarge };
 
 // Analyses a file of raw bytes, taking what the analysis holds (its text,
 // its tables, its form, its violations) from charge before it is
-// allocated; refuses with kTooLarge where that does not fit. May throw
-// std::bad_alloc.
+// allocated; refuses with kTooLarge where that does not fit. With
+// withCode, it keeps the examinee's code too (analysis->code), taken
+// from charge as well. May throw std::bad_alloc.
 AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
-                            FileAnalysis* analysis);
+                            FileAnalysis* analysis, bool withCode = false);
 
 // The same within a budget of its own, for a file analysed on its own.
 AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,

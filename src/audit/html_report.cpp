@@ -18,10 +18,10 @@ namespace {
 
 constexpr char kPagesFolder[] = "pages";
 
-// Writes content to path whole; on failure, sets *failure (the first one
-// only) naming the file as shownName.
-bool writeFile(const fs::path& path, const std::string& shownName, const std::string& content,
-               std::string* failure) {
+}  // namespace
+
+bool writeReportFile(const fs::path& path, const std::string& shownName, const std::string& content,
+                     std::string* failure) {
     FILE* file = fopen(path.string().c_str(), "wb");
     bool written = file != nullptr && fwrite(content.data(), 1, content.size(), file) == content.size();
     int cause = errno;
@@ -34,8 +34,6 @@ bool writeFile(const fs::path& path, const std::string& shownName, const std::st
     return written;
 }
 
-}  // namespace
-
 HtmlReport::HtmlReport(ReportFolder* folder, HtmlRunInfo info)
     : folder_(folder), info_(std::move(info)) {
     write(kStyleSheetName, std::string(reportStyleSheet()));
@@ -46,8 +44,8 @@ HtmlReport::~HtmlReport() = default;
 
 bool HtmlReport::write(const std::string& name, const std::string& content) {
     folder_->wrote(name);
-    return writeFile(fs::path(folder_->workPath()) / name,
-                     (fs::path(folder_->destination()) / name).string(), content, &failure_);
+    return writeReportFile(fs::path(folder_->workPath()) / name,
+                           (fs::path(folder_->destination()) / name).string(), content, &failure_);
 }
 
 void HtmlReport::writePending(const PageLink* next) {

@@ -4,6 +4,7 @@
 // template's, with steps from each such page to the one before and after.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,3 +43,8 @@ private:
     std::unique_ptr<Pending> pending_;    ///< the page waiting for its next step
     std::string failure_;
 };
+
+// Writes content whole to path; where it cannot, sets *failure (the first
+// failure only) to a message naming the file as shownName and returns false.
+bool writeReportFile(const std::filesystem::path& path, const std::string& shownName,
+                     const std::string& content, std::string* failure);

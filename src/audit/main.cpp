@@ -78,6 +78,50 @@ int parseAndRun(int argc, char** argv) {
                      "audit this many submissions at once (default: the number of cores)")
         ->check(CLI::Range(1, 256));
 
+    SimilarCommandOptions similarOptions;
+    similarOptions.jobs = submissionsOptions.jobs;
+    CLI::App* similarCommand = app.add_subcommand(
+        "similar", "Find examinees who share rare code in the places they wrote, or the same "
+                   "changes to the fixed text: pairs and groups to look at.");
+    similarCommand->set_version_flag("--version", kVersion);
+    similarCommand
+        ->add_option("TEMPLATE", similarOptions.templatePath,
+                     "the distributable template, or the teacher's source")
+        ->required();
+    similarCommand
+        ->add_option("PATH", similarOptions.paths, "submission files, or folders searched for them")
+        ->required();
+    similarCommand->add_option("--json", similarOptions.json,
+                               "write a JSON Lines report here, a line per pair (- for standard output)");
+    similarCommand->add_option("--csv", similarOptions.csv,
+                               "write a CSV report here (- for standard output)");
+    similarCommand->add_option(
+        "--html", similarOptions.html,
+        "write a report to open in a browser into this folder (created if missing; an existing "
+        "one must be empty or hold an earlier report)");
+    similarCommand
+        ->add_option("--glob", similarOptions.globs,
+                     "in folders, compare the files whose name matches this pattern; may be given "
+                     "more than once")
+        ->allow_extra_args(false);
+    similarCommand
+        ->add_option("--min-score", similarOptions.minScore,
+                     "report the pairs scoring at least this, from 0 to 1 (default 0.5)")
+        ->check(CLI::Range(0.0, 1.0));
+    similarCommand
+        ->add_option("--top", similarOptions.top,
+                     "show at most this many pairs, the highest (default 1000)")
+        ->check(CLI::Range(static_cast<size_t>(0), static_cast<size_t>(1000000)));
+    unsigned similarMebibytes = 0;
+    similarCommand
+        ->add_option("--memory", similarMebibytes,
+                     "hold at most this many MiB (default: a quarter of the machine's memory)")
+        ->check(CLI::Range(1u, 1u << 30));
+    similarCommand
+        ->add_option("-j,--jobs", similarOptions.jobs,
+                     "read this many submissions at once (default: the number of cores)")
+        ->check(CLI::Range(1, 256));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -85,6 +129,11 @@ int parseAndRun(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
     if (templateCommand->parsed()) return runTemplateCommand(templateOptions);
+    if (similarCommand->parsed()) {
+        similarOptions.memoryLimit = static_cast<uint64_t>(similarMebibytes) << 20;
+        similarOptions.version = ANSWER_CHECK_VERSION;
+        return runSimilarCommand(similarOptions);
+    }
     submissionsOptions.memoryLimit = static_cast<uint64_t>(memoryMebibytes) << 20;
     submissionsOptions.version = ANSWER_CHECK_VERSION;
     return runSubmissionsCommand(submissionsOptions);

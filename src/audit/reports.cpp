@@ -187,8 +187,10 @@ private:
     ReportStream* out_;
 };
 
+}  // namespace
+
 // Whether text is a plain number, which a spreadsheet may take as one.
-bool isPlainNumber(const std::string& text) {
+static bool isPlainNumber(const std::string& text) {
     size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
     bool digits = false, point = false;
     for (; i < text.size(); ++i) {
@@ -220,6 +222,8 @@ std::string csvField(const std::string& field) {
     }
     return quoted + "\"";
 }
+
+namespace {
 
 class CsvReport : public ReportWriter {
 public:

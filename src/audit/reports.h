@@ -51,6 +51,12 @@ void writeJsonLine(const SubmissionResult& result,
 // The same as one string.
 std::string jsonLine(const SubmissionResult& result);
 
+// A field as RFC 4180 wants it: quoted where it holds a comma, a quotation
+// mark or a line end, quotation marks doubled; and one that a spreadsheet
+// would take for a formula (beginning with = + - @, a tab or a CR) opened
+// by a ', unless it is a plain number.
+std::string csvField(const std::string& field);
+
 // "nul:3,utf8:1", or "-" where there are none.
 std::string flagList(const std::vector<Flag>& flags);
 

@@ -163,7 +163,17 @@ namespace {
 bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, MemoryCharge* working,
                 MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
     FileAnalysis analysis;
-    if (analyseFile(raw, working, buffers, &analysis) != AnalysisOutcome::kAnalysed) return false;
+    if (analyseFile(raw, working, buffers, &analysis, auditTemplate.keepCode) !=
+        AnalysisOutcome::kAnalysed)
+        return false;
+    if (auditTemplate.keepCode) {
+        // The code moves into the result: what it holds is kept from now on.
+        uint64_t codeBytes = vectorBytes<CodeLine>(analysis.code.size());
+        for (const CodeLine& line : analysis.code) codeBytes += stringBytes(line.text.size());
+        if (!kept->take(codeBytes)) return false;
+        result->code = std::move(analysis.code);
+        result->codeCut = analysis.codeCut;
+    }
     result->flags = analysis.flags;
     result->utf8 = analysis.utf8;
     if (!reported(analysis, analysis.violations, kept, &result->violations)) return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ struct SubmissionResult {
     /// bytes; numbered as the check would number the lines then.
     std::vector<ReportedViolation> hiddenViolations;
     bool utf8 = false;    ///< its lines read as UTF-8, not GBK
+    /// The examinee's code, place by place, where the template asks for it.
+    std::vector<CodeLine> code;
+    bool codeCut = false;  ///< code past kMostCodeKept was left out
+    /// What a command made of the result on the auditing job's thread
+    /// (see auditAll's prepare), for its delivery.
+    std::shared_ptr<void> prepared;
     bool tooLarge = false;    ///< unreadable: it did not fit the memory it was given
     bool deferred = false;    ///< to be audited again with more memory
     uint64_t heldBytes = 0;   ///< taken from the auditing job's account for what it holds
@@ -83,6 +90,7 @@ struct SubmissionResult {
 struct AuditTemplate {
     const TemplateCheck* check;
     std::vector<int> formLineOfPassLine;  ///< by pass line: its first line in the form, or 0
+    bool keepCode = false;  ///< each result keeps the examinee's code (SubmissionResult::code)
 };
 
 AuditTemplate auditTemplateOf(const TemplateCheck* check);

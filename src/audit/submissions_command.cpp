@@ -13,6 +13,7 @@
 #include "audit/report_destinations.h"
 #include "audit/report_file.h"
 #include "audit/report_folder.h"
+#include "audit/report_set.h"
 #include "audit/reports.h"
 #include "audit/submission_finder.h"
 #include "audit/template_check.h"
@@ -23,6 +24,8 @@
 namespace {
 
 bool outputLost = false;
+
+}  // namespace
 
 // The local time, "2026-12-12 19:30".
 std::string now() {
@@ -42,6 +45,8 @@ void reportTemplateProblems(const std::string& path, const TemplateCheck& check)
         complain("  " + findingPlace(problem.line) +
                  ": " + problem.message);
 }
+
+namespace {
 
 // A line on standard error that says how far the batch is; only at a
 // terminal, and only once the batch has taken a second.
@@ -70,29 +75,20 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-// The reports of the run: files written beside their destinations, the
-// report folder, and what writes into each.
+// The reports of the run and what writes into each.
 struct Reports {
-    std::vector<std::unique_ptr<ReportFile>> files;
-    std::unique_ptr<ReportFolder> folder;
+    ReportSet set;
     std::vector<std::unique_ptr<ReportWriter>> writers;
     HtmlReport* html = nullptr;
     ReportStream terminal{stdout};
-    bool standardOutputTaken = false;
 };
 
 bool openReport(const std::string& path, std::unique_ptr<ReportWriter> (*make)(ReportStream*),
                 Reports* reports) {
     if (path.empty()) return true;
-    auto file = std::make_unique<ReportFile>();
-    std::string error;
-    if (!file->open(path, &error)) {
-        complain(error);
-        return false;
-    }
-    if (file->isStandardOutput()) reports->standardOutputTaken = true;
-    reports->writers.push_back(make(file->stream()));
-    reports->files.push_back(std::move(file));
+    ReportStream* stream = reports->set.openFile(path);
+    if (stream == nullptr) return false;
+    reports->writers.push_back(make(stream));
     return true;
 }
 
@@ -101,25 +97,19 @@ bool openReport(const std::string& path, std::unique_ptr<ReportWriter> (*make)(R
 bool openReports(const SubmissionsOptions& options, const TemplateCheck& check, Reports* reports) {
     if (!openReport(options.csv, csvReport, reports) || !openReport(options.json, jsonReport, reports))
         return false;
-    if (!reports->standardOutputTaken)
+    if (!reports->set.standardOutputTaken())
         reports->writers.push_back(terminalReport(&reports->terminal, standardOutputIsTerminal()));
     if (options.html.empty()) return true;
-    reports->folder = std::make_unique<ReportFolder>();
-    std::string error;
-    if (!reports->folder->create(options.html, &error)) {
-        complain(error);
-        return false;
-    }
+    if (!reports->set.createFolder(options.html)) return false;
     auto html = std::make_unique<HtmlReport>(
-        reports->folder.get(), HtmlRunInfo{options.templatePath, check.problems, now(), options.version});
+        reports->set.folder(), HtmlRunInfo{options.templatePath, check.problems, now(), options.version});
     reports->html = html.get();
     reports->writers.push_back(std::move(html));
     return true;
 }
 
 // Puts every report in place; returns false, with a message, where one
-// could not be written whole. Two reports that turn out to be one file
-// (on a system whose names ignore letter case) are refused.
+// could not be written whole.
 bool commitReports(Reports* reports) {
     bool written = true;
     std::string error;
@@ -127,67 +117,10 @@ bool commitReports(Reports* reports) {
         complain(error);
         written = false;
     }
-    std::vector<FileIdentity> committed;
-    for (auto& file : reports->files) {
-        FileIdentity existing;
-        if (!file->isStandardOutput() && identifyFile(file->path().c_str(), &existing) &&
-            std::find(committed.begin(), committed.end(), existing) != committed.end()) {
-            complain("two reports name the file " + file->path() + ": give each its own");
-            file->discard();
-            written = false;
-            continue;
-        }
-        if (written && file->commit(&error)) {
-            if (identifyFile(file->path().c_str(), &existing)) committed.push_back(existing);
-        } else {
-            if (written) complain(error);
-            file->discard();
-            written = false;
-        }
-    }
-    std::string warning;
-    if (reports->folder != nullptr) {
-        if (written && reports->folder->commit(&error, &warning)) {
-            if (!warning.empty()) complain(warning);
-        } else {
-            if (written) complain(error);
-            reports->folder->discard();
-            written = false;
-        }
-    }
-    return written;
+    return reports->set.commit(written);
 }
 
-// Removes every report being written: the destinations stay as they were.
-void discardReports(Reports* reports) {
-    for (auto& file : reports->files) file->discard();
-    if (reports->folder != nullptr) reports->folder->discard();
-}
-
-// The template, the report files (the destinations and what is written
-// beside them) and the report folders are never audited.
-std::vector<FileIdentity> excludedFiles(const SubmissionsOptions& options, const Reports& reports) {
-    std::vector<FileIdentity> excluded;
-    for (const std::string& path : {options.templatePath, options.csv, options.json, options.html}) {
-        FileIdentity identity;
-        if (!path.empty() && path != "-" && identifyFile(path.c_str(), &identity))
-            excluded.push_back(identity);
-    }
-    FileIdentity identity;
-    for (const auto& file : reports.files)
-        if (file->identity(&identity)) excluded.push_back(identity);
-    if (reports.folder != nullptr && reports.folder->identity(&identity)) excluded.push_back(identity);
-    return excluded;
-}
-
-// What each job may hold, and how many jobs there are. Three quarters of
-// the memory go to the submissions, whatever the number of jobs, so that
-// whether one fits never depends on it; the rest keeps each job's fixed
-// buffers, which bounds the number of jobs.
-struct MemoryPlan {
-    uint64_t budget;
-    int jobs;
-};
+}  // namespace
 
 MemoryPlan planMemory(uint64_t memory, uint64_t templateBytes, int jobs) {
     uint64_t usable = memory > templateBytes ? memory - templateBytes : 0;
@@ -205,8 +138,6 @@ uint64_t templateFootprint(const TemplateCheck& check) {
     return 2 * analysis.text.size() + analysis.form.size() +
            64 * (analysis.textLineStarts.size() + analysis.formLines.size());
 }
-
-}  // namespace
 
 void markStandardOutputLost() {
     outputLost = true;
@@ -235,10 +166,11 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
 
     Reports reports;
     if (!openReports(options, check, &reports)) {
-        discardReports(&reports);
+        reports.set.discard();
         return 2;
     }
-    rules.excluded = excludedFiles(options, reports);
+    rules.excluded =
+        reports.set.excluded({options.templatePath, options.csv, options.json, options.html});
     SubmissionWalk walk(options.paths, rules);
     size_t problemsShown = 0;
     auto showProblems = [&] {
@@ -262,11 +194,11 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     if (tally.total == 0) {
         complain(tally.skipped > 0 ? "no submission found: every file met was skipped"
                                    : "no submission found");
-        discardReports(&reports);
+        reports.set.discard();
         return 2;
     }
     std::string summary = tally.describe() + "\n";
-    fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken ? stderr : stdout);
+    fwrite(summary.data(), 1, summary.size(), reports.set.standardOutputTaken() ? stderr : stdout);
     bool written = commitReports(&reports);
     // Whatever went to standard output: the terminal report or a "-" report.
     if (reports.terminal.error() != 0 || fflush(stdout) != 0 || ferror(stdout) ||

@@ -1,0 +1,1083 @@
+// answer-audit similar on generated exam cohorts: how well it finds the
+// examinees who copied, next to the peers installed here and two simple
+// baselines, at 300 and 3,000 examinees; and its time next to the audit
+// of the same 10,000 submissions.
+//
+// The cohort: one task with eight marked places (four regions, two line
+// slots, two inline slots). For each place a few approaches, the textbook
+// one most popular, each with optional touches of the examinee's own (a
+// guard, an extra step, another bound); every examinee writes in a style
+// of their own (names, spacing, braces, increments, for or while,
+// comparisons reversed, comments), some leave a place blank or write
+// something wrong, a few change the fixed text. Some honest examinees
+// share a rare style in every place (reversed comparisons, x = x + 1,
+// braces on lines of their own) but choose their answers on their own.
+// Colluders come in pairs and triples: one writes, the others copy all or
+// part of the answer and disguise it (their own names, spacing, braces,
+// increments, for/while, comparisons; reordered declarations; a harmless
+// line inserted) and take over a change to the fixed text. A copy of
+// nothing but textbook answers leaves no evidence: such pairs are counted
+// and scored apart.
+//
+// Usage: similar_bench [--keep DIR] [--sizes 300,3000] [--timing 10000]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+    fprintf(stderr, "similar_bench: %s\n", message.c_str());
+    exit(2);
+}
+
+// ---------------------------------------------------------------------------
+// The exam
+
+// GBK bytes: 字符 (characters) and 考试 (exam).
+const char kCharacters[] = "\xd7\xd6\xb7\xfb";
+const char kExam[] = "\xbf\xbc\xca\xd4";
+
+enum PlaceKind { kRegion, kLineSlot, kInlineSlot };
+
+// An approach in a small notation the renderer turns into C in an
+// examinee's style, a line each:
+//   D text       a declaration          S text      a statement
+//   L a|c|s      a loop: init, condition, step; its body up to E
+//   I c          an if; its body up to E
+//   ?NN          the next line (with its body) is a touch of the
+//                examinee's own, taken with NN % chance
+// $0..$3 are names the examinee chooses. A condition of three words
+// "x < y" may be reversed; "x += 1" steps and statements follow the
+// examinee's increments.
+struct Approach {
+    int weight;  ///< popularity
+    std::vector<std::string> lines;
+};
+
+struct Place {
+    PlaceKind kind;
+    std::vector<Approach> approaches;  ///< the first is the textbook answer
+};
+
+std::vector<Place> examPlaces() {
+    return {
+        {kRegion,
+         {{55, {"D int $0;", "?12 I n < 0", "S n = 0;", "E", "L $0 = {1|0}|$0 {<= n|< n + 1|<= n && $0 > 0}|$0 += 1",
+                "S sum += {$0|($0)|$0 * 1};", "E", "?8 S sum {%= 1000007|= sum % 100003};"}},
+          {20, {"D int $0;", "L $0 = n|$0 > {0|-1|0 && sum >= 0}|$0 -= 1", "S sum += $0;", "E",
+                "?15 S sum %= {1000007|65536};"}},
+          {15, {"?20 I n < {0|1}", "S n = 0;", "E", "S sum = {n * (n + 1) / 2|(n + 1) * n / 2|n * (n + 1) >> 1};"}},
+          {10, {"D int $0 = 0;", "D int $1 = 0;", "L |$0 < n|$0 += 1", "S $1 += {$0 + 1|1 + $0};", "E",
+                "S sum = $1{| + 0| % 1000007};"}}}},
+        {kRegion,
+         {{50, {"D int $0;", "S best = a[{0|n - 1}];", "L $0 = {1|0}|$0 < {n|n && $0 < 100}|$0 += 1",
+                "I a[$0] > best", "S best = a[$0];", "E", "E"}},
+          {25, {"D int $0;", "S best = {-1|-100|a[0] - 1};", "L $0 = 0|$0 < n|$0 += 1", "?15 I a[$0] < 0",
+                "S continue;", "E", "I best < a[$0]{| && a[$0] < 1000}", "S best = a[$0];", "E", "E"}},
+          {15, {"D int $0, $1 = 0;", "L $0 = 1|$0 < n|$0 += 1", "S $1 = a[$0] > a[$1] ? $0 : $1;", "E",
+                "S best = a[$1]{| + 0};"}},
+          {10, {"D int $0 = n - 1;", "S best = a[$0];", "L |$0 > {0|1}|$0 -= 1",
+                "S best = best > a[$0 - 1] ? best : a[$0 - 1];", "E"}}}},
+        {kRegion,
+         {{55, {"D int $0 = {n|n < 0 ? -n : n|abs(n)};", "S count = 0;", "L |$0 {!= 0|> 0}|", "S $0 /= 10;",
+                "S count += 1;", "E", "?20 I count == 0", "S count = 1;", "E"}},
+          {20, {"D int $0 = n;", "S count = 1;", "L |$0 >= 10|", "S $0 = $0 / 10;", "S count += 1;", "E",
+                "?10 I n < 0", "S count = -count;", "E"}},
+          {15, {"D {int|long} $0 = 1;", "S count = 0;", "L |$0 <= n|", "S $0 *= 10;", "S count += 1;", "E",
+                "?20 S count += n == 0;"}},
+          {10, {"D char $1[{20|32|16}];", "S count = sprintf($1, \"%d\", {n < 0 ? -n : n|n});"}}}},
+        {kRegion,
+         {{55, {"D int $0;", "L $0 = {2|1}|$0 <= n|$0 += 1", "S fact *= $0;", "?15 S fact %= {1000000007|998244353};",
+                "E"}},
+          {20, {"D int $0 = n;", "L |$0 > 1|$0 -= 1", "S fact = fact * $0 % {1000000007|1000007|998244353};", "E"}},
+          {15, {"D int $0;", "D long $1 = 1;", "L $0 = 1|$0 <= n|$0 += 1", "S $1 *= $0;",
+                "?25 I $1 > {1000000000|100000000}", "S $1 %= 1000000007;", "E", "E", "S fact = $1;"}},
+          {10, {"D int $0 = 1;", "L |$0 < n|", "S $0 += 1;", "S fact = fact * $0;", "E"}}}},
+        {kLineSlot,
+         {{60, {"S sum %= 1000;"}},
+          {20, {"S sum = sum % {1000|(999 + 1)};"}},
+          {12, {"S if (sum > {999|1000}) sum -= 1000 * (sum / 1000);"}},
+          {8, {"S sum = sum - sum / 1000 * 1000;"}}}},
+        {kLineSlot,
+         {{60, {"S if (best < 0) best = 0;"}},
+          {20, {"S best = best < 0 ? 0 : best;"}},
+          {12, {"S if (n <= {0|1}) best = 0;"}},
+          {8, {"S best = (best > 0) * best;"}}}},
+        {kInlineSlot,
+         {{65, {"S count += 0;"}}, {20, {"S count = count;"}}, {15, {"S if ({!count|count == 0}) count = 1;"}}}},
+        {kInlineSlot,
+         {{65, {"S fact %= 1000000007;"}}, {20, {"S fact = fact % 1000000007;"}},
+          {15, {"S if (fact < {0|1}) fact = {-fact|1};"}}}},
+    };
+}
+
+// The template's lines before, between and after the places.
+std::string placeMarker(PlaceKind kind) {
+    switch (kind) {
+    case kRegion: return "/* User Code Begin(Limit: lines<=12, lineLen<=70) */";
+    case kLineSlot: return "    /* userCode(<70" + std::string(kCharacters) + ") */";
+    case kInlineSlot: return "  /* userCode(<60" + std::string(kCharacters) + ") */";
+    }
+    return "";
+}
+
+const char* const kHead[] = {
+    "#include <stdio.h>",
+    "int main(void)",
+    "{",
+    "    int n, i, sum = 0, best = 0, count = 0, a[100];",
+    "    long fact = 1;",
+    "    if (scanf(\"%d\", &n) != 1) return 1;",
+    "    for (i = 0; i < n && i < 100; i++) a[i] = (i * 37 + 11) % 101;",
+};
+const char* const kTail[] = {
+    "    printf(\"%d %d %d %ld\\n\", sum, best, count, fact);",
+    "    return 0;",
+    "}",
+    "/* Program End */",
+};
+
+// ---------------------------------------------------------------------------
+// Examinees
+
+struct Style {
+    int indent = 4;
+    bool spaces = true;       ///< around operators
+    bool allman = false;      ///< braces on lines of their own
+    bool fewBraces = false;   ///< none around a single statement
+    bool reversed = false;    ///< 2 > n rather than n < 2
+    int increments = 0;       ///< 0: i++, 1: ++i, 2: i += 1, 3: i = i + 1
+    bool longHand = false;    ///< x = x + y rather than x += y
+    bool preferWhile = false;
+    bool comments = false;
+    std::string names[4];
+};
+
+// A place as written: the approach and touches taken, which a copier
+// takes over; blank or wrong places have approach -1.
+struct Content {
+    int approach = -1;
+    std::vector<bool> touches;  ///< for each ? line of the approach
+    std::vector<int> choices;   ///< for each {a|b} of the approach, in order
+    bool wrong = false;
+    std::vector<int> order;     ///< of the top-level declarations, when reordered
+    bool inserted = false;      ///< a harmless line added
+};
+
+struct Examinee {
+    Style style;
+    std::vector<Content> places;
+    std::vector<std::string> placeNames[8];
+    std::string fixedChange;  ///< a line added before return, or ""
+    int source = -1;          ///< whom they copied from
+    std::vector<bool> copied; ///< by place
+    int styleTwin = -1;
+};
+
+const char* const kLoopNames[] = {"i", "i", "i", "i", "j", "k", "t", "idx", "m", "p"};
+const char* const kTempNames[] = {"t", "tmp", "x", "r", "s", "acc", "res", "val", "q", "w", "num", "d"};
+
+Style randomStyle(std::mt19937_64& random) {
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+    Style style;
+    style.indent = chance(0.6) ? 4 : chance(0.5) ? 2 : 8;
+    style.spaces = chance(0.8);
+    style.allman = chance(0.2);
+    style.fewBraces = chance(0.3);
+    style.reversed = chance(0.05);
+    double r = std::uniform_real_distribution<double>(0, 1)(random);
+    style.increments = r < 0.6 ? 0 : r < 0.75 ? 1 : r < 0.92 ? 2 : 3;
+    style.longHand = chance(0.15);
+    style.preferWhile = chance(0.12);
+    style.comments = chance(0.2);
+    return style;
+}
+
+std::vector<std::string> randomNames(std::mt19937_64& random) {
+    std::vector<std::string> names;
+    std::uniform_int_distribution<size_t> loop(0, std::size(kLoopNames) - 1);
+    std::uniform_int_distribution<size_t> temp(0, std::size(kTempNames) - 1);
+    names.push_back(kLoopNames[loop(random)]);
+    for (int k = 1; k < 4; ++k) {
+        std::string name;
+        do name = kTempNames[temp(random)];
+        while (std::find(names.begin(), names.end(), name) != names.end());
+        names.push_back(name);
+    }
+    return names;
+}
+
+Content randomContent(const Place& place, std::mt19937_64& random) {
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+    Content content;
+    if (chance(0.04)) return content;  // blank
+    if (chance(0.04)) {
+        content.wrong = true;
+        return content;
+    }
+    std::vector<int> weights;
+    for (const Approach& approach : place.approaches) weights.push_back(approach.weight);
+    content.approach = std::discrete_distribution<int>(weights.begin(), weights.end())(random);
+    const Approach& approach = place.approaches[static_cast<size_t>(content.approach)];
+    for (const std::string& line : approach.lines) {
+        if (line[0] == '?') content.touches.push_back(chance(std::atoi(line.c_str() + 1) / 100.0));
+        // Each alternative: the first most often.
+        for (size_t at = line.find('{'); at != std::string::npos; at = line.find('{', at + 1)) {
+            size_t options = 1 + static_cast<size_t>(std::count(line.begin() + static_cast<long>(at),
+                                                                line.begin() + static_cast<long>(line.find('}', at)), '|'));
+            static const double kShares[] = {0.7, 0.2, 0.1};
+            std::vector<double> weights(kShares, kShares + std::min<size_t>(options, 3));
+            content.choices.push_back(std::discrete_distribution<int>(weights.begin(), weights.end())(random));
+        }
+    }
+    return content;
+}
+
+// ---------------------------------------------------------------------------
+// Rendering an approach in a style
+
+std::string replaced(std::string text, const std::vector<std::string>& names) {
+    for (int k = 0; k < 4; ++k) {
+        std::string key = "$" + std::to_string(k);
+        for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, 2, names[static_cast<size_t>(k)]);
+    }
+    return text;
+}
+
+bool wordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Spaces only where two words meet, outside strings.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            char before = out.empty() ? ' ' : out.back();
+            char after = i + 1 < text.size() ? text[i + 1] : ' ';
+            if (!(wordByte(before) && wordByte(after))) continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+const std::map<std::string, std::string> kFlipped = {{"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+
+std::string condition(const std::string& text, const Style& style) {
+    std::istringstream words(text);
+    std::string lhs, op, rhs, more;
+    if (style.reversed && (words >> lhs >> op >> rhs) && !(words >> more) && kFlipped.count(op) &&
+        std::isdigit(static_cast<unsigned char>(rhs[0])))
+        return rhs + " " + kFlipped.at(op) + " " + lhs;
+    return text;
+}
+
+// "x += 1" and "x -= 1" as the examinee writes increments; "x += y" in
+// long hand where they do.
+std::string step(const std::string& text, const Style& style) {
+    std::istringstream words(text);
+    std::string target, op, value, more;
+    if (!(words >> target >> op >> value) || (words >> more)) return text;
+    if ((op == "+=" || op == "-=") && value == "1") {
+        std::string sign = op.substr(0, 1);
+        switch (style.increments) {
+        case 0: return target + sign + sign;
+        case 1: return sign + sign + target;
+        case 2: return target + " " + op + " 1";
+        default: return target + " = " + target + " " + sign + " 1";
+        }
+    }
+    if (style.longHand && op.size() == 2 && op[1] == '=' && std::string("+-*/%").find(op[0]) != std::string::npos)
+        return target + " = " + target + " " + op[0] + " " + value;
+    return text;
+}
+
+std::string statement(const std::string& text, const Style& style) {
+    std::string body = text.substr(0, text.size() - 1);  // without its ;
+    return step(body, style) + ";";
+}
+
+struct Renderer {
+    const Style& style;
+    const std::vector<std::string>& names;
+    std::vector<std::string> out;
+
+    std::string pad(int depth) const { return std::string(static_cast<size_t>(style.indent * depth), ' '); }
+    void line(int depth, std::string text) {
+        if (!style.spaces) text = squeezed(text);
+        out.push_back(pad(depth) + text);
+    }
+
+    // Renders lines[from, to) at depth; returns where it stopped (an E or to).
+    size_t block(const std::vector<std::string>& lines, size_t from, size_t to, int depth) {
+        size_t i = from;
+        while (i < to && lines[i] != "E") i = one(lines, i, to, depth);
+        return i;
+    }
+
+    // The body of a loop or if: braces by style; extra lines after it.
+    size_t body(const std::vector<std::string>& lines, size_t from, size_t to, int depth,
+                const std::string& head, const std::vector<std::string>& extra) {
+        Renderer inner{style, names, {}};
+        size_t end = inner.block(lines, from, to, depth + 1);
+        for (const std::string& text : extra) inner.line(depth + 1, text);
+        bool single = inner.out.size() == 1;
+        if (single && style.fewBraces) {
+            line(depth, head);
+            out.insert(out.end(), inner.out.begin(), inner.out.end());
+        } else if (style.allman) {
+            line(depth, head);
+            line(depth, "{");
+            out.insert(out.end(), inner.out.begin(), inner.out.end());
+            line(depth, "}");
+        } else {
+            line(depth, head + " {");
+            out.insert(out.end(), inner.out.begin(), inner.out.end());
+            line(depth, "}");
+        }
+        return end < to ? end + 1 : end;
+    }
+
+    size_t one(const std::vector<std::string>& lines, size_t i, size_t to, int depth) {
+        std::string text = replaced(lines[i].substr(2), names);
+        switch (lines[i][0]) {
+        case 'D':
+            line(depth, text);
+            return i + 1;
+        case 'S':
+            line(depth, statement(text, style));
+            return i + 1;
+        case 'I':
+            return body(lines, i + 1, to, depth, "if (" + condition(text, style) + ")", {});
+        case 'L': {
+            std::string init = text.substr(0, text.find('|'));
+            std::string rest = text.substr(text.find('|') + 1);
+            std::string test = condition(rest.substr(0, rest.find('|')), style);
+            std::string stepText = rest.substr(rest.find('|') + 1);
+            std::string stepped = stepText.empty() ? "" : step(stepText, style);
+            if (style.preferWhile || (init.empty() && stepText.empty())) {
+                if (!init.empty()) line(depth, init + ";");
+                std::vector<std::string> extra;
+                if (!stepped.empty()) extra.push_back(stepped + ";");
+                return body(lines, i + 1, to, depth, "while (" + test + ")", extra);
+            }
+            return body(lines, i + 1, to, depth,
+                        "for (" + init + "; " + test + "; " + stepped + ")", {});
+        }
+        default:
+            return i + 1;
+        }
+    }
+};
+
+// The lines of an approach with the touches taken (a touch line and its
+// body dropped where not), top-level declarations in the given order, and
+// a harmless line inserted.
+std::vector<std::string> realised(const Approach& approach, const Content& content) {
+    // The alternatives chosen, in order.
+    std::vector<std::string> resolved;
+    size_t choice = 0;
+    for (std::string line : approach.lines) {
+        for (size_t at; (at = line.find('{')) != std::string::npos;) {
+            size_t end = line.find('}', at);
+            std::vector<std::string> options;
+            std::stringstream list(line.substr(at + 1, end - at - 1));
+            for (std::string option; std::getline(list, option, '|');) options.push_back(option);
+            if (line[end - 1] == '|') options.push_back("");
+            int chosen = choice < content.choices.size() ? content.choices[choice] : 0;
+            ++choice;
+            line.replace(at, end - at + 1, options[static_cast<size_t>(chosen) % options.size()]);
+        }
+        resolved.push_back(line);
+    }
+    std::vector<std::string> lines;
+    size_t touch = 0;
+    for (size_t i = 0; i < resolved.size(); ++i) {
+        const std::string& text = resolved[i];
+        if (text[0] != '?') {
+            lines.push_back(text);
+            continue;
+        }
+        bool taken = content.touches[touch++];
+        std::string line = text.substr(text.find(' ') + 1);
+        // The touched line and, for an L or I, its body to its E.
+        std::vector<std::string> group = {line};
+        if (line[0] == 'L' || line[0] == 'I') {
+            int depth = 1;
+            while (depth > 0 && ++i < resolved.size()) {
+                const std::string& next = resolved[i];
+                if (next[0] == 'L' || next[0] == 'I') ++depth;
+                if (next == "E") --depth;
+                group.push_back(next);
+            }
+        }
+        if (taken) lines.insert(lines.end(), group.begin(), group.end());
+    }
+    if (!content.order.empty()) {
+        std::vector<std::string> declarations;
+        size_t count = 0;
+        while (count < lines.size() && lines[count][0] == 'D') declarations.push_back(lines[count++]);
+        for (size_t k = 0; k < content.order.size() && k < count; ++k)
+            lines[k] = declarations[static_cast<size_t>(content.order[k]) % count];
+    }
+    if (content.inserted) lines.insert(lines.begin(), "D int $3 = 0;");
+    return lines;
+}
+
+std::vector<std::string> placeCode(const Place& place, const Content& content, const Style& style,
+                                   const std::vector<std::string>& names, int wrongSeed) {
+    if (content.approach < 0) {
+        if (!content.wrong) return {};
+        static const char* const kWrong[] = {"sum = n;", "best = a[1];", "count = n / 10;", "fact = n;",
+                                             "n = n;", "sum = 0;"};
+        return {std::string(kWrong[wrongSeed % 6])};
+    }
+    const Approach& approach = place.approaches[static_cast<size_t>(content.approach)];
+    Renderer renderer{style, names, {}};
+    std::vector<std::string> lines = realised(approach, content);
+    renderer.block(lines, 0, lines.size(), 1);
+    std::vector<std::string> out = renderer.out;
+    if (style.comments && place.kind == kRegion && !out.empty())
+        out.insert(out.begin(), std::string(static_cast<size_t>(style.indent), ' ') + "/* my answer */");
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The cohort
+
+struct Cohort {
+    std::vector<Place> places;
+    std::vector<Examinee> examinees;
+    std::set<std::pair<int, int>> colluding;   ///< pairs, lower index first
+    std::set<std::pair<int, int>> noEvidence;  ///< of them, those that copied textbook answers only
+    /// Of them, those that share a copied answer that at most 1% of the
+    /// cohort (and at least 3) wrote, or a change to the fixed text of
+    /// their own: rare evidence.
+    std::set<std::pair<int, int>> rareEvidence;
+    std::map<std::pair<int, int>, std::vector<size_t>> copiedPlaces;  ///< by colluding pair
+    std::set<std::pair<int, int>> styleTwins;
+    std::vector<std::map<std::string, int>> popularity;  ///< by place: content key -> examinees
+};
+
+std::string contentKey(const Content& content) {
+    std::string key = std::to_string(content.approach) + (content.wrong ? "w" : "");
+    for (bool touch : content.touches) key += touch ? '1' : '0';
+    key += ':';
+    for (int choice : content.choices) key += static_cast<char>('0' + choice);
+    return key;
+}
+
+// Whether a place's content is the textbook answer, untouched.
+bool textbook(const Content& content) {
+    return content.approach == 0 &&
+           std::none_of(content.touches.begin(), content.touches.end(), [](bool t) { return t; }) &&
+           std::all_of(content.choices.begin(), content.choices.end(), [](int c) { return c == 0; });
+}
+
+Cohort makeCohort(int size, uint64_t seed) {
+    std::mt19937_64 random(seed);
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+    Cohort cohort;
+    cohort.places = examPlaces();
+    const size_t placeCount = cohort.places.size();
+    cohort.examinees.resize(static_cast<size_t>(size));
+    static const char* const kCommonChanges[] = {"    system(\"pause\");", "    getchar();"};
+    for (int e = 0; e < size; ++e) {
+        Examinee& examinee = cohort.examinees[static_cast<size_t>(e)];
+        examinee.style = randomStyle(random);
+        for (size_t p = 0; p < placeCount; ++p) {
+            examinee.places.push_back(randomContent(cohort.places[p], random));
+            examinee.placeNames[p] = randomNames(random);
+        }
+        if (chance(0.08)) examinee.fixedChange = kCommonChanges[random() % 2];
+        else if (chance(0.02)) examinee.fixedChange = "    printf(\"check " + std::to_string(random() % 100000) + "\\n\");";
+    }
+    // Style twins: a rare style in common, answers of their own.
+    for (int e = 0; e + 1 < size; e += 37) {
+        int twin = e + 1 + static_cast<int>(random() % 5);
+        if (twin >= size) break;
+        Style rare = randomStyle(random);
+        rare.reversed = true;
+        rare.increments = 3;
+        rare.longHand = true;
+        rare.allman = true;
+        rare.preferWhile = true;
+        cohort.examinees[static_cast<size_t>(e)].style = rare;
+        cohort.examinees[static_cast<size_t>(twin)].style = rare;
+        cohort.examinees[static_cast<size_t>(e)].styleTwin = twin;
+        cohort.examinees[static_cast<size_t>(twin)].styleTwin = e;
+        cohort.styleTwins.insert({e, twin});
+    }
+    // Colluders: about 6% of the cohort in pairs, 2% in triples.
+    std::vector<int> free;
+    for (int e = 0; e < size; ++e)
+        if (cohort.examinees[static_cast<size_t>(e)].styleTwin < 0) free.push_back(e);
+    std::shuffle(free.begin(), free.end(), random);
+    size_t next = 0;
+    auto copy = [&](int source, int copier, bool all) {
+        Examinee& from = cohort.examinees[static_cast<size_t>(source)];
+        Examinee& to = cohort.examinees[static_cast<size_t>(copier)];
+        to.source = source;
+        to.copied.assign(placeCount, false);
+        bool keepsNames = chance(0.3), keepsStyle = chance(0.3);
+        if (keepsStyle) to.style = from.style;
+        for (size_t p = 0; p < placeCount; ++p) {
+            if (!all && !chance(0.5)) continue;
+            to.copied[p] = true;
+            to.places[p] = from.places[p];
+            if (keepsNames) to.placeNames[p] = from.placeNames[p];
+            if (chance(0.3)) to.places[p].order = {1, 0};
+            if (chance(0.25) && cohort.places[p].kind == kRegion && to.places[p].approach >= 0)
+                to.places[p].inserted = true;
+        }
+        if (!from.fixedChange.empty() && chance(0.8)) to.fixedChange = from.fixedChange;
+    };
+    const int pairs = size * 3 / 100, triples = size * 2 / 300;
+    std::vector<std::vector<int>> rings;
+    for (int k = 0; k < pairs && next + 2 <= free.size(); ++k, next += 2) rings.push_back({free[next], free[next + 1]});
+    for (int k = 0; k < triples && next + 3 <= free.size(); ++k, next += 3)
+        rings.push_back({free[next], free[next + 1], free[next + 2]});
+    for (const std::vector<int>& ring : rings) {
+        bool all = chance(0.6);
+        for (size_t m = 1; m < ring.size(); ++m) copy(ring[0], ring[m], all);
+        for (size_t x = 0; x < ring.size(); ++x)
+            for (size_t y = x + 1; y < ring.size(); ++y) {
+                std::pair<int, int> pair = std::minmax(ring[x], ring[y]);
+                cohort.colluding.insert(pair);
+                // Evidence: a place both copied from the writer that is no
+                // untouched textbook answer, or a change to the fixed text.
+                const Examinee& a = cohort.examinees[static_cast<size_t>(ring[x])];
+                const Examinee& b = cohort.examinees[static_cast<size_t>(ring[y])];
+                bool evidence = !a.fixedChange.empty() && a.fixedChange == b.fixedChange &&
+                                a.fixedChange.find("check") != std::string::npos;
+                for (size_t p = 0; p < placeCount; ++p) {
+                    bool bothHaveIt = (x == 0 || a.copied[p]) && b.copied[p];
+                    const Content& content = b.places[p];
+                    if (bothHaveIt && content.approach >= 0 && !textbook(content)) evidence = true;
+                    if (bothHaveIt) cohort.copiedPlaces[pair].push_back(p);
+                }
+                if (!evidence) cohort.noEvidence.insert(pair);
+                if (!a.fixedChange.empty() && a.fixedChange == b.fixedChange &&
+                    a.fixedChange.find("check") != std::string::npos)
+                    cohort.rareEvidence.insert(pair);
+            }
+    }
+    cohort.popularity.resize(placeCount);
+    for (const Examinee& examinee : cohort.examinees)
+        for (size_t p = 0; p < placeCount; ++p) ++cohort.popularity[p][contentKey(examinee.places[p])];
+    const int rare = std::max(3, size / 100);
+    for (const auto& entry : cohort.copiedPlaces)
+        for (size_t p : entry.second) {
+            const Content& content = cohort.examinees[static_cast<size_t>(entry.first.second)].places[p];
+            if (content.approach >= 0 && cohort.popularity[p].at(contentKey(content)) <= rare)
+                cohort.rareEvidence.insert(entry.first);
+        }
+    return cohort;
+}
+
+// The examinee's code, place by place, as lines.
+std::vector<std::vector<std::string>> examineeCode(const Cohort& cohort, size_t e) {
+    const Examinee& examinee = cohort.examinees[e];
+    std::vector<std::vector<std::string>> code;
+    for (size_t p = 0; p < cohort.places.size(); ++p)
+        code.push_back(placeCode(cohort.places[p], examinee.places[p], examinee.style, examinee.placeNames[p],
+                                 static_cast<int>(e + p)));
+    return code;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string templateText(const std::vector<Place>& places) {
+    std::vector<std::string> lines = {"/* " + std::string(kExam) + ": sum, largest, digits, factorial */"};
+    lines.insert(lines.end(), std::begin(kHead), std::end(kHead));
+    std::string holder(30, '_');
+    for (const Place& place : places) {
+        if (place.kind == kRegion) {
+            lines.push_back(placeMarker(kRegion));
+            for (int k = 0; k < 12; ++k) lines.push_back("");
+            lines.push_back("/* User Code End */");
+        } else if (place.kind == kLineSlot) {
+            lines.push_back(placeMarker(kLineSlot));
+            lines.push_back("    " + holder);
+        } else {
+            lines.push_back("    " + holder + placeMarker(kInlineSlot));
+        }
+    }
+    lines.insert(lines.end(), std::begin(kTail), std::end(kTail));
+    return joinLines(lines);
+}
+
+std::string submissionText(const Cohort& cohort, size_t e) {
+    const Examinee& examinee = cohort.examinees[e];
+    std::vector<std::vector<std::string>> code = examineeCode(cohort, e);
+    std::vector<std::string> lines = {"/* " + std::string(kExam) + ": sum, largest, digits, factorial */"};
+    lines.insert(lines.end(), std::begin(kHead), std::end(kHead));
+    std::string holder(30, '_');
+    for (size_t p = 0; p < cohort.places.size(); ++p) {
+        const std::vector<std::string>& mine = code[p];
+        std::string single = mine.empty() ? holder : mine.front().substr(mine.front().find_first_not_of(' '));
+        if (cohort.places[p].kind == kRegion) {
+            lines.push_back(placeMarker(kRegion));
+            lines.insert(lines.end(), mine.begin(), mine.end());
+            lines.push_back("/* User Code End */");
+        } else if (cohort.places[p].kind == kLineSlot) {
+            lines.push_back(placeMarker(kLineSlot));
+            lines.push_back("    " + single);
+        } else {
+            lines.push_back("    " + single + placeMarker(kInlineSlot));
+        }
+    }
+    lines.push_back(kTail[0]);
+    if (!examinee.fixedChange.empty()) lines.push_back(examinee.fixedChange);
+    lines.insert(lines.end(), std::begin(kTail) + 1, std::end(kTail));
+    return joinLines(lines);
+}
+
+// ---------------------------------------------------------------------------
+// Files and processes
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out) fail("cannot write " + path);
+}
+
+std::string fileName(size_t e) {
+    char name[32];
+    snprintf(name, sizeof name, "s%05zu.c", e);
+    return name;
+}
+
+void removeTree(const std::string& path) {
+    std::string command = "rm -rf '" + path + "'";
+    if (system(command.c_str()) != 0) fail("cannot remove " + path);
+}
+
+// Writes the template, the submissions (in folders of 100) and, for the
+// peers, each examinee's code alone.
+void writeCohort(const Cohort& cohort, const std::string& folder) {
+    removeTree(folder);
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/subs").c_str(), 0755);
+    mkdir((folder + "/code").c_str(), 0755);
+    writeBytes(folder + "/template.c", templateText(cohort.places));
+    for (size_t e = 0; e < cohort.examinees.size(); ++e) {
+        std::string room = folder + "/subs/room" + std::to_string(e / 100);
+        mkdir(room.c_str(), 0755);
+        writeBytes(room + "/" + fileName(e), submissionText(cohort, e));
+        std::string code;
+        for (const auto& place : examineeCode(cohort, e)) code += joinLines(place);
+        writeBytes(folder + "/code/" + fileName(e), code);
+    }
+}
+
+struct Measure {
+    double seconds = 0;
+    long peakKilobytes = 0;
+    int status = 0;
+};
+
+// Runs a command with its output to outputPath; its time, peak memory and
+// exit status.
+Measure run(const std::vector<std::string>& arguments, const std::string& outputPath, double timeoutSeconds = 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) fail("cannot run " + arguments[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    // The peak resident size from /proc while it runs: a spawned child's
+    // own rusage starts from this process's pages, which would hide it.
+    long peak = 0;
+    std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
+    for (;;) {
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        std::ifstream proc(statusPath);
+        for (std::string line; std::getline(proc, line);)
+            if (line.compare(0, 6, "VmHWM:") == 0) peak = std::max(peak, std::atol(line.c_str() + 6));
+        if (timeoutSeconds > 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            return {timeoutSeconds, peak, -1};
+        }
+        usleep(2000);
+    }
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), peak,
+            WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+// ---------------------------------------------------------------------------
+// Scores and quality
+
+using PairScores = std::unordered_map<uint64_t, double>;
+
+uint64_t pairKey(size_t a, size_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+size_t indexOfPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() < 7 || name[0] != 's') fail("unexpected path " + path);
+    return static_cast<size_t>(std::stoul(name.substr(1, 5)));
+}
+
+PairScores readSimilarJson(const std::string& path) {
+    PairScores scores;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json item = nlohmann::json::parse(line);
+        scores[pairKey(indexOfPath(item["a"]), indexOfPath(item["b"]))] = item["score"].get<double>();
+    }
+    return scores;
+}
+
+// sim_c's "A consists for N % of B material": the larger share of a pair.
+PairScores readSimOutput(const std::string& path) {
+    PairScores scores;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        size_t consists = line.find(" consists for ");
+        size_t of = line.find(" % of ");
+        if (consists == std::string::npos || of == std::string::npos) continue;
+        std::string a = line.substr(0, consists);
+        double percent = std::atof(line.c_str() + consists + 14);
+        std::string b = line.substr(of + 6, line.rfind(" material") - of - 6);
+        double& score = scores[pairKey(indexOfPath(a), indexOfPath(b))];
+        score = std::max(score, percent / 100.0);
+    }
+    return scores;
+}
+
+struct Quality {
+    double averagePrecision = 0;
+    double precisionAtK = 0;
+    int k = 0;
+    int popularAlarms = 0;  ///< non-colluding pairs in the top k that share a popular answer
+    int styleAlarms = 0;    ///< ... that are style twins
+    int otherAlarms = 0;
+    int noEvidenceFound = 0;  ///< colluding pairs without evidence scored over 0.5
+};
+
+// Whether two examinees wrote the same content in a place that a tenth
+// of the cohort or more wrote.
+bool sharePopular(const Cohort& cohort, size_t a, size_t b) {
+    for (size_t p = 0; p < cohort.places.size(); ++p) {
+        std::string key = contentKey(cohort.examinees[a].places[p]);
+        if (key == contentKey(cohort.examinees[b].places[p]) &&
+            cohort.popularity[p].at(key) * 10 >= static_cast<int>(cohort.examinees.size()))
+            return true;
+    }
+    return false;
+}
+
+using PairSet = std::set<std::pair<int, int>>;
+
+// The quality of scores where positives are the pairs to find; excluded
+// pairs are neither found nor false alarms.
+Quality judge(const Cohort& cohort, const PairScores& scores, const PairSet& positives, const PairSet& excluded) {
+    std::vector<std::pair<double, uint64_t>> ranked;
+    for (const auto& entry : scores) {
+        std::pair<int, int> pair = {static_cast<int>(entry.first >> 32), static_cast<int>(entry.first & 0xffffffffu)};
+        if (excluded.count(pair)) continue;
+        ranked.push_back({entry.second, entry.first});
+    }
+    // Highest first; among equal scores the innocent first (no luck).
+    auto positive = [&](uint64_t key) {
+        return positives.count({static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffu)}) > 0;
+    };
+    std::sort(ranked.begin(), ranked.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first > y.first;
+        return positive(x.second) < positive(y.second);
+    });
+    Quality quality;
+    const int wanted = static_cast<int>(positives.size());
+    quality.k = wanted;
+    int found = 0;
+    double sum = 0;
+    for (size_t r = 0; r < ranked.size(); ++r) {
+        if (ranked[r].first <= 0) break;
+        uint64_t key = ranked[r].second;
+        if (positive(key)) {
+            ++found;
+            sum += static_cast<double>(found) / static_cast<double>(r + 1);
+        }
+        if (static_cast<int>(r) < wanted) {
+            if (positive(key)) {
+                quality.precisionAtK += 1;
+            } else {
+                size_t a = key >> 32, b = key & 0xffffffffu;
+                if (cohort.styleTwins.count({static_cast<int>(a), static_cast<int>(b)})) ++quality.styleAlarms;
+                else if (sharePopular(cohort, a, b)) ++quality.popularAlarms;
+                else ++quality.otherAlarms;
+            }
+        }
+    }
+    quality.averagePrecision = wanted > 0 ? sum / wanted : 0;
+    quality.precisionAtK = wanted > 0 ? quality.precisionAtK / wanted : 0;
+    for (const auto& pair : cohort.noEvidence) {
+        auto at = scores.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
+        if (at != scores.end() && at->second >= 0.5) ++quality.noEvidenceFound;
+    }
+    return quality;
+}
+
+// Baselines on the examinees' code as the generator wrote it.
+std::string compact(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t') out += c;
+    return out;
+}
+
+PairScores exactPerPlace(const Cohort& cohort) {
+    size_t n = cohort.examinees.size(), places = cohort.places.size();
+    std::vector<std::vector<size_t>> hashes(n);
+    for (size_t e = 0; e < n; ++e)
+        for (const auto& place : examineeCode(cohort, e)) {
+            std::string text;
+            for (const std::string& line : place) text += compact(line) + "\n";
+            hashes[e].push_back(text.empty() ? 0 : std::hash<std::string>()(text));
+        }
+    PairScores scores;
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b) {
+            int same = 0;
+            for (size_t p = 0; p < places; ++p) same += hashes[a][p] != 0 && hashes[a][p] == hashes[b][p];
+            if (same > 0) scores[pairKey(a, b)] = static_cast<double>(same) / static_cast<double>(places);
+        }
+    return scores;
+}
+
+PairScores tokenSetOverlap(const Cohort& cohort) {
+    size_t n = cohort.examinees.size();
+    std::vector<std::vector<size_t>> sets(n);
+    for (size_t e = 0; e < n; ++e) {
+        std::set<size_t> tokens;
+        for (const auto& place : examineeCode(cohort, e))
+            for (const std::string& line : place) {
+                std::string word;
+                for (char c : line + " ") {
+                    if (wordByte(c)) {
+                        word += c;
+                        continue;
+                    }
+                    if (!word.empty()) tokens.insert(std::hash<std::string>()(word));
+                    word.clear();
+                    if (c != ' ') tokens.insert(std::hash<std::string>()(std::string(1, c)));
+                }
+            }
+        sets[e].assign(tokens.begin(), tokens.end());
+    }
+    PairScores scores;
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b) {
+            std::vector<size_t> common;
+            std::set_intersection(sets[a].begin(), sets[a].end(), sets[b].begin(), sets[b].end(),
+                                  std::back_inserter(common));
+            size_t together = sets[a].size() + sets[b].size() - common.size();
+            if (!common.empty()) scores[pairKey(a, b)] = static_cast<double>(common.size()) / static_cast<double>(together);
+        }
+    return scores;
+}
+
+std::vector<std::string> filesIn(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> files;
+    std::string command = "find '" + folder + "' -name '" + pattern + "' -type f | sort";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) fail("cannot list " + folder);
+    char line[4096];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string path = line;
+        if (!path.empty() && path.back() == '\n') path.pop_back();
+        files.push_back(path);
+    }
+    pclose(pipe);
+    return files;
+}
+
+// Judges scores against both sets of positives and prints a row.
+Quality printQualityRow(const char* name, const Cohort& cohort, const PairScores& scores, double seconds,
+                        bool timedOut) {
+    if (timedOut) {
+        printf("  %-34s %6s %6s %9s %7s %8s   %s\n", name, "-", "-", "-", "-", "-", "(did not finish in time)");
+        return {};
+    }
+    PairSet withEvidence, notRare;
+    for (const auto& pair : cohort.colluding) {
+        if (!cohort.noEvidence.count(pair)) withEvidence.insert(pair);
+        if (!cohort.rareEvidence.count(pair)) notRare.insert(pair);
+    }
+    Quality quality = judge(cohort, scores, withEvidence, cohort.noEvidence);
+    Quality rare = judge(cohort, scores, cohort.rareEvidence, notRare);
+    printf("  %-34s %6.3f %6.3f %4d/%-4d %7.3f %7.2fs   popular %d, style %d, other %d\n", name,
+           quality.averagePrecision, quality.precisionAtK,
+           static_cast<int>(std::lround(quality.precisionAtK * quality.k)), quality.k, rare.averagePrecision, seconds,
+           quality.popularAlarms, quality.styleAlarms, quality.otherAlarms);
+    return quality;
+}
+
+void measureQuality(int size, const std::string& tool, const std::string& work) {
+    Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size));
+    std::string folder = work + "/cohort-" + std::to_string(size);
+    writeCohort(cohort, folder);
+    size_t copied = cohort.colluding.size();
+    printf("\n%d examinees: %zu colluding pairs, %zu of them copied textbook answers only (no evidence, "
+           "scored apart), %zu share a rare copied answer or change; %zu style twins\n",
+           size, copied, cohort.noEvidence.size(), cohort.rareEvidence.size(), cohort.styleTwins.size());
+    printf("  %-34s %6s %6s %9s %7s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "time",
+           "false alarms in top k");
+    // Timed as staff run it; then every pair it scores, for the ranking.
+    Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", folder + "/reported.json"},
+                          "/dev/null");
+    if (similar.status != 0 && similar.status != 1) fail("answer-audit similar ended with status " + std::to_string(similar.status));
+    std::string output = folder + "/similar.json";
+    Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output, "--min-score",
+                       "0.000001", "--top", "1000000"},
+                      "/dev/null");
+    if (all.status != 0 && all.status != 1) fail("answer-audit similar ended with status " + std::to_string(all.status));
+    PairScores ours = readSimilarJson(output);
+    if (getenv("SIMILAR_BENCH_LIST") != nullptr)
+        for (const auto& pair : cohort.colluding) {
+            auto at = ours.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
+            printf("    colluding %s %s: %.3f%s\n", fileName(static_cast<size_t>(pair.first)).c_str(),
+                   fileName(static_cast<size_t>(pair.second)).c_str(), at == ours.end() ? 0.0 : at->second,
+                   cohort.noEvidence.count(pair) ? " (no evidence)" : "");
+        }
+    Quality quality = printQualityRow("answer-audit similar", cohort, ours, similar.seconds, false);
+    int reported = 0, reportedColluding = 0;
+    for (const auto& entry : ours)
+        if (entry.second >= 0.5) {
+            ++reported;
+            reportedColluding += cohort.colluding.count({static_cast<int>(entry.first >> 32),
+                                                         static_cast<int>(entry.first & 0xffffffffu)}) > 0;
+        }
+    auto start = std::chrono::steady_clock::now();
+    PairScores exact = exactPerPlace(cohort);
+    double exactSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printQualityRow("baseline: exact match per place", cohort, exact, exactSeconds, false);
+    start = std::chrono::steady_clock::now();
+    PairScores overlap = tokenSetOverlap(cohort);
+    double overlapSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printQualityRow("baseline: token-set overlap", cohort, overlap, overlapSeconds, false);
+    // Debian's similarity-tester, where installed: its C front end.
+    if (system("command -v sim_c > /dev/null 2>&1") == 0) {
+        for (const char* what : {"subs", "code"}) {
+            std::vector<std::string> arguments = {"sim_c", "-p", "-t", "1"};
+            for (const std::string& file : filesIn(folder + "/" + what, "*.c")) arguments.push_back(file);
+            std::string simOutput = folder + "/sim-" + what + ".txt";
+            Measure sim = run(arguments, simOutput, 300);
+            std::string name = std::string("sim_c on ") + (what == std::string("subs") ? "whole files" : "examinee code");
+            printQualityRow(name.c_str(), cohort, readSimOutput(simOutput), sim.seconds, sim.status < 0);
+        }
+    } else {
+        printf("  sim_c (similarity-tester) is not installed: not compared\n");
+    }
+    printf("  answer-audit similar reports %d pairs at its default --min-score 0.5, %d of them colluding; "
+           "%d pairs without evidence scored 0.5 or more\n",
+           reported, reportedColluding, quality.noEvidenceFound);
+}
+
+void measureTime(int size, const std::string& tool, const std::string& work) {
+    Cohort cohort = makeCohort(size, 777u);
+    std::string folder = work + "/timing-" + std::to_string(size);
+    writeCohort(cohort, folder);
+    std::vector<std::vector<std::string>> commands = {
+        {tool, "submissions", folder + "/template.c", folder + "/subs", "--json", folder + "/audit.json"},
+        {tool, "similar", folder + "/template.c", folder + "/subs", "--json", folder + "/similar.json"},
+    };
+    std::vector<std::vector<Measure>> runs(commands.size());
+    for (const auto& command : commands) run(command, "/dev/null");  // warms the page cache
+    for (int round = 0; round < 5; ++round)
+        for (size_t c = 0; c < commands.size(); ++c) runs[c].push_back(run(commands[c], "/dev/null"));
+    auto median = [](std::vector<Measure> all) {
+        std::sort(all.begin(), all.end(), [](const Measure& x, const Measure& y) { return x.seconds < y.seconds; });
+        return all[all.size() / 2];
+    };
+    Measure audit = median(runs[0]), similar = median(runs[1]);
+    printf("\n%d submissions, median of 5 runs taken in turns (default jobs: the cores)\n", size);
+    printf("  %-44s %9s %10s\n", "command", "time", "peak RSS");
+    printf("  %-44s %8.3fs %7ld KB\n", "answer-audit submissions --json", audit.seconds, audit.peakKilobytes);
+    printf("  %-44s %8.3fs %7ld KB\n", "answer-audit similar --json", similar.seconds, similar.peakKilobytes);
+    printf("  similar / submissions: %.2f (goal: at most 2)\n", similar.seconds / audit.seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string keep;
+    std::vector<int> sizes = {300, 3000};
+    int timing = 10000;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--keep" && i + 1 < argc) {
+            keep = argv[++i];
+        } else if (argument == "--sizes" && i + 1 < argc) {
+            sizes.clear();
+            std::stringstream list(argv[++i]);
+            for (std::string size; std::getline(list, size, ',');)
+                if (!size.empty()) sizes.push_back(std::stoi(size));
+        } else if (argument == "--timing" && i + 1 < argc) {
+            timing = std::stoi(argv[++i]);
+        } else {
+            fail("usage: similar_bench [--keep DIR] [--sizes 300,3000] [--timing 10000]");
+        }
+    }
+    std::string work = keep;
+    if (work.empty()) {
+        char pattern[] = "/tmp/similar_bench.XXXXXX";
+        if (mkdtemp(pattern) == nullptr) fail("cannot make a work folder");
+        work = pattern;
+    } else {
+        mkdir(work.c_str(), 0755);
+    }
+    const std::string tool = ANSWER_AUDIT_BUILT_TOOL;
+    printf("answer-audit similar on generated cohorts (one task, 8 marked places; see the source for the model)\n");
+    printf("AP: average precision over all pairs, colluding pairs with evidence positive; P@k: precision in the\n"
+           "top k, k the colluding pairs with evidence; AP rare: the same where only pairs sharing a rare copied\n"
+           "answer are to be found (other colluders left out); false alarms in the top k: pairs that share a\n"
+           "popular answer, style twins, others.\n");
+    for (int size : sizes) measureQuality(size, tool, work);
+    if (timing > 0) measureTime(timing, tool, work);
+    if (keep.empty()) removeTree(work);
+    return 0;
+}

@@ -1,0 +1,4 @@
+s = "Å\"; /* open
+comment */ t = '\'';
+#define X(a) a##b \
+  more

@@ -1,0 +1,144 @@
+// answer-audit similar TEMPLATE PATH... [--json FILE] [--csv FILE] [--html DIR] [-j N]
+// [--glob P]... [--min-score S] [--top N] [--memory MIB]
+#include <cstdio>
+#include <memory>
+
+#include "audit/batch.h"
+#include "audit/commands.h"
+#include "audit/interruption.h"
+#include "audit/readable_text.h"
+#include "audit/report_destinations.h"
+#include "audit/report_set.h"
+#include "audit/similar_evidence.h"
+#include "audit/similar_html.h"
+#include "audit/similar_index.h"
+#include "audit/similar_reports.h"
+#include "audit/submission_finder.h"
+#include "audit/template_check.h"
+#include "compare/text_comparison.h"
+#include "platform/process.h"
+
+namespace {
+
+// The template's marked places in order, without the end marker.
+std::vector<TemplatePlace> markedPlaces(const TemplateCheck& check) {
+    std::vector<TemplatePlace> places;
+    for (const TemplatePlace& place : check.places)
+        if (place.kind != kEndMarkerLine) places.push_back(place);
+    return places;
+}
+
+}  // namespace
+
+int runSimilarCommand(const SimilarCommandOptions& options) {
+    catchInterrupts();
+    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
+    std::string error;
+    if (!checkReportDestinations({options.csv, options.json, options.html}, options.templatePath,
+                                 options.paths, rules, &error)) {
+        complain(error);
+        return 2;
+    }
+    const uint64_t memory = options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
+    auto buffers = std::make_unique<PassBuffers>();
+    TemplateCheck check;
+    if (!readAndCheckTemplate(options.templatePath, memory, buffers.get(), &check)) return 2;
+    buffers.reset();
+    reportTemplateProblems(options.templatePath, check);
+
+    ReportSet reports;
+    ReportStream* json = nullptr;
+    ReportStream* csv = nullptr;
+    if ((!options.json.empty() && (json = reports.openFile(options.json)) == nullptr) ||
+        (!options.csv.empty() && (csv = reports.openFile(options.csv)) == nullptr) ||
+        (!options.html.empty() && !reports.createFolder(options.html))) {
+        reports.discard();
+        return 2;
+    }
+    rules.excluded = reports.excluded({options.templatePath, options.csv, options.json, options.html});
+    SubmissionWalk walk(options.paths, rules);
+
+    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    auditTemplate.keepCode = true;
+    MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
+    // The evidence of every submission is kept until all are read: within
+    // the memory the audits of one batch may hold.
+    std::vector<SubmissionEvidence> cohort;
+    uint64_t evidenceBytes = 0;
+    bool outOfMemory = false;
+    size_t skipped = 0, unreadable = 0;
+    auditAll([&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
+             [&](SubmissionResult&& result) {
+                 if (result.status == Status::kSkipped) {
+                     complain("skipped " + decodedPath(result.path) + ": " + result.reason);
+                     ++skipped;
+                     return;
+                 }
+                 if (result.status == Status::kUnreadable) {
+                     complain("cannot compare " + decodedPath(result.path) + ": " + result.reason);
+                     ++unreadable;
+                     return;
+                 }
+                 if (outOfMemory || result.prepared == nullptr) return;
+                 SubmissionEvidence evidence =
+                     std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared));
+                 evidenceBytes += evidence.bytes();
+                 if (evidenceBytes > plan.budget) {
+                     outOfMemory = true;
+                     return;
+                 }
+                 cohort.push_back(std::move(evidence));
+             },
+             // The fingerprints are made by the jobs, all at once.
+             [](SubmissionResult* result) {
+                 if (result->status == Status::kSkipped || result->status == Status::kUnreadable) return;
+                 result->prepared = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result)));
+             });
+    for (const std::string& problem : walk.problems()) complain("cannot search " + decodedPath(problem));
+    if (outOfMemory) {
+        complain("the evidence of " + std::to_string(cohort.size() + 1) +
+                 " submissions does not fit in the memory given: give more with --memory");
+        reports.discard();
+        return 2;
+    }
+    if (cohort.empty()) {
+        complain(skipped > 0 || unreadable > 0 ? "no submission found that could be compared"
+                                               : "no submission found");
+        reports.discard();
+        return 2;
+    }
+    if (cohort.size() < 3)
+        complain("only " + std::to_string(cohort.size()) +
+                 " submissions: rarity cannot be told in so small a cohort, every shared line looks rare");
+
+    SimilarOptions similarOptions;
+    similarOptions.minScore = options.minScore;
+    similarOptions.top = options.top;
+    Similarity similarity = findSimilar(&cohort, similarOptions);
+    SimilarRun run{options.templatePath, markedPlaces(check), &cohort, &similarity, similarOptions,
+                   now(), options.version, groupNumbers(cohort.size(), similarity.groups)};
+
+    ReportStream terminal(stdout);
+    if (!reports.standardOutputTaken()) writeSimilarTable(run, &terminal);
+    if (json != nullptr) writeSimilarJson(run, json);
+    if (csv != nullptr) writeSimilarCsv(run, csv);
+    bool written = true;
+    if (reports.folder() != nullptr && !writeSimilarHtml(run, reports.folder(), &error)) {
+        complain(error);
+        written = false;
+    }
+    std::string summary = similarSummary(run);
+    if (skipped > 0) summary += "; " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") + " skipped";
+    if (unreadable > 0)
+        summary += "; " + std::to_string(unreadable) + (unreadable == 1 ? " file" : " files") +
+                   " could not be compared";
+    summary += "\n";
+    fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken() ? stderr : stdout);
+    written = reports.commit(written);
+    if (terminal.error() != 0 || fflush(stdout) != 0 || ferror(stdout) || standardOutputLost()) {
+        complain("cannot write the report to standard output");
+        written = false;
+    }
+    if (!written || unreadable > 0 || !walk.problems().empty()) return 2;
+    return similarity.pairsOverMinimum == 0 ? 0 : 1;
+}

@@ -1,0 +1,325 @@
+#include "audit/similar_evidence.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+
+#include "audit/similar_tokens.h"
+
+namespace {
+
+// Tokens in a run of a sequence fingerprint, and the window it is chosen
+// from: any run of kGram + kWindow - 1 shared tokens gives a shared print.
+constexpr size_t kGram = 6;
+constexpr size_t kWindow = 8;
+// Statements paired with the next ones up to this distance.
+constexpr size_t kPairDistance = 3;
+// Statements shorter than this say nothing of their own (`break`, `i++`).
+constexpr size_t kShortestStatement = 3;
+
+uint64_t mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+uint64_t hashText(std::string_view text, uint64_t seed = 0) {
+    uint64_t hash = 0xCBF29CE484222325ull ^ seed;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001B3ull;
+    }
+    return mix(hash);
+}
+
+uint64_t combine(uint64_t hash, uint64_t value) { return mix(hash ^ (value + 0x632BE59BD9B4E019ull + (hash << 6))); }
+
+uint64_t hashWords(WordSpan words) {
+    uint64_t hash = 0x1234567;
+    for (std::string_view word : words) hash = combine(hash, hashText(word));
+    return hash;
+}
+
+uint64_t keyOf(uint64_t hash, int32_t place, EvidenceKind kind) {
+    return combine(combine(hash, static_cast<uint64_t>(static_cast<int64_t>(place))),
+                   static_cast<uint64_t>(kind) + 1000);
+}
+
+class Prints {
+public:
+    explicit Prints(std::vector<Fingerprint>* prints) : prints_(*prints) {}
+    void add(uint64_t hash, int32_t place, EvidenceKind kind, int first, int last,
+             uint32_t statements = 0) {
+        prints_.push_back({keyOf(hash, place, kind), place, kind, first, last, 0, statements});
+    }
+
+private:
+    std::vector<Fingerprint>& prints_;
+};
+
+// Whether a statement declares variables: it begins with a type.
+bool declares(const Statement& statement) {
+    static const char* const kTypes[] = {"int",   "long",     "short",  "char", "float", "double",
+                                         "bool",  "unsigned", "signed", "const", "static", "auto"};
+    for (const char* type : kTypes)
+        if (statement.concrete.front() == type) return true;
+    return false;
+}
+
+// A place's whole answer: its hash and lines; none for a place without
+// a statement.
+struct WholeAnswer {
+    int32_t place;
+    uint64_t hash;
+    int firstLine, lastLine;
+};
+
+// The fingerprints of one place's code.
+void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Prints* prints,
+                 std::vector<Token>* allTokens, std::vector<WholeAnswer>* wholes) {
+    std::vector<NumberedLine> numbered;
+    for (const CodeLine* line : lines) numbered.push_back({line->sourceLine, line->text});
+    std::vector<Token> tokens = tokenize(numbered);
+    allTokens->insert(allTokens->end(), tokens.begin(), tokens.end());
+    Statements statements = canonicalStatements(tokens);
+    if (statements.empty()) return;
+    // Statements, word for word and with names set aside.
+    std::vector<uint64_t> abstractHashes;
+    abstractHashes.reserve(statements.size());
+    for (const Statement& statement : statements) {
+        uint64_t abstract = hashWords(statement.abstract);
+        abstractHashes.push_back(abstract);
+        if (statement.abstract.size() < kShortestStatement) continue;
+        prints->add(hashWords(statement.concrete), place, EvidenceKind::kStatement,
+                    statement.firstLine, statement.lastLine);
+        prints->add(abstract, place, EvidenceKind::kRenamedStatement, statement.firstLine,
+                    statement.lastLine);
+    }
+    // Pairs of near statements, in either order.
+    for (size_t i = 0; i < statements.size(); ++i)
+        for (size_t j = i + 1; j < statements.size() && j <= i + kPairDistance; ++j) {
+            if (statements[i].abstract.size() + statements[j].abstract.size() < 2 * kShortestStatement)
+                continue;
+            uint64_t low = std::min(abstractHashes[i], abstractHashes[j]);
+            uint64_t high = std::max(abstractHashes[i], abstractHashes[j]);
+            prints->add(combine(low, high), place, EvidenceKind::kStatementPair,
+                        std::min(statements[i].firstLine, statements[j].firstLine),
+                        std::max(statements[i].lastLine, statements[j].lastLine));
+        }
+    // The whole answer: its statements in any order, declarations aside
+    // (a harmless line inserted is most often one).
+    std::vector<uint64_t> sorted, sortedWords;
+    for (size_t i = 0; i < statements.size(); ++i)
+        if (!declares(statements[i])) {
+            sorted.push_back(abstractHashes[i]);
+            sortedWords.push_back(hashWords(statements[i].concrete));
+        }
+    int first = statements.front().firstLine, last = statements.front().lastLine;
+    for (const Statement& statement : statements) {
+        first = std::min(first, statement.firstLine);
+        last = std::max(last, statement.lastLine);
+    }
+    if (!sorted.empty()) {
+        std::sort(sorted.begin(), sorted.end());
+        uint64_t whole = 0x77;
+        for (uint64_t hash : sorted) whole = combine(whole, hash);
+        prints->add(whole, place, EvidenceKind::kWholeAnswer, first, last,
+                    static_cast<uint32_t>(sorted.size()));
+        wholes->push_back({place, whole, first, last});
+        // Word for word: a copier who kept the names shares it too.
+        std::sort(sortedWords.begin(), sortedWords.end());
+        uint64_t words = 0x78;
+        for (uint64_t hash : sortedWords) words = combine(words, hash);
+        prints->add(words, place, EvidenceKind::kWholeAnswerWords, first, last,
+                    static_cast<uint32_t>(sortedWords.size()));
+    }
+    // Runs of tokens across statements, winnowed: in each window of
+    // kWindow runs, the one of least hash.
+    std::vector<uint64_t> words;
+    std::vector<int> wordLines;
+    for (const Statement& statement : statements) {
+        for (size_t k = 0; k < statement.abstract.size(); ++k) {
+            words.push_back(hashText(statement.abstract[k]));
+            wordLines.push_back(statement.firstLine);
+        }
+        words.push_back(hashText(";"));
+        wordLines.push_back(statement.lastLine);
+    }
+    if (words.size() < kGram) return;
+    std::vector<uint64_t> grams;
+    for (size_t i = 0; i + kGram <= words.size(); ++i) {
+        uint64_t hash = 0x51;
+        for (size_t k = 0; k < kGram; ++k) hash = combine(hash, words[i + k]);
+        grams.push_back(hash);
+    }
+    size_t lastChosen = SIZE_MAX;
+    for (size_t start = 0; start < grams.size(); ++start) {
+        size_t end = std::min(start + kWindow, grams.size());
+        size_t least = start;
+        for (size_t k = start; k < end; ++k)
+            if (grams[k] <= grams[least]) least = k;  // the rightmost of equals
+        if (least != lastChosen) {
+            auto lines = std::minmax_element(wordLines.begin() + static_cast<long>(least),
+                                             wordLines.begin() + static_cast<long>(least + kGram));
+            prints->add(grams[least], place, EvidenceKind::kSequence, *lines.first, *lines.second);
+            lastChosen = least;
+        }
+        if (end == grams.size()) break;
+    }
+}
+
+// Whether a chosen name or constant says anything: 0, 1 and one-letter
+// names everyone writes.
+bool telling(const Token& token) {
+    if (token.kind == TokenKind::kKeyword || token.kind == TokenKind::kPunctuator) return false;
+    if (token.kind == TokenKind::kNumber) return token.text != "0" && token.text != "1";
+    return token.text.size() >= 2;
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string compact;
+    for (char c : text)
+        if (c != ' ' && c != '\t') compact += c;
+    return compact;
+}
+
+SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
+                         std::vector<ChangedLine> changed, std::vector<uint64_t> changeBlocks,
+                         std::vector<std::pair<int, int>> blockLines) {
+    SubmissionEvidence evidence;
+    evidence.path = std::move(path);
+    evidence.code = std::move(code);
+    evidence.changed = std::move(changed);
+    // Made in a scratch list of this thread's, then kept at their size.
+    static thread_local std::vector<Fingerprint> scratch;
+    scratch.clear();
+    Prints prints(&scratch);
+    // Code, place by place, in the order of the places.
+    std::vector<const CodeLine*> lines;
+    for (const CodeLine& line : evidence.code) lines.push_back(&line);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const CodeLine* x, const CodeLine* y) { return x->place < y->place; });
+    std::vector<Token> tokens;
+    std::vector<WholeAnswer> wholes;
+    std::vector<const CodeLine*> placeLines;
+    for (size_t i = 0; i < lines.size();) {
+        placeLines.clear();
+        const int32_t place = lines[i]->place;
+        for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
+        placePrints(place, placeLines, &prints, &tokens, &wholes);
+    }
+    for (size_t i = 0; i < wholes.size(); ++i)
+        for (size_t j = i + 1; j < wholes.size(); ++j)
+            prints.add(combine(combine(wholes[i].hash, static_cast<uint64_t>(wholes[i].place)),
+                               combine(wholes[j].hash, static_cast<uint64_t>(wholes[j].place))),
+                       kAnswerPairsPlace, EvidenceKind::kAnswerPair,
+                       std::min(wholes[i].firstLine, wholes[j].firstLine),
+                       std::max(wholes[i].lastLine, wholes[j].lastLine));
+    // Each name or constant once, at its first line.
+    std::vector<std::pair<std::string_view, int>> names;
+    for (const Token& token : tokens)
+        if (telling(token)) names.push_back({token.text, token.line});
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t i = 0; i < names.size(); ++i)
+        if (i == 0 || names[i].first != names[i - 1].first)
+            prints.add(hashText(names[i].first), kNamesPlace, EvidenceKind::kName, names[i].second,
+                       names[i].second);
+    // Changes to the fixed text: each block, and each added or changed
+    // line wherever it stands.
+    for (size_t i = 0; i < changeBlocks.size(); ++i)
+        prints.add(changeBlocks[i], kFixedTextPlace, EvidenceKind::kFixedText, blockLines[i].first,
+                   blockLines[i].second);
+    for (const ChangedLine& line : evidence.changed) {
+        std::string compact = withoutBlanks(line.text);
+        if (!compact.empty())
+            prints.add(hashText(compact, 0xF1), kFixedTextPlace, EvidenceKind::kFixedText, line.line,
+                       line.line);
+    }
+    // Each key once, at its first lines.
+    std::stable_sort(scratch.begin(), scratch.end(),
+                     [](const Fingerprint& a, const Fingerprint& b) { return a.key < b.key; });
+    scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                              [](const Fingerprint& a, const Fingerprint& b) { return a.key == b.key; }),
+                  scratch.end());
+    evidence.prints.assign(scratch.begin(), scratch.end());
+    return evidence;
+}
+
+}  // namespace
+
+const char* evidenceKindName(EvidenceKind kind) {
+    switch (kind) {
+    case EvidenceKind::kStatement: return "statement";
+    case EvidenceKind::kRenamedStatement: return "renamed-statement";
+    case EvidenceKind::kStatementPair: return "statement-pair";
+    case EvidenceKind::kSequence: return "sequence";
+    case EvidenceKind::kWholeAnswer: return "whole-answer";
+    case EvidenceKind::kWholeAnswerWords: return "whole-answer-words";
+    case EvidenceKind::kAnswerPair: return "answer-pair";
+    case EvidenceKind::kFixedText: return "fixed-text";
+    case EvidenceKind::kName: return "name";
+    }
+    return "?";
+}
+
+uint64_t SubmissionEvidence::bytes() const {
+    uint64_t total = sizeof(*this) + path.size() + prints.capacity() * sizeof(Fingerprint) +
+                     code.capacity() * sizeof(CodeLine) + changed.capacity() * sizeof(ChangedLine);
+    for (const CodeLine& line : code) total += line.text.capacity();
+    for (const ChangedLine& line : changed) total += line.text.capacity();
+    return total;
+}
+
+SubmissionEvidence evidenceOf(SubmissionResult&& result) {
+    std::vector<ChangedLine> changed;
+    std::vector<uint64_t> blocks;
+    std::vector<std::pair<int, int>> blockLines;
+    for (const ReportedBlock& block : result.differences) {
+        if (block.encodingOnly) continue;
+        // The lines of the change, without the common lines around it.
+        auto inner = [&](const std::vector<ReportedLine>& lines, size_t* from, size_t* to) {
+            *from = block.contextBefore && !lines.empty() ? 1 : 0;
+            *to = lines.size();
+            if (block.contextAfter && *to > *from) --*to;
+        };
+        size_t templateFrom, templateTo, from, to;
+        inner(block.templateLines, &templateFrom, &templateTo);
+        inner(block.submissionLines, &from, &to);
+        uint64_t hash = hashText("block");
+        for (size_t i = templateFrom; i < templateTo; ++i)
+            hash = combine(hash, hashText(withoutBlanks(block.templateLines[i].text), 1));
+        hash = combine(hash, 0xB10C);
+        int first = 0, last = 0;
+        for (size_t i = from; i < to; ++i) {
+            const ReportedLine& line = block.submissionLines[i];
+            hash = combine(hash, hashText(withoutBlanks(line.text), 2));
+            changed.push_back({line.sourceLine, line.text});
+            if (line.sourceLine > 0) {
+                if (first == 0) first = line.sourceLine;
+                last = line.sourceLine;
+            }
+        }
+        // A deletion: the submission's lines around it.
+        if (first == 0 && !block.submissionLines.empty()) {
+            first = block.submissionLines.front().sourceLine;
+            last = block.submissionLines.back().sourceLine;
+        }
+        blocks.push_back(hash);
+        blockLines.push_back({first, last});
+    }
+    SubmissionEvidence evidence = build(std::move(result.path), std::move(result.code),
+                                        std::move(changed), std::move(blocks), std::move(blockLines));
+    evidence.utf8 = result.utf8;
+    evidence.codeCut = result.codeCut;
+    return evidence;
+}
+
+SubmissionEvidence evidenceOf(std::string path, std::vector<CodeLine> code,
+                              std::vector<ChangedLine> changed) {
+    std::vector<uint64_t> blocks;
+    std::vector<std::pair<int, int>> blockLines;
+    return build(std::move(path), std::move(code), std::move(changed), std::move(blocks),
+                 std::move(blockLines));
+}

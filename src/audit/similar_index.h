@@ -1,0 +1,90 @@
+// Finding the pairs of a cohort that share rare evidence, without ever
+// looking at every pair: fingerprints are indexed by key, those that many
+// submissions share are set aside, and only submissions that meet in the
+// index are scored.
+//
+// The score weighs what a pair shares by how few of the cohort have it.
+// Sharing something that `sharedBy` submissions of N have would happen to
+// an honest pair about once in (N - 1) / (sharedBy - 1): its evidence is
+// the logarithm of that. Places are written independently by honest
+// examinees, so the evidence of the places adds up; within a place only
+// its strongest item counts (the whole answer, or a part of it); a place
+// both wrote in that shares nothing counts against. A pair
+// scores 0.5 where its evidence equals the logarithm of the number of
+// pairs in the cohort: the point where about one honest pair of the whole
+// cohort would reach it by chance.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "audit/similar_evidence.h"
+
+struct SimilarOptions {
+    double minScore = 0.5;  ///< pairs below it are not reported
+    size_t top = 1000;      ///< at most this many pairs are kept, the highest
+    /// A fingerprint that more submissions share is not indexed: it never
+    /// brings a pair together, though a whole answer still counts once a
+    /// pair has met. 0: 16.
+    uint32_t mostSharers = 0;
+};
+
+// The evidence, in natural logarithm units, of an item that sharedBy of
+// cohort submissions have: log((cohort - 1) / (sharedBy - 1)); 0 where one
+// alone has it or all do.
+double rarityEvidence(uint32_t sharedBy, size_t cohort);
+
+// A fingerprint both submissions of a pair have.
+struct SharedPrint {
+    EvidenceKind kind;
+    int aFirst, aLast;  ///< its lines in the first submission's file
+    int bFirst, bLast;
+    uint32_t sharedBy;
+    double evidence;    ///< what it says on its own
+};
+
+// What a pair shares in one place.
+struct PlaceMatch {
+    int32_t place;     ///< a marked place (from 0), kFixedTextPlace, kNamesPlace or kAnswerPairsPlace
+    double evidence;   ///< what the place adds to the pair's evidence
+    double strength;   ///< evidence over the cohort's threshold, at most 1
+    std::vector<SharedPrint> prints;  ///< by the first submission's lines
+};
+
+struct PairMatch {
+    uint32_t a, b;   ///< indexes into the cohort, a < b
+    double score;    ///< in [0, 1]
+    double evidence; ///< of all places together
+    int unmatchedPlaces = 0;  ///< places both wrote in that share nothing: evidence against
+    std::vector<PlaceMatch> places;  ///< strongest first
+};
+
+// Three or more submissions joined by pairs over the minimum score.
+struct Group {
+    std::vector<uint32_t> members;  ///< ascending
+    double lowest, highest;         ///< the scores of the pairs among them
+    size_t pairs;                   ///< pairs among them reported
+};
+
+struct Similarity {
+    std::vector<PairMatch> pairs;  ///< over the minimum score, highest first, at most top
+    std::vector<Group> groups;     ///< largest first
+    size_t pairsOverMinimum = 0;   ///< also those past top
+    size_t pairsScored = 0;        ///< pairs that met in the index
+    double threshold = 0;          ///< the evidence that scores 0.5
+};
+
+// Indexes the cohort (setting each fingerprint's sharedBy) and finds its
+// pairs. Memory: the index, a pair's worth of scratch for each pair that
+// meets one submission, and the pairs kept; never a table of all pairs.
+Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SimilarOptions& options);
+
+// The evidence that scores 0.5 in a cohort of this size with this many
+// marked places: the logarithm of its number of pairs, and a little more
+// for each place an honest pair may happen to share.
+double evidenceThreshold(size_t cohort, int places);
+
+// A pair's evidence as a score in [0, 1]: 0.5 at the threshold, rising
+// towards 1 as the chance that honest work explains it falls.
+double scoreOfEvidence(double evidence, double threshold);

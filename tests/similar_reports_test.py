@@ -1,0 +1,194 @@
+"""answer-audit similar end to end: small cohorts with known answers, each
+run through the built tool, its JSON Lines, CSV and terminal table read
+back: a renamed copy found at the right lines, a textbook pair not
+reported, a copied change to the fixed text found, three who share one
+answer reported as a group, hostile file names kept exactly and shown
+safely, and the exit statuses.
+
+Usage: similar_reports_test.py ANSWER_AUDIT
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
+from report_checks import check, fail  # noqa: E402
+from similar_cohort import (ORIGINAL, ORIGINAL_SLOT, REGION_FIRST_LINE, RENAMED, honest,  # noqa: E402
+                            make_template, source, write)
+
+TEXTBOOK = "    for (i = 1; i <= n; i++)\n        sum += i;\n"
+SPACED = ("    int k=7;   // start here\n    int acc=3;\n    while(k<n*3)\n    {\n        acc=acc*k%1009;\n"
+          "        k=k+2;\n    }\n    if(acc>500)acc-=n;\n    sum=acc-k;\n")
+CHANGE = "    if (n > 1000) n = n % 997; /* 限制 */\n"
+
+# name, extra files, expected pairs (unordered names), expected groups, exit status
+CASES = [
+    ("a renamed copy is found",
+     {"orig.c": source(ORIGINAL, ORIGINAL_SLOT), "copy.c": source(RENAMED, ORIGINAL_SLOT)},
+     [{"orig.c", "copy.c"}], [], 1),
+    ("a textbook pair is not reported",
+     {"a.c": source(TEXTBOOK), "b.c": source(TEXTBOOK)},
+     [], [], 0),
+    ("a copied change to the fixed text is found",
+     {"x.c": source(TEXTBOOK, before_return=CHANGE),
+      "y.c": source("    for (j = 1; j <= n; j++) sum += j;\n", before_return=CHANGE)},
+     [{"x.c", "y.c"}], [], 1),
+    ("three who share one answer are a group",
+     {"orig.c": source(ORIGINAL, ORIGINAL_SLOT), "spaced.c": source(SPACED, ORIGINAL_SLOT),
+      "renamed.c": source(RENAMED, ORIGINAL_SLOT)},
+     [{"orig.c", "spaced.c"}, {"orig.c", "renamed.c"}, {"spaced.c", "renamed.c"}],
+     [{"orig.c", "spaced.c", "renamed.c"}], 1),
+]
+
+
+def run(tool, arguments, folder, expect):
+    result = subprocess.run([tool, "similar"] + arguments, cwd=folder, capture_output=True)
+    check(result.returncode == expect, "in %s, answer-audit similar %s: exit %d, expected %d: %r %r"
+          % (folder, " ".join(arguments), result.returncode, expect, result.stdout[-300:], result.stderr))
+    return result
+
+
+def path_of(item, key):
+    """The path's bytes as the report keeps them: lossless."""
+    if key + "_bytes" in item:
+        return bytes.fromhex(item[key + "_bytes"])
+    return item[key].encode("utf-8")
+
+
+def file_lines(folder, path):
+    with open(os.path.join(folder, os.fsdecode(path)), "rb") as stream:
+        return [line.decode("gbk").strip() for line in stream.read().split(b"\n")]
+
+
+def check_fragments(folder, pair):
+    """Every fragment's lines are the files' own lines at those numbers."""
+    for side in ("a", "b"):
+        lines = file_lines(folder, path_of(pair, side))
+        for place in pair["places"]:
+            for fragment in place["fragments"]:
+                first, last = fragment[side + "_lines"]
+                check(1 <= first <= last, "%s lines %r" % (side, fragment))
+                check(fragment["shared_by"] >= 2, "shared by at least the pair: %r" % fragment)
+                for shown in fragment[side + "_text"]:
+                    check(first <= shown["line"] <= last, "a line outside its fragment: %r" % fragment)
+                    check(shown["text"].strip() == lines[shown["line"] - 1],
+                          "line %d of %s is %r, the report says %r"
+                          % (shown["line"], path_of(pair, side), lines[shown["line"] - 1], shown["text"]))
+
+
+def check_case(tool, directory, name, extra, pairs, groups, status):
+    folder = os.path.join(directory, name.replace(" ", "-"))
+    os.makedirs(folder)
+    make_template(tool, folder)
+    files = honest()
+    files.update(extra)
+    write(os.path.join(folder, "subs"), files)
+    result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--csv", "pairs.csv", "-j", "2"],
+                 folder, status)
+    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
+        reported = [json.loads(line) for line in stream]
+    found = [{os.path.basename(item["a"]), os.path.basename(item["b"])} for item in reported]
+    check(sorted(map(sorted, found)) == sorted(map(sorted, pairs)), "%s: pairs %r" % (name, found))
+    scores = [item["score"] for item in reported]
+    check(scores == sorted(scores, reverse=True) and all(0.5 <= s <= 1 for s in scores),
+          "%s: scores ranked within [0.5, 1]: %r" % (name, scores))
+    for item in reported:
+        check(item["places"], "%s: a pair with no place" % name)
+        check_fragments(folder, item)
+    if name.startswith("a renamed copy"):
+        region = [p for p in reported[0]["places"] if p["kind"] == "region"]
+        check(region and region[0]["template_line"] == REGION_FIRST_LINE - 1, "the region's place: %r" % region)
+        lines = [l for f in region[0]["fragments"] for l in f["a_lines"]]
+        check(min(lines) >= REGION_FIRST_LINE and max(lines) < REGION_FIRST_LINE + 8,
+              "the region's fragments lie in it: %r" % lines)
+    if name.startswith("a copied change"):
+        kinds = [p["kind"] for p in reported[0]["places"]]
+        check(kinds[0] == "fixed-text", "the change to the fixed text is the strongest place: %r" % kinds)
+        check("限制" in json.dumps(reported[0], ensure_ascii=False), "the changed line's text is shown")
+    if groups:
+        numbers = {item["group"] for item in reported}
+        check(numbers == {1}, "%s: every pair of the group says so: %r" % (name, numbers))
+        check(b"group 1: 3 submissions" in result.stdout, "the table names the group: %r" % result.stdout)
+    else:
+        check(all(item["group"] is None for item in reported), "%s: no group" % name)
+    with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
+        data = stream.read()
+    check(data.startswith(b"\xef\xbb\xbfrank,score,a,b,group,"), "the CSV opens with a BOM and its header")
+    rows = list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline="")))
+    check(len(rows) == 1 + len(pairs), "%s: a CSV row per pair: %r" % (name, rows))
+    for row, item in zip(rows[1:], reported):
+        check(row[2] == item["a"] and row[3] == item["b"], "the CSV's pair is the JSON's: %r" % row)
+        check(abs(float(row[1]) - item["score"]) < 0.006, "the same score: %r" % row)
+    summary = result.stdout.decode("utf-8").splitlines()[-1]
+    check(summary.startswith("%d submissions: %d pair" % (len(files), len(pairs))), "the summary: %r" % summary)
+
+
+def check_hostile_names(tool, directory):
+    folder = os.path.join(directory, "hostile")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    hostile = {
+        b"=cmd|'calc'!A0.c": source(ORIGINAL, ORIGINAL_SLOT),
+        b"\x1b[31mred\x1b]0;title\x07.c": source(SPACED, ORIGINAL_SLOT),
+        "张三.c".encode("gbk"): source(RENAMED, ORIGINAL_SLOT),
+    }
+    for name, content in hostile.items():
+        with open(os.path.join(os.fsencode(folder), name), "wb") as out:
+            out.write(content)
+    write(os.path.join(folder, "subs"), honest())
+    names = [os.fsdecode(name) for name in hostile]
+    result = run(tool, ["template.c"] + names + ["subs", "--json", "pairs.json", "--csv", "pairs.csv"],
+                 folder, 1)
+    check(b"\x1b" not in result.stdout and b"\x07" not in result.stdout, "no escape reaches the terminal")
+    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
+        reported = [json.loads(line) for line in stream]
+    paths = {path_of(item, key) for item in reported for key in ("a", "b")}
+    check(paths == set(hostile), "every name kept byte for byte: %r" % paths)
+    # The same paths, byte for byte, as the audit writes them.
+    audit = subprocess.run([tool, "submissions", "template.c"] + names + ["--json", "-"], cwd=folder,
+                           capture_output=True)
+    audited = {path_of(json.loads(line), "path") for line in audit.stdout.decode("utf-8").splitlines()}
+    check(audited == paths, "the audit's paths: %r" % audited)
+    check(any("_bytes" in key for item in reported for key in item), "the GBK name carries its bytes")
+    with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
+        rows = list(csv.reader(io.StringIO(stream.read()[3:].decode("utf-8"), newline="")))
+    cells = [cell for row in rows[1:] for cell in row[2:4]]
+    check("'=cmd|'calc'!A0.c" in cells, "a name a spreadsheet would run is defused: %r" % cells)
+    check("张三.c" in cells, "the GBK name decoded: %r" % cells)
+
+
+def check_errors(tool, directory):
+    folder = os.path.join(directory, "errors")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    write(os.path.join(folder, "subs"), honest())
+    result = run(tool, ["missing.c", "subs"], folder, 2)
+    check(b"missing.c" in result.stderr, "the missing template is named: %r" % result.stderr)
+    before = open(os.path.join(folder, "subs", "textbook-1.c"), "rb").read()
+    run(tool, ["template.c", "subs", "--json", "subs/textbook-1.c"], folder, 2)
+    check(open(os.path.join(folder, "subs", "textbook-1.c"), "rb").read() == before,
+          "a report over a submission is refused and the submission untouched")
+    os.makedirs(os.path.join(folder, "empty"))
+    run(tool, ["template.c", "empty"], folder, 2)
+    run(tool, ["template.c", "subs", "--min-score", "1.5"], folder, 2)
+    # Everything may be looked at: --min-score 0 reports the textbook pairs too.
+    result = run(tool, ["template.c", "subs", "--min-score", "0", "--top", "3", "--json", "-"], folder, 1)
+    check(len(result.stdout.splitlines()) == 3, "--top keeps 3: %r" % result.stdout[:300])
+    check(b"past --top" in result.stderr, "the summary says more were found: %r" % result.stderr)
+
+
+def main():
+    tool = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as directory:
+        for name, extra, pairs, groups, status in CASES:
+            check_case(tool, directory, name, extra, pairs, groups, status)
+        check_hostile_names(tool, directory)
+        check_errors(tool, directory)
+    print("similar: %d cohorts, hostile names and errors checked" % len(CASES))
+
+
+main()

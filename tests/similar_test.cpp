@@ -1,0 +1,362 @@
+// answer-audit similar, its parts called directly: the tokenizer, the
+// canonical statements, and the pairs a small cohort gives, disguise by
+// disguise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audit/similar_evidence.h"
+#include "audit/similar_index.h"
+#include "audit/similar_tokens.h"
+
+namespace {
+
+// Code as lines numbered from first, split at newlines.
+std::vector<NumberedLine> numbered(const std::string& code, int first = 1) {
+    std::vector<NumberedLine> lines;
+    size_t start = 0;
+    while (start <= code.size()) {
+        size_t end = code.find('\n', start);
+        if (end == std::string::npos) end = code.size();
+        lines.push_back({first++, std::string_view(code).substr(start, end - start)});
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<Token>& tokens) {
+    std::string text;
+    for (const Token& token : tokens) text += (text.empty() ? "" : " ") + std::string(token.text);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+TEST(SimilarTokens, SplitsCodeAsACompilerWould) {
+    const struct {
+        std::string code;
+        std::string tokens;
+    } cases[] = {
+        {"a = b; // c d", "a = b ;"},
+        {"x /* a\nb */ y", "x y"},
+        {"a<<=b>>c->d::e", "a <<= b >> c -> d :: e"},
+        {"i++ + ++j", "i ++ + ++ j"},
+        {"x=1.5e-3f+0x1F", "x = 1.5e-3f + 0x1F"},
+        {"c = '\\'';", "c = '\\'' ;"},
+        {"s = \"a\\\"b\";", "s = \"a\\\"b\" ;"},
+        // A GBK character whose second byte is a backslash does not escape the quote.
+        {"s = \"\x81\\\"; t", "s = \"\x81\\\" ; t"},
+        {"s = \"open\nnext;", "s = \"open next ;"},          // unterminated: ends with its line
+        {"// a \\\nstill comment\nc", "c"},                  // a spliced line comment
+        {"a \\\n b", "a b"},                                 // a splice between tokens
+        {"#include <stdio.h>", "# include < stdio . h >"},
+        {"int 变量 = 1;", "int 变量 = 1 ;"},
+        {"L\"wide\" u8\"x\"", "L\"wide\" u8\"x\""},
+        {"/* never closed", ""},
+        {"a @ b", "a @ b"},
+    };
+    for (const auto& c : cases) {
+        std::vector<NumberedLine> lines = numbered(c.code);
+        EXPECT_EQ(joined(tokenize(lines)), c.tokens) << c.code;
+    }
+}
+
+TEST(SimilarTokens, KnowsKindsAndLines) {
+    std::string code = "int n = 10;\n  while (n) s += \"x\";";
+    std::vector<NumberedLine> lines = numbered(code, 7);
+    std::vector<Token> tokens = tokenize(lines);
+    ASSERT_EQ(tokens.size(), 13u);
+    EXPECT_EQ(tokens[0].kind, TokenKind::kKeyword);
+    EXPECT_EQ(tokens[1].kind, TokenKind::kIdentifier);
+    EXPECT_EQ(tokens[3].kind, TokenKind::kNumber);
+    EXPECT_EQ(tokens[11].kind, TokenKind::kString);
+    EXPECT_EQ(tokens[0].line, 7);
+    EXPECT_EQ(tokens[5].line, 8);
+}
+
+std::string canonical(const std::string& code, bool abstract = false) {
+    std::vector<NumberedLine> lines = numbered(code);
+    std::vector<Token> tokens = tokenize(lines);
+    std::string text;
+    for (const Statement& statement : canonicalStatements(tokens)) {
+        if (!text.empty()) text += " | ";
+        std::string words;
+        for (std::string_view word : abstract ? statement.abstract : statement.concrete)
+            words += (words.empty() ? "" : " ") + std::string(word);
+        text += words;
+    }
+    return text;
+}
+
+TEST(SimilarTokens, BringsStatementsToOneForm) {
+    const struct {
+        std::string code;
+        std::string statements;
+    } cases[] = {
+        {"for (i = 1; i <= n; i++) sum += i;", "i = 1 | loop i <= n | i += 1 | sum += i"},
+        {"i = 1;\nwhile (i <= n) {\n  sum += i;\n  ++i;\n}", "i = 1 | loop i <= n | sum += i | i += 1"},
+        {"do { a(); } while (k);", "a ( ) | loop k"},
+        {"if (a)\n{\n  b;\n}\nelse\n{\n  c;\n}", "if a | b | c"},
+        {"if (a) { b; } else { c; }", "if a | b | c"},
+        // Increments and compound assignments.
+        {"x = x + 1;", "x += 1"},
+        {"x--;", "x -= 1"},
+        {"x = x + y * z;", "x += y * z"},
+        {"a[i] = a[i] * 2;", "a [ i ] *= 2"},
+        {"x = x * y % z;", "x = x * y % z"},  // (x * y) % z is not x *= y % z
+        {"x = x - y + z;", "x = x - y + z"},
+        {"x = x << 1 + 2;", "x <<= 1 + 2"},
+        // Comparisons of single operands.
+        {"if (2 > n) r = 1;", "if n < 2 | r = 1"},
+        {"if (n < 2) r = 1;", "if n < 2 | r = 1"},
+        {"while (n >= i && 0 == x) ;", "loop i <= n && x == 0"},
+        {"if (n + 1 > 2) ;", "if n + 1 > 2"},  // not a single operand: left alone
+        {"for (;;) break;", "loop | break"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(canonical(c.code), c.statements) << c.code;
+    EXPECT_EQ(canonical("total = total + k * 3;", true), "I += I * N");
+}
+
+// ---------------------------------------------------------------------------
+// Pairs in a cohort
+
+struct Answer {
+    std::string name;
+    std::string region;  ///< place 0
+    std::string slot;    ///< place 1
+    std::vector<std::string> changed;  ///< lines added to the fixed text
+};
+
+SubmissionEvidence evidence(const Answer& answer) {
+    std::vector<CodeLine> code;
+    int line = 10;
+    for (const NumberedLine& text : numbered(answer.region, line))
+        code.push_back({0, kRegionCode, text.line, text.line, std::string(text.text)});
+    code.push_back({1, kLineSlotCode, 40, 40, answer.slot});
+    std::vector<ChangedLine> changed;
+    for (size_t i = 0; i < answer.changed.size(); ++i)
+        changed.push_back({50 + static_cast<int>(i), answer.changed[i]});
+    return evidenceOf(answer.name, std::move(code), std::move(changed));
+}
+
+// An honest cohort: the textbook answer and a few popular variants, each
+// written by several examinees in their own names and spacing; and a few
+// who wrote an answer of their own.
+std::vector<Answer> honestCohort() {
+    const char* names[] = {"i", "j", "k", "t", "m", "idx", "c", "p"};
+    std::vector<Answer> cohort;
+    int n = 0;
+    for (const char* v : names) {
+        std::string i = v;
+        cohort.push_back({"textbook-" + std::to_string(++n),
+                          "for (" + i + " = 1; " + i + " <= n; " + i + "++)\n    sum += " + i + ";",
+                          "sum = sum * 2;", {}});
+        cohort.push_back({"while-" + std::to_string(n),
+                          i + " = 1;\nwhile (" + i + " <= n) {\n sum = sum + " + i + ";\n " + i + "++;\n}",
+                          "sum *= 2;", {}});
+        cohort.push_back({"formula-" + std::to_string(n), "sum = n * (n + 1) / 2;",
+                          "sum = sum * 2;", {}});
+        cohort.push_back({"down-" + std::to_string(n),
+                          "for (" + i + " = n; " + i + " > 0; --" + i + ") sum += " + i + ";",
+                          "sum = 2 * sum;", {}});
+    }
+    cohort.push_back({"own-1", "int q = n;\nwhile (q) { sum += q; q--; }\nsum = sum;", "sum <<= 1;", {}});
+    cohort.push_back({"own-2", "int a[100];\nfor (i = 0; i < n; i++) a[i] = i + 1;\nfor (i = 0; i < n; i++) sum += a[i];",
+                      "sum = sum + sum;", {}});
+    cohort.push_back({"own-3", "if (n > 0) sum = n + (n * n - n) / 2;", "sum = sum * 2;", {}});
+    return cohort;
+}
+
+// The answer that is copied: an approach of its own, in two places.
+const Answer kOriginal = {
+    "original",
+    "int k = 7;\nint acc = 3;\nwhile (k < n * 3) {\n    acc = acc * k % 1009;\n    k = k + 2;\n}\n"
+    "if (acc > 500) acc -= n;\nsum = acc - k;",
+    "sum = sum * 2 + n % 7;",
+    {}};
+
+struct Scored {
+    double score = -1;  ///< -1: not reported
+    size_t rank = 0;
+};
+
+Scored scoreOf(const Similarity& similarity, const std::vector<SubmissionEvidence>& cohort,
+               const std::string& a, const std::string& b) {
+    for (size_t r = 0; r < similarity.pairs.size(); ++r) {
+        const PairMatch& pair = similarity.pairs[r];
+        const std::string& x = cohort[pair.a].path;
+        const std::string& y = cohort[pair.b].path;
+        if ((x == a && y == b) || (x == b && y == a)) return {pair.score, r + 1};
+    }
+    return {};
+}
+
+Similarity similar(std::vector<SubmissionEvidence>* cohort, double minScore = 0.5) {
+    SimilarOptions options;
+    options.minScore = minScore;
+    return findSimilar(cohort, options);
+}
+
+TEST(SimilarPairs, EachDisguiseStillPairsAndNothingHonestDoes) {
+    const struct {
+        const char* disguise;
+        Answer copy;
+    } cases[] = {
+        {"word for word", {"copy", kOriginal.region, kOriginal.slot, {}}},
+        {"renamed",
+         {"copy",
+          "int p = 7;\nint total = 3;\nwhile (p < n * 3) {\n    total = total * p % 1009;\n    p = p + 2;\n}\n"
+          "if (total > 500) total -= n;\nsum = total - p;",
+          "sum = sum * 2 + n % 7;", {}}},
+        {"spacing, braces and comments",
+         {"copy",
+          "int k=7; /* start */\nint acc=3;\nwhile(k<n*3)\n{\n  acc=acc*k%1009; // step\n  k=k+2;\n}\n"
+          "if(acc>500)\n{\n  acc-=n;\n}\nsum=acc-k;",
+          "sum=sum*2+n%7;  // done", {}}},
+        {"increments and reversed comparisons",
+         {"copy",
+          "int k = 7;\nint acc = 3;\nwhile (n * 3 > k) {\n    acc = acc * k % 1009;\n    k += 2;\n}\n"
+          "if (500 < acc) acc = acc - n;\nsum = acc - k;",
+          "sum = sum * 2 + n % 7;", {}}},
+        {"for instead of while",
+         {"copy",
+          "int acc = 3;\nint k;\nfor (k = 7; k < n * 3; k += 2)\n    acc = acc * k % 1009;\n"
+          "if (acc > 500) acc -= n;\nsum = acc - k;",
+          "sum = sum * 2 + n % 7;", {}}},
+        {"independent statements reordered",
+         {"copy",
+          "int acc = 3;\nint k = 7;\nwhile (k < n * 3) {\n    acc = acc * k % 1009;\n    k = k + 2;\n}\n"
+          "if (acc > 500) acc -= n;\nsum = acc - k;",
+          "sum = sum * 2 + n % 7;", {}}},
+        {"a harmless line inserted",
+         {"copy",
+          "int k = 7;\nint acc = 3;\nint unused = 0;\nwhile (k < n * 3) {\n    acc = acc * k % 1009;\n    k = k + 2;\n}\n"
+          "if (acc > 500) acc -= n;\nsum = acc - k;",
+          "sum = sum * 2 + n % 7;", {}}},
+        {"everything at once",
+         {"copy",
+          "int total=3;\nint p;\nint dummy=1;\nfor(p=7;n*3>p;p+=2)\n{ total=total*p%1009; }\n"
+          "if (500<total)\n{ total=total-n; }\nsum=total-p;",
+          "sum=sum*2+n%7;", {}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<SubmissionEvidence> cohort;
+        for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+        cohort.push_back(evidence(kOriginal));
+        cohort.push_back(evidence(c.copy));
+        Similarity similarity = similar(&cohort);
+        Scored pair = scoreOf(similarity, cohort, "original", "copy");
+        EXPECT_GE(pair.score, 0.5) << c.disguise;
+        EXPECT_EQ(pair.rank, 1u) << c.disguise;
+        // The textbook answers, however many share them, make no pair.
+        EXPECT_EQ(similarity.pairs.size(), 1u) << c.disguise;
+        EXPECT_TRUE(similarity.groups.empty()) << c.disguise;
+    }
+}
+
+TEST(SimilarPairs, ATextbookPairIsNotReportedEvenAlone) {
+    // Two who wrote the textbook answer the same way, among many who wrote it.
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    cohort.push_back(evidence({"a", "for (i = 1; i <= n; i++)\n    sum += i;", "sum = sum * 2;", {}}));
+    cohort.push_back(evidence({"b", "for (i = 1; i <= n; i++)\n    sum += i;", "sum = sum * 2;", {}}));
+    Similarity similarity = similar(&cohort, 0.0);
+    Scored pair = scoreOf(similarity, cohort, "a", "b");
+    EXPECT_LT(pair.score, 0.2);
+    EXPECT_EQ(similar(&cohort).pairs.size(), 0u);
+}
+
+TEST(SimilarPairs, SharedStyleWithoutSharedContentIsNotEnough) {
+    // Two examinees who both reverse comparisons, write x = x + 1 and put
+    // braces on lines of their own, in answers that differ.
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    cohort.push_back(evidence({"style-a",
+                               "int r = 0;\nwhile (n > r)\n{\n    r = r + 1;\n    if (0 == r % 3)\n    {\n        sum = sum + r;\n    }\n}",
+                               "sum = sum * 3;", {}}));
+    cohort.push_back(evidence({"style-b",
+                               "int w = n;\nwhile (1 < w)\n{\n    sum = sum + w * w;\n    w = w - 2;\n}",
+                               "sum = sum - 1;", {}}));
+    Similarity similarity = similar(&cohort, 0.0);
+    EXPECT_LT(scoreOf(similarity, cohort, "style-a", "style-b").score, 0.2);
+}
+
+TEST(SimilarPairs, ASharedChangeToTheFixedTextPairs) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    // Both wrote the textbook answer, and both changed the fixed text alike.
+    const std::vector<std::string> change = {"    if (n > 1000) { printf(\"%d\\n\", 500500); return 0; }",
+                                             "    n = n % 4096;"};
+    cohort.push_back(evidence({"a", "for (i = 1; i <= n; i++)\n    sum += i;", "sum = sum * 2;", change}));
+    cohort.push_back(evidence({"b", "for (j = 1; j <= n; j++) sum += j;", "sum *= 2;", change}));
+    // Another made a change of their own.
+    cohort.push_back(evidence({"c", "for (i = 1; i <= n; i++)\n    sum += i;", "sum = sum * 2;",
+                               {"    n = n % 100;"}}));
+    Similarity similarity = similar(&cohort);
+    ASSERT_EQ(similarity.pairs.size(), 1u);
+    EXPECT_GE(scoreOf(similarity, cohort, "a", "b").score, 0.5);
+    const PlaceMatch& strongest = similarity.pairs[0].places.front();
+    EXPECT_EQ(strongest.place, kFixedTextPlace);
+    ASSERT_FALSE(strongest.prints.empty());
+    EXPECT_EQ(strongest.prints.front().aFirst, 50);
+    EXPECT_EQ(strongest.prints.front().sharedBy, 2u);
+}
+
+TEST(SimilarPairs, AnAnswerSharedByThreeIsAGroup) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    cohort.push_back(evidence(kOriginal));
+    Answer second = kOriginal, third = kOriginal;
+    second.name = "second";
+    third.name = "third";
+    third.slot = "sum = sum*2 + n%7;";
+    cohort.push_back(evidence(second));
+    cohort.push_back(evidence(third));
+    Similarity similarity = similar(&cohort);
+    EXPECT_EQ(similarity.pairs.size(), 3u);
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    std::vector<std::string> members;
+    for (uint32_t member : similarity.groups[0].members) members.push_back(cohort[member].path);
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (std::vector<std::string>{"original", "second", "third"}));
+    EXPECT_GE(similarity.groups[0].lowest, 0.5);
+}
+
+TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    cohort.push_back(evidence(kOriginal));
+    Answer copy = kOriginal;
+    copy.name = "copy";
+    cohort.push_back(evidence(copy));
+    Answer another = kOriginal;  // the same region, a slot of its own
+    another.name = "another";
+    another.slot = "sum = sum * 2 + n % 9 - 1;";
+    cohort.push_back(evidence(another));
+    Similarity all = similar(&cohort);
+    ASSERT_EQ(all.pairs.size(), 3u);
+    SimilarOptions options;
+    options.top = 1;
+    Similarity similarity = findSimilar(&cohort, options);
+    ASSERT_EQ(similarity.pairs.size(), 1u);
+    EXPECT_EQ(similarity.pairsOverMinimum, 3u);
+    const PairMatch& kept = similarity.pairs[0];
+    std::vector<std::string> names = {cohort[kept.a].path, cohort[kept.b].path};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"copy", "original"}));
+    EXPECT_DOUBLE_EQ(kept.score, all.pairs[0].score);
+    // Scores stay within [0, 1]; evidence falls with sharers, and the
+    // threshold of a cohort scores 0.5.
+    EXPECT_LE(kept.score, 1.0);
+    EXPECT_DOUBLE_EQ(rarityEvidence(2, 301), std::log(300.0));
+    EXPECT_LT(rarityEvidence(10, 301), rarityEvidence(3, 301));
+    EXPECT_EQ(rarityEvidence(301, 301), 0.0);
+    EXPECT_EQ(rarityEvidence(1, 301), 0.0);
+    EXPECT_DOUBLE_EQ(scoreOfEvidence(evidenceThreshold(300, 8), evidenceThreshold(300, 8)), 0.5);
+}
+
+}  // namespace
