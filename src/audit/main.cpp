@@ -10,6 +10,120 @@ namespace {
 
 const char kVersion[] = "answer-audit " ANSWER_CHECK_VERSION;
 
+// The template command and its options, read into *options.
+CLI::App* addTemplateCommand(CLI::App* app, TemplateOptions* options) {
+    CLI::App* templateCommand = app->add_subcommand(
+        "template", "List and check the marked places of a template or of the teacher's source, "
+                    "and write its distributable form.");
+    templateCommand->set_version_flag("--version", kVersion);
+    templateCommand->add_option("SOURCE", options->source, "the template or its source")
+        ->required();
+    CLI::Option* output = templateCommand->add_option(
+        "-o,--output", options->output,
+        "write the distributable template here, in GBK; nothing is written while problems "
+        "remain in it");
+    templateCommand
+        ->add_flag("--force", options->force,
+                   "with -o, write the template even though problems remain in it")
+        ->needs(output);
+    templateCommand
+        ->add_option("--line-ends", options->lineEnds,
+                     "with -o, the template's line ends: crlf or lf (default: the source's)")
+        ->check(CLI::IsMember({"crlf", "lf"}))
+        ->needs(output);
+    return templateCommand;
+}
+
+// The submissions command and its options, read into *options and, for
+// --memory, into *memoryMebibytes.
+CLI::App* addSubmissionsCommand(CLI::App* app, SubmissionsOptions* options, unsigned* memoryMebibytes) {
+    unsigned cores = std::thread::hardware_concurrency();
+    options->jobs = cores > 0 ? static_cast<int>(cores) : 1;
+    CLI::App* submissionsCommand = app->add_subcommand(
+        "submissions", "Audit every submission against the template.");
+    submissionsCommand->set_version_flag("--version", kVersion);
+    submissionsCommand
+        ->add_option("TEMPLATE", options->templatePath,
+                     "the distributable template, or the teacher's source")
+        ->required();
+    submissionsCommand
+        ->add_option("PATH", options->paths,
+                     "submission files, or folders searched for them")
+        ->required();
+    submissionsCommand->add_option("--csv", options->csv,
+                                   "write a CSV report here (- for standard output)");
+    submissionsCommand->add_option("--json", options->json,
+                                   "write a JSON Lines report here (- for standard output)");
+    submissionsCommand->add_option(
+        "--html", options->html,
+        "write a report to open in a browser into this folder (created if missing; an existing "
+        "one must be empty or hold an earlier report)");
+    submissionsCommand
+        ->add_option("--glob", options->globs,
+                     "in folders, audit the files whose name matches this pattern; may be given "
+                     "more than once (default: the C and C++ source extensions for a C or C++ "
+                     "template, else the template's extension)")
+        ->allow_extra_args(false);
+    submissionsCommand
+        ->add_option("--memory", *memoryMebibytes,
+                     "hold at most this many MiB for all jobs together (default: a quarter of "
+                     "the machine's memory)")
+        ->check(CLI::Range(1u, 1u << 30));
+    submissionsCommand
+        ->add_option("-j,--jobs", options->jobs,
+                     "audit this many submissions at once (default: the number of cores)")
+        ->check(CLI::Range(1, 256));
+    return submissionsCommand;
+}
+
+// The similar command and its options, read into *options and, for
+// --memory, into *memoryMebibytes.
+CLI::App* addSimilarCommand(CLI::App* app, SimilarCommandOptions* options, unsigned* memoryMebibytes) {
+    CLI::App* similarCommand = app->add_subcommand(
+        "similar", "Find examinees who share rare code in the places they wrote, or the same "
+                   "changes to the fixed text: pairs and groups to look at.");
+    similarCommand->set_version_flag("--version", kVersion);
+    similarCommand
+        ->add_option("TEMPLATE", options->templatePath,
+                     "the distributable template, or the teacher's source")
+        ->required();
+    similarCommand
+        ->add_option("PATH", options->paths, "submission files, or folders searched for them")
+        ->required();
+    similarCommand->add_option("--json", options->json,
+                               "write a JSON Lines report here, a line per pair (- for standard output)");
+    similarCommand->add_option("--csv", options->csv,
+                               "write a CSV report here (- for standard output)");
+    similarCommand->add_option(
+        "--html", options->html,
+        "write a report to open in a browser into this folder (created if missing; an existing "
+        "one must be empty or hold an earlier report)");
+    similarCommand
+        ->add_option("--glob", options->globs,
+                     "in folders, compare the files whose name matches this pattern; may be given "
+                     "more than once")
+        ->allow_extra_args(false);
+    similarCommand
+        ->add_option("--min-score", options->minScore,
+                     "report the pairs scoring at least this, from 0 to 1 (default 0.5)")
+        ->check(CLI::Range(0.0, 1.0));
+    similarCommand
+        ->add_option("--top", options->top,
+                     "show at most this many pairs, the highest (default 1000)")
+        ->check(CLI::Range(static_cast<size_t>(0), static_cast<size_t>(1000000)));
+    similarCommand
+        ->add_option("--memory", *memoryMebibytes,
+                     "hold at most this many MiB (default: a quarter of the machine's memory)")
+        ->check(CLI::Range(1u, 1u << 30));
+    similarCommand
+        ->add_option("-j,--jobs", options->jobs,
+                     "read this many submissions at once (default: the number of cores)")
+        ->check(CLI::Range(1, 256));
+    return similarCommand;
+}
+
+// Reads the command line and runs the command it names; returns the exit
+// status (2 for a usage error, 0 for help and the version).
 int parseAndRun(int argc, char** argv) {
     CLI::App app{"Checks exam templates and audits examinees' submissions against them."};
     app.set_version_flag("--version", kVersion);
@@ -19,108 +133,14 @@ int parseAndRun(int argc, char** argv) {
     app.allow_windows_style_options(false);
 
     TemplateOptions templateOptions;
-    CLI::App* templateCommand = app.add_subcommand(
-        "template", "List and check the marked places of a template or of the teacher's source, "
-                    "and write its distributable form.");
-    templateCommand->set_version_flag("--version", kVersion);
-    templateCommand->add_option("SOURCE", templateOptions.source, "the template or its source")
-        ->required();
-    CLI::Option* output = templateCommand->add_option(
-        "-o,--output", templateOptions.output,
-        "write the distributable template here, in GBK; nothing is written while problems "
-        "remain in it");
-    templateCommand
-        ->add_flag("--force", templateOptions.force,
-                   "with -o, write the template even though problems remain in it")
-        ->needs(output);
-    templateCommand
-        ->add_option("--line-ends", templateOptions.lineEnds,
-                     "with -o, the template's line ends: crlf or lf (default: the source's)")
-        ->check(CLI::IsMember({"crlf", "lf"}))
-        ->needs(output);
-
+    CLI::App* templateCommand = addTemplateCommand(&app, &templateOptions);
     SubmissionsOptions submissionsOptions;
-    unsigned cores = std::thread::hardware_concurrency();
-    submissionsOptions.jobs = cores > 0 ? static_cast<int>(cores) : 1;
-    CLI::App* submissionsCommand = app.add_subcommand(
-        "submissions", "Audit every submission against the template.");
-    submissionsCommand->set_version_flag("--version", kVersion);
-    submissionsCommand
-        ->add_option("TEMPLATE", submissionsOptions.templatePath,
-                     "the distributable template, or the teacher's source")
-        ->required();
-    submissionsCommand
-        ->add_option("PATH", submissionsOptions.paths,
-                     "submission files, or folders searched for them")
-        ->required();
-    submissionsCommand->add_option("--csv", submissionsOptions.csv,
-                                   "write a CSV report here (- for standard output)");
-    submissionsCommand->add_option("--json", submissionsOptions.json,
-                                   "write a JSON Lines report here (- for standard output)");
-    submissionsCommand->add_option(
-        "--html", submissionsOptions.html,
-        "write a report to open in a browser into this folder (created if missing; an existing "
-        "one must be empty or hold an earlier report)");
-    submissionsCommand
-        ->add_option("--glob", submissionsOptions.globs,
-                     "in folders, audit the files whose name matches this pattern; may be given "
-                     "more than once (default: the C and C++ source extensions for a C or C++ "
-                     "template, else the template's extension)")
-        ->allow_extra_args(false);
     unsigned memoryMebibytes = 0;
-    submissionsCommand
-        ->add_option("--memory", memoryMebibytes,
-                     "hold at most this many MiB for all jobs together (default: a quarter of "
-                     "the machine's memory)")
-        ->check(CLI::Range(1u, 1u << 30));
-    submissionsCommand
-        ->add_option("-j,--jobs", submissionsOptions.jobs,
-                     "audit this many submissions at once (default: the number of cores)")
-        ->check(CLI::Range(1, 256));
-
+    addSubmissionsCommand(&app, &submissionsOptions, &memoryMebibytes);
     SimilarCommandOptions similarOptions;
     similarOptions.jobs = submissionsOptions.jobs;
-    CLI::App* similarCommand = app.add_subcommand(
-        "similar", "Find examinees who share rare code in the places they wrote, or the same "
-                   "changes to the fixed text: pairs and groups to look at.");
-    similarCommand->set_version_flag("--version", kVersion);
-    similarCommand
-        ->add_option("TEMPLATE", similarOptions.templatePath,
-                     "the distributable template, or the teacher's source")
-        ->required();
-    similarCommand
-        ->add_option("PATH", similarOptions.paths, "submission files, or folders searched for them")
-        ->required();
-    similarCommand->add_option("--json", similarOptions.json,
-                               "write a JSON Lines report here, a line per pair (- for standard output)");
-    similarCommand->add_option("--csv", similarOptions.csv,
-                               "write a CSV report here (- for standard output)");
-    similarCommand->add_option(
-        "--html", similarOptions.html,
-        "write a report to open in a browser into this folder (created if missing; an existing "
-        "one must be empty or hold an earlier report)");
-    similarCommand
-        ->add_option("--glob", similarOptions.globs,
-                     "in folders, compare the files whose name matches this pattern; may be given "
-                     "more than once")
-        ->allow_extra_args(false);
-    similarCommand
-        ->add_option("--min-score", similarOptions.minScore,
-                     "report the pairs scoring at least this, from 0 to 1 (default 0.5)")
-        ->check(CLI::Range(0.0, 1.0));
-    similarCommand
-        ->add_option("--top", similarOptions.top,
-                     "show at most this many pairs, the highest (default 1000)")
-        ->check(CLI::Range(static_cast<size_t>(0), static_cast<size_t>(1000000)));
     unsigned similarMebibytes = 0;
-    similarCommand
-        ->add_option("--memory", similarMebibytes,
-                     "hold at most this many MiB (default: a quarter of the machine's memory)")
-        ->check(CLI::Range(1u, 1u << 30));
-    similarCommand
-        ->add_option("-j,--jobs", similarOptions.jobs,
-                     "read this many submissions at once (default: the number of cores)")
-        ->check(CLI::Range(1, 256));
+    CLI::App* similarCommand = addSimilarCommand(&app, &similarOptions, &similarMebibytes);
 
     try {
         app.parse(argc, argv);

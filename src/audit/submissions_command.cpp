@@ -147,23 +147,79 @@ bool standardOutputLost() {
     return outputLost;
 }
 
-int runSubmissionsCommand(const SubmissionsOptions& options) {
-    catchInterrupts();
-    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
+namespace {
+
+// Refuses, before anything is read, report paths that would land on an
+// input or on each other; reads and checks the template, showing its
+// problems. Returns false, having said why, where the run cannot go on.
+bool prepareRun(const SubmissionsOptions& options, const FinderRules& rules, uint64_t memory,
+                TemplateCheck* check) {
     std::string error;
     if (!checkReportDestinations({options.csv, options.json, options.html}, options.templatePath,
                                  options.paths, rules, &error)) {
         complain(error);
+        return false;
+    }
+    auto buffers = std::make_unique<PassBuffers>();
+    if (!readAndCheckTemplate(options.templatePath, memory, buffers.get(), check)) return false;
+    reportTemplateProblems(options.templatePath, *check);
+    return true;
+}
+
+// Audits every file the walk finds, in path order, handing each result to
+// the reports as it comes, and names every file skipped and every folder
+// that could not be searched on standard error.
+Tally auditEveryFile(const SubmissionsOptions& options, const TemplateCheck& check, uint64_t memory,
+                     SubmissionWalk* walk, Reports* reports) {
+    Tally tally;
+    Progress progress;
+    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
+    auditAll([&](FoundFile* file) { return walk->next(file); }, auditTemplate, plan.jobs, plan.budget,
+             [&](SubmissionResult&& result) {
+                 if (result.status == Status::kSkipped)
+                     complain("skipped " + decodedPath(result.path) + ": " + result.reason);
+                 tally.add(result);
+                 for (auto& writer : reports->writers) writer->add(result);
+                 progress.update(static_cast<size_t>(tally.total + tally.skipped));
+             });
+    progress.clear();
+    for (const std::string& problem : walk->problems()) complain("cannot search " + decodedPath(problem));
+    return tally;
+}
+
+// Ends the run: the tally, the reports put in place. Returns the exit
+// status: 2 where nothing was audited or a report could not be written
+// whole, 1 where anything needs a look, else 0.
+int finishRun(const Tally& tally, const SubmissionWalk& walk, Reports* reports) {
+    if (tally.total == 0) {
+        complain(tally.skipped > 0 ? "no submission found: every file met was skipped"
+                                   : "no submission found");
+        reports->set.discard();
         return 2;
     }
+    std::string summary = tally.describe() + "\n";
+    fwrite(summary.data(), 1, summary.size(), reports->set.standardOutputTaken() ? stderr : stdout);
+    bool written = commitReports(reports);
+    // Whatever went to standard output: the terminal report or a "-" report.
+    if (reports->terminal.error() != 0 || fflush(stdout) != 0 || ferror(stdout) ||
+        standardOutputLost()) {
+        complain("cannot write the report to standard output");
+        written = false;
+    }
+    if (!written) return 2;
+    return tally.needingALook > 0 || tally.skipped > 0 || !walk.problems().empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int runSubmissionsCommand(const SubmissionsOptions& options) {
+    catchInterrupts();
+    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
     const uint64_t memory =
         options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
-    auto buffers = std::make_unique<PassBuffers>();
     TemplateCheck check;
-    if (!readAndCheckTemplate(options.templatePath, memory, buffers.get(), &check)) return 2;
-    buffers.reset();
-    reportTemplateProblems(options.templatePath, check);
-
+    if (!prepareRun(options, rules, memory, &check)) return 2;
     Reports reports;
     if (!openReports(options, check, &reports)) {
         reports.set.discard();
@@ -172,40 +228,6 @@ int runSubmissionsCommand(const SubmissionsOptions& options) {
     rules.excluded =
         reports.set.excluded({options.templatePath, options.csv, options.json, options.html});
     SubmissionWalk walk(options.paths, rules);
-    size_t problemsShown = 0;
-    auto showProblems = [&] {
-        for (; problemsShown < walk.problems().size(); ++problemsShown)
-            complain("cannot search " + decodedPath(walk.problems()[problemsShown]));
-    };
-    Tally tally;
-    Progress progress;
-    AuditTemplate auditTemplate = auditTemplateOf(&check);
-    MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
-    auditAll([&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
-             [&](SubmissionResult&& result) {
-                 if (result.status == Status::kSkipped)
-                     complain("skipped " + decodedPath(result.path) + ": " + result.reason);
-                 tally.add(result);
-                 for (auto& writer : reports.writers) writer->add(result);
-                 progress.update(static_cast<size_t>(tally.total + tally.skipped));
-             });
-    progress.clear();
-    showProblems();
-    if (tally.total == 0) {
-        complain(tally.skipped > 0 ? "no submission found: every file met was skipped"
-                                   : "no submission found");
-        reports.set.discard();
-        return 2;
-    }
-    std::string summary = tally.describe() + "\n";
-    fwrite(summary.data(), 1, summary.size(), reports.set.standardOutputTaken() ? stderr : stdout);
-    bool written = commitReports(&reports);
-    // Whatever went to standard output: the terminal report or a "-" report.
-    if (reports.terminal.error() != 0 || fflush(stdout) != 0 || ferror(stdout) ||
-        standardOutputLost()) {
-        complain("cannot write the report to standard output");
-        written = false;
-    }
-    if (!written) return 2;
-    return tally.needingALook > 0 || tally.skipped > 0 || !walk.problems().empty() ? 1 : 0;
+    Tally tally = auditEveryFile(options, check, memory, &walk, &reports);
+    return finishRun(tally, walk, &reports);
 }
