@@ -84,7 +84,7 @@ std::string indexPage(const std::vector<IndexRow>& rows, const HtmlRunInfo& info
     if (!info.templateProblems.empty()) {
         html += "<h2>The template's problems</h2>\n<ul>\n";
         for (const TemplateFinding& problem : info.templateProblems)
-            html += "<li>" + (problem.line > 0 ? "line " + std::to_string(problem.line) : std::string("file")) +
+            html += "<li>" + findingPlace(problem.line) +
                     ": " + escapeHtml(problem.message) + "</li>\n";
         html += "</ul>\n";
     }
