@@ -95,7 +95,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto buffers = std::make_unique<PassBuffers>();
     std::string input(reinterpret_cast<const char*>(data), size);
     size_t separator = input.find(kSeparator);
     std::string templateBytes = kExamTemplate, submission = input;
@@ -105,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     constexpr uint64_t kBudget = 16u << 20;
     TemplateCheck check;
-    if (!checkTemplate(templateBytes, kBudget, buffers.get(), &check)) return -1;
+    if (!checkTemplate(templateBytes, kBudget, &check)) return -1;
     AuditTemplate auditTemplate = auditTemplateOf(&check);
     SubmissionResult result =
-        auditSubmissionBytes("s.c", submission, auditTemplate, kBudget, buffers.get());
+        auditSubmissionBytes("s.c", submission, auditTemplate, kBudget);
     if (result.status == Status::kUnreadable) return -1;  // over the budget
     PassRun run = runPassOn(submission);
     checkResult(result, run, linesOf(submission), linesOf(check.analysis.form));

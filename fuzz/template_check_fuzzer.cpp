@@ -44,11 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto buffers = std::make_unique<PassBuffers>();
     std::string bytes(reinterpret_cast<const char*>(data), size);
     TemplateCheck check;
     // A budget that lets through all but forms of many thousands of lines.
-    if (!checkTemplate(bytes, 16u << 20, buffers.get(), &check)) return -1;
+    if (!checkTemplate(bytes, 16u << 20, &check)) return -1;
     const FileAnalysis& analysis = check.analysis;
     const int lines = linesOf(bytes);
     int previous = 0;

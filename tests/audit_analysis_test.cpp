@@ -135,9 +135,8 @@ TEST(FindFlags, EachWithTheFirstLineWhereItOccurs) {
 // A file's analysis
 
 FileAnalysis analysed(const std::string& raw) {
-    static auto buffers = std::make_unique<PassBuffers>();
     FileAnalysis analysis;
-    EXPECT_EQ(analyseFile(raw, 1u << 30, buffers.get(), &analysis), AnalysisOutcome::kAnalysed);
+    EXPECT_EQ(analyseFile(raw, 1u << 30, &analysis), AnalysisOutcome::kAnalysed);
     return analysis;
 }
 
@@ -202,13 +201,12 @@ TEST(AnalyseFile, ALineReadInPiecesIsOneLineOfTheFile) {
 }
 
 TEST(AnalyseFile, FormsOverTheBudgetAreRefused) {
-    auto buffers = std::make_unique<PassBuffers>();
     FileAnalysis analysis;
     std::string tampered;
     for (int i = 0; i < 20; ++i)
         tampered += "/* User Code Begin(Limit: lines<=100000000, lineLen<=9) */\n";
-    EXPECT_EQ(analyseFile(tampered, 1u << 20, buffers.get(), &analysis), AnalysisOutcome::kTooLarge);
-    EXPECT_EQ(analyseFile(tampered, 64u << 20, buffers.get(), &analysis), AnalysisOutcome::kAnalysed);
+    EXPECT_EQ(analyseFile(tampered, 1u << 20, &analysis), AnalysisOutcome::kTooLarge);
+    EXPECT_EQ(analyseFile(tampered, 64u << 20, &analysis), AnalysisOutcome::kAnalysed);
     EXPECT_EQ(analysis.form.size(), tampered.size() + 20 * 100000u);
 }
 
@@ -227,9 +225,8 @@ const std::string kSoundSource =
     "}\n/* Program End */\n";                                         // 10-11
 
 TemplateCheck checked(const std::string& utf8Source, bool convert = true) {
-    static auto buffers = std::make_unique<PassBuffers>();
     TemplateCheck check;
-    EXPECT_TRUE(checkTemplate(convert ? gbk(utf8Source) : utf8Source, 1u << 30, buffers.get(), &check));
+    EXPECT_TRUE(checkTemplate(convert ? gbk(utf8Source) : utf8Source, 1u << 30, &check));
     return check;
 }
 
@@ -604,12 +601,10 @@ struct Audited {
 };
 
 Audited audit(const std::string& templateUtf8, const std::string& submissionUtf8) {
-    static auto buffers = std::make_unique<PassBuffers>();
     Audited audited;
-    EXPECT_TRUE(checkTemplate(gbk(templateUtf8), 1u << 30, buffers.get(), &audited.check));
+    EXPECT_TRUE(checkTemplate(gbk(templateUtf8), 1u << 30, &audited.check));
     AuditTemplate auditTemplate = auditTemplateOf(&audited.check);
-    audited.result = auditSubmissionBytes("s.c", gbk(submissionUtf8), auditTemplate, 1u << 30,
-                                          buffers.get());
+    audited.result = auditSubmissionBytes("s.c", gbk(submissionUtf8), auditTemplate, 1u << 30);
     return audited;
 }
 
@@ -680,9 +675,8 @@ TEST(AuditSubmission, ViolationsAreWhatTheExamineesToolPrintsForRandomSubmission
         "  /* userCode(<32字符) */\n/* User Code Begin(Limit: lines<=2, lineLen<=20) */\n\n\n"
         "    /* userCode(<12字符) */\n    " + kHolder + "\n/* User Code End */\n"
         "    return 0;\n}\n/* Program End */\n");
-    static auto buffers = std::make_unique<PassBuffers>();
     TemplateCheck check;
-    ASSERT_TRUE(checkTemplate(distributed, 1u << 30, buffers.get(), &check));
+    ASSERT_TRUE(checkTemplate(distributed, 1u << 30, &check));
     ASSERT_TRUE(check.sound()) << problemsOf(check);
     AuditTemplate auditTemplate = auditTemplateOf(&check);
     TemporaryDirectory directory;
@@ -694,7 +688,7 @@ TEST(AuditSubmission, ViolationsAreWhatTheExamineesToolPrintsForRandomSubmission
         PassResult printed = runPassOnFile(directory.file("answer.c"), directory.file("answer.c.skip"),
                                            directory.file("template.c"));
         SubmissionResult result =
-            auditSubmissionBytes("answer.c", bytes, auditTemplate, 1u << 30, buffers.get());
+            auditSubmissionBytes("answer.c", bytes, auditTemplate, 1u << 30);
         std::string messages;
         for (const ReportedViolation& violation : result.violations) messages += violation.message + "\n";
         EXPECT_EQ(messages, printed.output) << "seed " << seed << ": " << hexBytes(bytes);

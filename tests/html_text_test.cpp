@@ -177,9 +177,8 @@ TEST(HiddenText, KeepsWhatTheCheckSeesOnTheLineBeforeTheHiddenBytes) {
     for (const auto& c : cases) {
         MemoryAccount account(1 << 24);
         MemoryCharge charge(&account);
-        auto buffers = std::make_unique<PassBuffers>();  // large: not on the stack
         FileAnalysis analysis;
-        ASSERT_EQ(analyseFile(c.raw, &charge, buffers.get(), &analysis), AnalysisOutcome::kAnalysed) << c.name;
+        ASSERT_EQ(analyseFile(c.raw, &charge, &analysis), AnalysisOutcome::kAnalysed) << c.name;
         std::vector<HiddenLine> hidden;
         ASSERT_TRUE(findHiddenLines(c.raw, analysis, &charge, &hidden)) << c.name;
         std::vector<std::string> lines;

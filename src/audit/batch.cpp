@@ -229,16 +229,16 @@ MemoryGate gateOnto(MemoryAccount* account) {
             [](void* context, uint64_t bytes) { static_cast<MemoryAccount*>(context)->give(bytes); }};
 }
 
-// One job: its buffers, and its account with the gate its file memory goes
+// One job: the memory files are read into, and its account with the gate its file memory goes
 // through.
 struct Job {
     explicit Job(uint64_t budget) : account(budget), gate(gateOnto(&account)) {
-        buffers.file.setGate(&gate);
+        file.setGate(&gate);
     }
-    ~Job() { buffers.file.trim(0); }  // gives the file's memory back through the gate
+    ~Job() { file.trim(0); }  // gives the file's memory back through the gate
     MemoryAccount account;
     MemoryGate gate;
-    AuditBuffers buffers;
+    WholeFile file;  ///< kept from one file to the next
 };
 
 // What a job does for a file: its audit. Results that hold what they hold
@@ -246,7 +246,7 @@ struct Job {
 SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTemplate, Job* job) {
     if (!found.skipReason.empty()) return skippedResult(found);
     try {
-        return auditSubmission(found.path, auditTemplate, &job->account, &job->buffers);
+        return auditSubmission(found.path, auditTemplate, &job->account, &job->file);
     } catch (const std::bad_alloc&) {
         SubmissionResult result;
         result.path = found.path;

@@ -32,8 +32,7 @@ int runSubmissionsCommand(const SubmissionsOptions& options);
 // Reads the template and checks it; prints why not and returns false when
 // it cannot be read or is too large. Shared by both commands.
 struct TemplateCheck;
-struct PassBuffers;
-bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers* buffers,
+bool readAndCheckTemplate(const std::string& path, uint64_t budget,
                           TemplateCheck* check);
 
 struct SimilarCommandOptions {

@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "audit/pass_in_memory.h"
 #include "audit/text_encoding.h"
 #include "platform/text_file.h"
 #include "texts/texts.h"
@@ -161,16 +162,16 @@ void collectLeftOut(void* context, int32_t line) {
 }
 
 // Runs the pass over analysis->text, with fixed forms everywhere.
-bool runObservedPass(PassBuffers* buffers, Collected* collected) {
+bool runObservedPass(Collected* collected) {
     FileAnalysis* analysis = collected->analysis;
     PassObserver observer = {collected,     collectViolation, collectLineRead,
                              collectMarker, collectCode,      collectLeftOut};
     FormSink sink = {&analysis->form, collected->charge};
-    openTextInputFromMemory(&buffers->input, analysis->text.data(), analysis->text.size());
-    openSinkOutput(&buffers->output, appendToForm, &sink);
     const PassOptions options = {&observer, true};
-    analysis->passLines = runPass(&buffers->input, &buffers->output, &options).lineCount;
-    return closeTextOutput(&buffers->output) && !collected->charge->failed();
+    PassOutcome outcome = {0, 0};
+    bool formWhole = runPassInMemory(analysis->text, options, appendToForm, &sink, &outcome);
+    analysis->passLines = outcome.lineCount;
+    return formWhole && !collected->charge->failed();
 }
 
 // Traces each line of the form back to the pass line that wrote it: the
@@ -231,7 +232,7 @@ std::string_view FileAnalysis::sourceLineText(int line) const {
     return shown;
 }
 
-AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
+AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge,
                             FileAnalysis* analysis, bool withCode) {
     *analysis = FileAnalysis();
     // Offsets of 32 bits for every line.
@@ -251,7 +252,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     analysis->textLineStarts = lineStartsOf(analysis->text);
     Collected collected = {analysis, charge, {}, {}, false, withCode};
     collected.reads.reserve(static_cast<size_t>(mostReads));
-    if (!runObservedPass(buffers, &collected)) return AnalysisOutcome::kTooLarge;
+    if (!runObservedPass(&collected)) return AnalysisOutcome::kTooLarge;
     analysis->passLineStarts.reserve(collected.reads.size());
     for (const LineRead& read : collected.reads)
         if (read.textOffset != UINT32_MAX) analysis->passLineStarts.push_back(read.textOffset);
@@ -267,9 +268,9 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     return AnalysisOutcome::kAnalysed;
 }
 
-AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget,
                             FileAnalysis* analysis) {
     MemoryAccount account(budget);
     MemoryCharge charge(&account);
-    return analyseFile(raw, &charge, buffers, analysis);
+    return analyseFile(raw, &charge, analysis);
 }

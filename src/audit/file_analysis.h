@@ -38,12 +38,6 @@ struct FormLine {
     int maskedLine;    ///< its number in the masked copy; 0 where that copy leaves it out
 };
 
-// The buffers one pass takes: large, so one set per thread, on the heap.
-struct PassBuffers {
-    TextInput input;
-    TextOutput output;
-};
-
 // The examinee's code on one line of a marked place, as the pass read it
 // (see CodeEvent). Places are numbered from 0 in the order of their
 // markers in the file (region Begin lines and slot markers); a slot inside
@@ -91,11 +85,11 @@ enum class AnalysisOutcome { kAnalysed, kTooLarge };
 // allocated; refuses with kTooLarge where that does not fit. With
 // withCode, it keeps the examinee's code too (analysis->code), taken
 // from charge as well. May throw std::bad_alloc.
-AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
+AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge,
                             FileAnalysis* analysis, bool withCode = false);
 
 // The same within a budget of its own, for a file analysed on its own.
-AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget,
                             FileAnalysis* analysis);
 
 // What a vector of count items of this size may take: twice their bytes,

@@ -36,5 +36,5 @@ bool findHiddenLines(std::string_view raw, const FileAnalysis& analysis, MemoryC
 // as in *revealed. Takes what it holds from charge; returns false where
 // that does not fit. May throw std::bad_alloc.
 bool violationsWithHiddenBytes(std::string_view raw, const FileAnalysis& analysis,
-                               MemoryCharge* charge, PassBuffers* buffers, FileAnalysis* revealed,
+                               MemoryCharge* charge, FileAnalysis* revealed,
                                std::vector<CheckViolation>* more);

@@ -40,10 +40,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
         return 2;
     }
     const uint64_t memory = options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
-    auto buffers = std::make_unique<PassBuffers>();
     TemplateCheck check;
-    if (!readAndCheckTemplate(options.templatePath, memory, buffers.get(), &check)) return 2;
-    buffers.reset();
+    if (!readAndCheckTemplate(options.templatePath, memory, &check)) return 2;
     reportTemplateProblems(options.templatePath, check);
 
     ReportSet reports;

@@ -33,12 +33,12 @@ bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& v
 // the hidden lines are kept, the measuring's analysis is working memory.
 // Returns false where either does not fit.
 bool collectHidden(std::string_view raw, const FileAnalysis& analysis, MemoryCharge* working,
-                   MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
+                   MemoryCharge* kept, SubmissionResult* result) {
     if (!findHiddenLines(raw, analysis, kept, &result->hidden)) return false;
     if (result->hidden.empty()) return true;
     FileAnalysis revealed;
     std::vector<CheckViolation> more;
-    return violationsWithHiddenBytes(raw, analysis, working, buffers, &revealed, &more) &&
+    return violationsWithHiddenBytes(raw, analysis, working, &revealed, &more) &&
            reported(revealed, more, kept, &result->hiddenViolations);
 }
 
@@ -161,9 +161,9 @@ namespace {
 // The audit of raw bytes, what it keeps of them taken from kept and what
 // it only works with from working; false where either does not fit.
 bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, MemoryCharge* working,
-                MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
+                MemoryCharge* kept, SubmissionResult* result) {
     FileAnalysis analysis;
-    if (analyseFile(raw, working, buffers, &analysis, auditTemplate.keepCode) !=
+    if (analyseFile(raw, working, &analysis, auditTemplate.keepCode) !=
         AnalysisOutcome::kAnalysed)
         return false;
     if (auditTemplate.keepCode) {
@@ -187,7 +187,7 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     compareStructure(auditTemplate.check->analysis.markers, auditTemplate.formLineOfPassLine,
                      analysis.markers, kept, &result->structure);
     if (kept->failed()) return false;
-    return collectHidden(raw, analysis, working, kept, buffers, result);
+    return collectHidden(raw, analysis, working, kept, result);
 }
 
 void tooLarge(SubmissionResult* result) {
@@ -201,14 +201,13 @@ void tooLarge(SubmissionResult* result) {
 }  // namespace
 
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
-                                      PassBuffers* buffers) {
+                                      const AuditTemplate& auditTemplate, MemoryAccount* account) {
     SubmissionResult result;
     result.path = path;
     MemoryCharge kept(account);
     try {
         MemoryCharge working(account);
-        if (!auditBytes(raw, auditTemplate, &working, &kept, buffers, &result)) {
+        if (!auditBytes(raw, auditTemplate, &working, &kept, &result)) {
             tooLarge(&result);
             return result;
         }
@@ -223,17 +222,15 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
 }
 
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, uint64_t budget,
-                                      PassBuffers* buffers) {
+                                      const AuditTemplate& auditTemplate, uint64_t budget) {
     MemoryAccount account(budget);
-    return auditSubmissionBytes(path, raw, auditTemplate, &account, buffers);
+    return auditSubmissionBytes(path, raw, auditTemplate, &account);
 }
 
 SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, AuditBuffers* buffers) {
-    WholeFile& file = buffers->file;
+                                 MemoryAccount* account, WholeFile* file) {
     errno = 0;
-    WholeFile::Outcome outcome = file.read(path.c_str(), account->budget());
+    WholeFile::Outcome outcome = file->read(path.c_str(), account->budget());
     SubmissionResult result;
     result.path = path;
     if (outcome == WholeFile::kTooLarge) {
@@ -242,9 +239,9 @@ SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& a
         int error = errno;
         unreadable(&result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");
     } else {
-        result = auditSubmissionBytes(path, file.bytes(), auditTemplate, account, &buffers->pass);
+        result = auditSubmissionBytes(path, file->bytes(), auditTemplate, account);
     }
     // A large file's memory goes back; a small one's is used for the next.
-    file.trim(kKeptFileMemory);
+    file->trim(kKeptFileMemory);
     return result;
 }

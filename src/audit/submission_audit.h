@@ -95,30 +95,22 @@ struct AuditTemplate {
 
 AuditTemplate auditTemplateOf(const TemplateCheck* check);
 
-// What one thread auditing submission after submission keeps from one to
-// the next: the pass's buffers and the memory files are read into.
-struct AuditBuffers {
-    PassBuffers pass;
-    WholeFile file;
-};
-
 // The memory a thread keeps for the next file's bytes; a larger file's
 // memory is given back after it.
 constexpr size_t kKeptFileMemory = 256 * 1024;
 
-// Audits the file at path, taking what it holds from account (the file's
-// memory is taken through buffers->file's gate, which the caller sets).
+// Audits the file at path, read into *file (its memory is taken through
+// file's gate, which the caller sets, and kept up to kKeptFileMemory for
+// the next), taking what the audit holds from account.
 // What the result holds stays taken (heldBytes) until the caller gives it
 // back; a file that does not fit is unreadable with tooLarge set.
 SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, AuditBuffers* buffers);
+                                 MemoryAccount* account, WholeFile* file);
 
 // The same for bytes already read, which the caller holds.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
-                                      PassBuffers* buffers);
+                                      const AuditTemplate& auditTemplate, MemoryAccount* account);
 
 // The same within a budget of its own.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, uint64_t budget,
-                                      PassBuffers* buffers);
+                                      const AuditTemplate& auditTemplate, uint64_t budget);

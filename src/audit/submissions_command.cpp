@@ -8,6 +8,7 @@
 #include "audit/batch.h"
 #include "audit/commands.h"
 #include "audit/html_report.h"
+#include "audit/pass_in_memory.h"
 #include "audit/readable_text.h"
 #include "audit/interruption.h"
 #include "audit/report_destinations.h"
@@ -124,7 +125,7 @@ bool commitReports(Reports* reports) {
 
 MemoryPlan planMemory(uint64_t memory, uint64_t templateBytes, int jobs) {
     uint64_t usable = memory > templateBytes ? memory - templateBytes : 0;
-    constexpr uint64_t kFixedPerJob = sizeof(AuditBuffers) + kKeptFileMemory;
+    const uint64_t kFixedPerJob = sizeof(WholeFile) + passInMemoryBytes() + kKeptFileMemory;
     uint64_t most = usable / 4 / kFixedPerJob;
     if (jobs < 1) jobs = 1;
     if (static_cast<uint64_t>(jobs) > most) jobs = most > 1 ? static_cast<int>(most) : 1;
@@ -160,8 +161,7 @@ bool prepareRun(const SubmissionsOptions& options, const FinderRules& rules, uin
         complain(error);
         return false;
     }
-    auto buffers = std::make_unique<PassBuffers>();
-    if (!readAndCheckTemplate(options.templatePath, memory, buffers.get(), check)) return false;
+    if (!readAndCheckTemplate(options.templatePath, memory, check)) return false;
     reportTemplateProblems(options.templatePath, *check);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audit/marker_lookalikes.h"
+#include "audit/pass_in_memory.h"
 #include "audit/readable_text.h"
 #include "audit/text_encoding.h"
 #include "check/clause_scanner.h"
@@ -93,21 +94,18 @@ bool discardBytes(void*, const char*, size_t) {
 
 // Runs the pass over the file's text again, told only of the code in its
 // places, for which region lines it counts.
-std::vector<bool> countedRegionLines(const FileAnalysis& analysis, PassBuffers* buffers) {
+std::vector<bool> countedRegionLines(const FileAnalysis& analysis) {
     CountedLines lines = {std::vector<bool>(static_cast<size_t>(analysis.passLines) + 2, false)};
     PassObserver observer = {&lines, nullptr, nullptr, nullptr, noteCountedLine, nullptr};
-    openTextInputFromMemory(&buffers->input, analysis.text.data(), analysis.text.size());
-    openSinkOutput(&buffers->output, discardBytes, nullptr);
     const PassOptions options = {&observer, true};
-    runPass(&buffers->input, &buffers->output, &options);
-    closeTextOutput(&buffers->output);
+    PassOutcome outcome = {0, 0};
+    runPassInMemory(analysis.text, options, discardBytes, nullptr, &outcome);
     return lines.counted;
 }
 
 class TemplateChecker {
 public:
-    TemplateChecker(TemplateCheck* check, PassBuffers* buffers)
-        : check_(*check), analysis_(check->analysis), buffers_(buffers) {}
+    explicit TemplateChecker(TemplateCheck* check) : check_(*check), analysis_(check->analysis) {}
 
     // Returns false where the untouched form does not fit the budget.
     bool run(uint64_t budget) {
@@ -369,7 +367,7 @@ private:
         if (check_.distributable) return;
         std::vector<bool> marked(static_cast<size_t>(analysis_.passLines) + 2, false);
         for (const MarkedLine& marker : analysis_.markers) marked[marker.line] = true;
-        std::vector<bool> counted = countedRegionLines(analysis_, buffers_);
+        std::vector<bool> counted = countedRegionLines(analysis_);
         for (const MarkedLine& marker : analysis_.markers) {
             if (marker.kind == kRegionBeginLine) describeRegion(marker, marked, counted);
             if (marker.kind == kLineSlotMarker && marker.slotLine > 0 && !marker.holdsPlaceholder)
@@ -424,7 +422,7 @@ private:
     // stands: what an examinee who leaves a place as it is will be shown.
     bool checkUntouchedForm(uint64_t budget) {
         FileAnalysis form;
-        if (analyseFile(analysis_.form, budget, buffers_, &form) != AnalysisOutcome::kAnalysed)
+        if (analyseFile(analysis_.form, budget, &form) != AnalysisOutcome::kAnalysed)
             return false;
         for (const CheckViolation& violation : form.violations) {
             int formLine = form.sourceLineOfPassLine(violation.line);
@@ -458,7 +456,6 @@ private:
 
     TemplateCheck& check_;
     const FileAnalysis& analysis_;
-    PassBuffers* buffers_;
     int32_t endPassLine_ = 0;
     int endMarkerSlotLine_ = 0;  ///< a slot line that holds the end marker
     int utf8SlotWords_ = 0;
@@ -477,13 +474,13 @@ void countLineEnds(std::string_view raw, TemplateCheck* check) {
 
 }  // namespace
 
-bool checkTemplate(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+bool checkTemplate(std::string_view raw, uint64_t budget,
                    TemplateCheck* check) {
     *check = TemplateCheck();
-    if (analyseFile(raw, budget, buffers, &check->analysis) != AnalysisOutcome::kAnalysed)
+    if (analyseFile(raw, budget, &check->analysis) != AnalysisOutcome::kAnalysed)
         return false;
     countLineEnds(raw, check);
-    return TemplateChecker(check, buffers).run(budget);
+    return TemplateChecker(check).run(budget);
 }
 
 std::string describePlace(const TemplatePlace& place) {

@@ -44,7 +44,7 @@ struct TemplateCheck {
 
 // Checks the template whose raw bytes are given; its analysis must fit
 // budget (see analyseFile). Returns false when it does not.
-bool checkTemplate(std::string_view raw, uint64_t budget, PassBuffers* buffers,
+bool checkTemplate(std::string_view raw, uint64_t budget,
                    TemplateCheck* check);
 
 // "region, lines<=3, lineLen<=40", "line slot, length<31", ... in words.

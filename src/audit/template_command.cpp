@@ -128,7 +128,7 @@ std::string problemCount(size_t count) {
 // -o: the output made, checked, and written where no problem remains in it
 // (or --force asks). Returns the problems it adds to the source's, or -1
 // where the run failed.
-int writeOutput(const TemplateOptions& options, TemplateCheck* check, PassBuffers* buffers) {
+int writeOutput(const TemplateOptions& options, TemplateCheck* check) {
     TemplateOutput output;
     bool made = makeTemplateOutput(*check, lineEndChoice(options.lineEnds), &output);
     if (made && output.convertedFromUtf8) {
@@ -139,7 +139,7 @@ int writeOutput(const TemplateOptions& options, TemplateCheck* check, PassBuffer
                        problems.end());
     }
     TemplateCheck written;
-    if (made && !checkTemplate(output.bytes, comparisonMemoryBudget(), buffers, &written)) {
+    if (made && !checkTemplate(output.bytes, comparisonMemoryBudget(), &written)) {
         complain("the template for " + options.output + " is too large to check within the memory budget");
         return -1;
     }
@@ -191,7 +191,7 @@ void complain(const std::string& message) {
     fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
-bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers* buffers,
+bool readAndCheckTemplate(const std::string& path, uint64_t budget,
                           TemplateCheck* check) {
     WholeFile file;
     errno = 0;
@@ -200,7 +200,7 @@ bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers*
         complain("cannot read the template " + path + (errno != 0 ? std::string(": ") + errorText(errno) : ""));
         return false;
     }
-    if (outcome == WholeFile::kTooLarge || !checkTemplate(file.bytes(), budget, buffers, check)) {
+    if (outcome == WholeFile::kTooLarge || !checkTemplate(file.bytes(), budget, check)) {
         complain("the template " + path + " is too large to check within the memory budget");
         return false;
     }
@@ -210,16 +210,15 @@ bool readAndCheckTemplate(const std::string& path, uint64_t budget, PassBuffers*
 int runTemplateCommand(const TemplateOptions& options) {
     if (!options.output.empty() && !destinationAcceptable(options)) return 2;
     catchInterrupts();
-    auto buffers = std::make_unique<PassBuffers>();
     TemplateCheck check;
-    if (!readAndCheckTemplate(options.source, comparisonMemoryBudget(), buffers.get(), &check))
+    if (!readAndCheckTemplate(options.source, comparisonMemoryBudget(), &check))
         return 2;
     print("template: " + shownPath(options.source) + "\n");
     int added = 0;
     if (options.output.empty()) {
         printReport(check);
     } else {
-        added = writeOutput(options, &check, buffers.get());
+        added = writeOutput(options, &check);
         if (added < 0) return 2;
     }
     size_t count = check.problems.size() + check.referenceViolations.size() + static_cast<size_t>(added);
