@@ -12,15 +12,14 @@ the index and of pages go to the build folder.
 Usage: html_report_test.py ANSWER_AUDIT SCREENSHOT_FOLDER
 Exits 77 (skipped) with a notice where Chromium cannot start at all.
 """
-import html.parser
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
+from browser_pages import Browser, Document  # noqa: E402
 from report_checks import check, fail  # noqa: E402
 
 HOLDER = "_" * 30
@@ -60,96 +59,6 @@ NAMES = sorted(SUBMISSIONS)
 
 def shown_path(name):
     return "subs/" + name.decode("gbk" if name == GBK_NAME else "utf-8")
-
-
-BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync"]
-
-
-class Browser:
-    def __init__(self, profile):
-        self.command = shutil.which("chromium") or shutil.which("chromium-browser")
-        self.profile = profile
-
-    def run(self, *arguments):
-        return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
-                              + list(arguments), capture_output=True, timeout=300)
-
-    def dom(self, path, fragment="", settle=False):
-        # settle: let the page's timers and the navigation they start run
-        # before the document is taken.
-        extra = ["--virtual-time-budget=3000"] if settle else []
-        result = self.run(*(extra + ["--dump-dom", "file://" + path + fragment]))
-        check(result.returncode == 0, "chromium could not render %s: %r" % (path, result.stderr[-500:]))
-        return result.stdout.decode("utf-8")
-
-    def screenshot(self, path, target, size):
-        result = self.run("--window-size=" + size, "--screenshot=" + target, "file://" + path)
-        check(result.returncode == 0 and os.path.exists(target), "no screenshot of " + path)
-        with open(target, "rb") as image:
-            check(image.read(8) == b"\x89PNG\r\n\x1a\n", target + " is a PNG")
-
-
-class Document(html.parser.HTMLParser):
-    """The parts of a rendered page the test looks at."""
-
-    def __init__(self, text):
-        super().__init__()
-        self.rows = []          # each: (attributes of the tr, [cell texts])
-        self.elements = []      # (tag, attributes) of every element
-        self.texts = {}         # tag or class -> texts of such elements, for the ones followed
-        self.anchors = []       # (attributes, text) of each link
-        self._open = []         # (tag, keys, text so far, attributes) of the elements open
-        self._row = None
-        self._cell = None
-        self.feed(text)
-        self.title = "".join(self.of("title")[:1])
-        self.h1 = "".join(self.of("h1")[:1])
-
-    FOLLOWED_TAGS = ("title", "h1", "del", "ins", "dt", "dd", "a", "pre")
-    FOLLOWED_CLASSES = ("hider", "hidden-text", "keys", "sp", "tab")
-
-    def handle_starttag(self, tag, attributes):
-        attributes = dict(attributes)
-        self.elements.append((tag, attributes))
-        # Marks count in the lines shown, not in the legend that shows them.
-        in_cell = self._cell is not None
-        keys = [tag] if tag in self.FOLLOWED_TAGS and (in_cell or tag not in ("del", "ins")) else []
-        keys += [name for name in attributes.get("class", "").split()
-                 if name in self.FOLLOWED_CLASSES and (in_cell or name not in ("sp", "tab", "hidden-text"))]
-        self._open.append((tag, keys, [], attributes))
-        if tag == "tr":
-            self._row = (attributes, [])
-        elif tag in ("td", "th") and self._row is not None:
-            self._cell = ""
-
-    def handle_endtag(self, tag):
-        while self._open:
-            opened, keys, parts, attributes = self._open.pop()
-            for key in keys:
-                self.texts.setdefault(key, []).append("".join(parts))
-            if opened == "a":
-                self.anchors.append((attributes, "".join(parts)))
-            if opened == tag:
-                break
-        if tag in ("td", "th") and self._row is not None and self._cell is not None:
-            self._row[1].append(self._cell)
-            self._cell = None
-        elif tag == "tr" and self._row is not None:
-            self.rows.append(self._row)
-            self._row = None
-
-    def handle_data(self, data):
-        for _, _, parts, _ in self._open:
-            parts.append(data)
-        if self._cell is not None:
-            self._cell += data
-
-    def of(self, key):
-        return self.texts.get(key, [])
-
-    def links(self, rel):
-        return [attributes["href"] for tag, attributes in self.elements if tag == "a" and attributes.get("rel") == rel]
 
 
 def audit(tool, arguments, expect):

@@ -19,10 +19,13 @@ class Browser:
 
     def run(self, *arguments):
         return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
-                              + list(arguments), capture_output=True, timeout=120)
+                              + list(arguments), capture_output=True, timeout=300)
 
-    def dom(self, path):
-        result = self.run("--dump-dom", "file://" + path)
+    def dom(self, path, fragment="", settle=False):
+        # settle: let the page's timers and the navigation they start run
+        # before the document is taken.
+        extra = ["--virtual-time-budget=3000"] if settle else []
+        result = self.run(*(extra + ["--dump-dom", "file://" + path + fragment]))
         check(result.returncode == 0, "chromium could not render %s: %r" % (path, result.stderr[-500:]))
         return result.stdout.decode("utf-8")
 
@@ -38,27 +41,44 @@ class Document(html.parser.HTMLParser):
 
     def __init__(self, text):
         super().__init__()
-        self.title = ""
         self.rows = []          # each: (attributes of the tr, [cell texts])
         self.elements = []      # (tag, attributes) of every element
-        self._in_title = False
+        self.texts = {}         # tag or class -> texts of such elements, for the ones followed
+        self.anchors = []       # (attributes, text) of each link
+        self._open = []         # (tag, keys, text so far, attributes) of the elements open
         self._row = None
         self._cell = None
         self.feed(text)
+        self.title = "".join(self.of("title")[:1])
+        self.h1 = "".join(self.of("h1")[:1])
+
+    FOLLOWED_TAGS = ("title", "h1", "del", "ins", "dt", "dd", "a", "pre")
+    FOLLOWED_CLASSES = ("hider", "hidden-text", "keys", "sp", "tab")
 
     def handle_starttag(self, tag, attributes):
-        self.elements.append((tag, dict(attributes)))
-        if tag == "title":
-            self._in_title = True
-        elif tag == "tr":
-            self._row = (dict(attributes), [])
+        attributes = dict(attributes)
+        self.elements.append((tag, attributes))
+        # Marks count in the lines shown, not in the legend that shows them.
+        in_cell = self._cell is not None
+        keys = [tag] if tag in self.FOLLOWED_TAGS and (in_cell or tag not in ("del", "ins")) else []
+        keys += [name for name in attributes.get("class", "").split()
+                 if name in self.FOLLOWED_CLASSES and (in_cell or name not in ("sp", "tab", "hidden-text"))]
+        self._open.append((tag, keys, [], attributes))
+        if tag == "tr":
+            self._row = (attributes, [])
         elif tag in ("td", "th") and self._row is not None:
             self._cell = ""
 
     def handle_endtag(self, tag):
-        if tag == "title":
-            self._in_title = False
-        elif tag in ("td", "th") and self._row is not None and self._cell is not None:
+        while self._open:
+            opened, keys, parts, attributes = self._open.pop()
+            for key in keys:
+                self.texts.setdefault(key, []).append("".join(parts))
+            if opened == "a":
+                self.anchors.append((attributes, "".join(parts)))
+            if opened == tag:
+                break
+        if tag in ("td", "th") and self._row is not None and self._cell is not None:
             self._row[1].append(self._cell)
             self._cell = None
         elif tag == "tr" and self._row is not None:
@@ -66,7 +86,13 @@ class Document(html.parser.HTMLParser):
             self._row = None
 
     def handle_data(self, data):
-        if self._in_title:
-            self.title += data
+        for _, _, parts, _ in self._open:
+            parts.append(data)
         if self._cell is not None:
             self._cell += data
+
+    def of(self, key):
+        return self.texts.get(key, [])
+
+    def links(self, rel):
+        return [attributes["href"] for tag, attributes in self.elements if tag == "a" and attributes.get("rel") == rel]
