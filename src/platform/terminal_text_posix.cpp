@@ -1,4 +1,3 @@
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
@@ -9,19 +8,20 @@
 #include <initializer_list>
 
 #include "platform/control_pictures.h"
+#include "platform/iconv_converter_posix.h"
 #include "platform/terminal_text.h"
 
 namespace {
 
 bool convertOutput = false;
 
-iconv_t gbkToUtf8 = reinterpret_cast<iconv_t>(-1);
-
-bool openConverter() {
-    if (gbkToUtf8 == reinterpret_cast<iconv_t>(-1))
-        gbkToUtf8 = iconv_open("UTF-8", "GBK");
-    return gbkToUtf8 != reinterpret_cast<iconv_t>(-1);
+// Opened when first wanted; the tool writes on one thread.
+IconvConverter& gbkToUtf8() {
+    static IconvConverter converter("UTF-8", "GBK");
+    return converter;
 }
+
+bool openConverter() { return gbkToUtf8().valid(); }
 
 // Converts as much of in as fits into out; a byte that does not start a
 // valid GBK character is copied unchanged. Returns the bytes stored and
@@ -32,7 +32,7 @@ size_t convertChunk(const char** in, size_t* inLeft, char* out,
     size_t outLeft = capacity;
     while (*inLeft > 0 && outLeft > 0) {
         char* inPosition = const_cast<char*>(*in);
-        size_t result = iconv(gbkToUtf8, &inPosition, inLeft, &outPosition, &outLeft);
+        size_t result = gbkToUtf8().convert(&inPosition, inLeft, &outPosition, &outLeft);
         *in = inPosition;
         if (result != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) break;
@@ -44,7 +44,7 @@ size_t convertChunk(const char** in, size_t* inLeft, char* out,
         ++*in;
         --*inLeft;
         --outLeft;
-        iconv(gbkToUtf8, nullptr, nullptr, nullptr, nullptr);
+        gbkToUtf8().reset();
     }
     return capacity - outLeft;
 }
@@ -130,7 +130,7 @@ void terminalPathWrite(FILE* out, const char* bytes, size_t length) {
 size_t convertGbkToUtf8(const char* gbk, size_t length, char* out,
                         size_t capacity) {
     if (!openConverter()) return 0;
-    iconv(gbkToUtf8, nullptr, nullptr, nullptr, nullptr);
+    gbkToUtf8().reset();
     size_t stored = 0;
     while (length > 0 && stored < capacity) {
         size_t chunk = convertChunk(&gbk, &length, out + stored, capacity - stored);
