@@ -14,6 +14,8 @@ constexpr size_t kGram = 6;
 constexpr size_t kWindow = 8;
 // Statements paired with the next ones up to this distance.
 constexpr size_t kPairDistance = 3;
+// Places paired with the next ones up to this distance.
+constexpr size_t kAnswerPairDistance = 4;
 // Statements shorter than this say nothing of their own (`break`, `i++`).
 constexpr size_t kShortestStatement = 3;
 
@@ -209,8 +211,10 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
         for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
         placePrints(place, placeLines, &prints, &tokens, &wholes);
     }
+    // Answers of two places together, each with the next few: a template of
+    // many places gives a few such prints per place, not one per pair.
     for (size_t i = 0; i < wholes.size(); ++i)
-        for (size_t j = i + 1; j < wholes.size(); ++j)
+        for (size_t j = i + 1; j < wholes.size() && j <= i + kAnswerPairDistance; ++j)
             prints.add(combine(combine(wholes[i].hash, static_cast<uint64_t>(wholes[i].place)),
                                combine(wholes[j].hash, static_cast<uint64_t>(wholes[j].place))),
                        kAnswerPairsPlace, EvidenceKind::kAnswerPair,

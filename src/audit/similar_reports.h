@@ -57,8 +57,12 @@ std::string whyItCounts(const Fragment& fragment, size_t cohortSize);
 std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evidence,
                                                  int32_t place, int first, int last);
 
-// Writes a report of every pair; false with *error where the stream failed.
+// Write a report of every pair kept, in order; the stream remembers a
+// failed write (see ReportStream), which the caller checks on commit.
+// JSON Lines: a line per pair, lossless for paths and texts.
 void writeSimilarJson(const SimilarRun& run, ReportStream* out);
+// CSV: UTF-8 with a byte-order mark, a header row, cells a spreadsheet
+// would run defused.
 void writeSimilarCsv(const SimilarRun& run, ReportStream* out);
 // The table at the terminal, then groups; paths shown safely.
 void writeSimilarTable(const SimilarRun& run, ReportStream* out);
