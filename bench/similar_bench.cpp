@@ -248,8 +248,8 @@ Content randomContent(const Place& place, std::mt19937_64& random) {
             size_t options = 1 + static_cast<size_t>(std::count(line.begin() + static_cast<long>(at),
                                                                 line.begin() + static_cast<long>(line.find('}', at)), '|'));
             static const double kShares[] = {0.7, 0.2, 0.1};
-            std::vector<double> weights(kShares, kShares + std::min<size_t>(options, 3));
-            content.choices.push_back(std::discrete_distribution<int>(weights.begin(), weights.end())(random));
+            std::vector<double> shares(kShares, kShares + std::min<size_t>(options, 3));
+            content.choices.push_back(std::discrete_distribution<int>(shares.begin(), shares.end())(random));
         }
     }
     return content;

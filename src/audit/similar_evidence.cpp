@@ -162,9 +162,9 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
         for (size_t k = start; k < end; ++k)
             if (grams[k] <= grams[least]) least = k;  // the rightmost of equals
         if (least != lastChosen) {
-            auto lines = std::minmax_element(wordLines.begin() + static_cast<long>(least),
-                                             wordLines.begin() + static_cast<long>(least + kGram));
-            prints->add(grams[least], place, EvidenceKind::kSequence, *lines.first, *lines.second);
+            auto span = std::minmax_element(wordLines.begin() + static_cast<long>(least),
+                                            wordLines.begin() + static_cast<long>(least + kGram));
+            prints->add(grams[least], place, EvidenceKind::kSequence, *span.first, *span.second);
             lastChosen = least;
         }
         if (end == grams.size()) break;
