@@ -1,10 +1,3 @@
-// The index's filters and sorting. Nothing runs per row when the page
-// loads. A filter puts the rows it keeps, in their order, into a new body
-// that takes the place of the old one: the browser lays out only those.
-// Sorting orders every row, kept or not, the first sort numbering them
-// once for stable ties. The filters are kept in the address
-// (#status=look&flag=nul), so that the counts at the top are links to
-// them, and going back returns to the filter before.
 (function () {
   var form = document.getElementById('filters');
   var table = document.getElementById('submissions');

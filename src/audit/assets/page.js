@@ -1,6 +1,3 @@
-// Keys on a submission's page: j or n to the next submission to look at,
-// k or p to the previous one, i to the index; not while typing, nor with
-// a modifier (the browser's own keys).
 (function () {
   document.addEventListener('keydown', function (event) {
     if (event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
