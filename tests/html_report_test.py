@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "model"))
-from browser_pages import Browser, Document  # noqa: E402
+from browser_pages import Document, start_browser  # noqa: E402
 from report_checks import check, fail  # noqa: E402
 
 HOLDER = "_" * 30
@@ -315,14 +315,7 @@ def main():
     tool = os.path.abspath(sys.argv[1])
     screenshots = os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as directory:
-        browser = Browser(os.path.join(directory, "profile"))
-        if browser.command is None:
-            print("SKIPPED: Chromium is not installed, so the report is not tested in a browser")
-            sys.exit(77)
-        started = browser.run("--dump-dom", "about:blank")
-        if started.returncode != 0:
-            print("SKIPPED: Chromium does not start here: %r" % started.stderr[-300:])
-            sys.exit(77)
+        browser = start_browser(directory)
 
         os.chdir(directory)
         with open("template.c", "wb") as out:

@@ -5,6 +5,7 @@ import html.parser
 import os
 import shutil
 import subprocess
+import sys
 
 from report_checks import check
 
@@ -96,3 +97,17 @@ class Document(html.parser.HTMLParser):
 
     def links(self, rel):
         return [attributes["href"] for tag, attributes in self.elements if tag == "a" and attributes.get("rel") == rel]
+
+
+def start_browser(directory):
+    """A browser with its profile in directory; where Chromium is missing
+    or cannot start at all, the test is skipped (exit status 77)."""
+    browser = Browser(os.path.join(directory, "profile"))
+    if browser.command is None:
+        print("SKIPPED: Chromium is not installed, so the report is not tested in a browser")
+        sys.exit(77)
+    started = browser.run("--dump-dom", "about:blank")
+    if started.returncode != 0:
+        print("SKIPPED: Chromium does not start here: %r" % started.stderr[-300:])
+        sys.exit(77)
+    return browser
