@@ -56,7 +56,8 @@ def main():
         check(links == ["pages/00001.html", "pages/00002.html", "pages/00003.html"], "a page per pair: %r" % links)
         check("Group 1: 3 submissions" in browser.dom(os.path.join(report, "index.html")), "the group is listed")
 
-        # The pair of the original and the renamed copy with a hostile name.
+        # The page of the pair that shares a region word for word but for its
+        # names: subs/orig.c and its renamed copy, whose file name is hostile.
         for link in links:
             text = browser.dom(os.path.join(report, link))
             if "orig.c" in text and "javascript:alert" in text:
@@ -71,8 +72,8 @@ def main():
         first = str(REGION_FIRST_LINE)
         side_of_orig = lines_a if any("acc" in t for t in lines_a.values()) else lines_b
         side_of_copy = lines_b if side_of_orig is lines_a else lines_a
-        check(side_of_orig.get(first) == "int k = 7;", "the original's first region line: %r" % side_of_orig)
-        check(side_of_copy.get(first) == "int p = 7;", "the copy's first region line: %r" % side_of_copy)
+        check(side_of_orig.get(first) == "int k = 7;", "the first region line of orig.c: %r" % side_of_orig)
+        check(side_of_copy.get(first) == "int p = 7;", "the first region line of the renamed copy: %r" % side_of_copy)
         hostile = [t for t in side_of_orig.values() if "pwned" in t]
         check(hostile == ["acc = acc * k % 1009; " + HOSTILE_COMMENT], "hostile code shown as text: %r" % hostile)
         shared = [a for tag, a in page.elements if tag == "td" and "shared" in a.get("class", "")]
