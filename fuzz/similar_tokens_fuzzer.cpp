@@ -5,6 +5,7 @@
 //
 // Input: the code; a line end splits it into lines, a byte 0x01 starts
 // the next marked place.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,10 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SubmissionEvidence first = evidenceOf("a", code, {});
     SubmissionEvidence second = evidenceOf("b", code, {});
     check(first.prints.size() == second.prints.size());
+    std::vector<uint64_t> keys;
     for (size_t i = 0; i < first.prints.size(); ++i) {
         check(first.prints[i].key == second.prints[i].key);
-        check(i == 0 || first.prints[i - 1].key < first.prints[i].key);
         check(first.prints[i].firstLine <= first.prints[i].lastLine);
+        keys.push_back(first.prints[i].key);
     }
+    // Each key once.
+    std::sort(keys.begin(), keys.end());
+    check(std::adjacent_find(keys.begin(), keys.end()) == keys.end());
     return 0;
 }

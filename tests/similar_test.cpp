@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -357,6 +360,69 @@ TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
     EXPECT_EQ(rarityEvidence(301, 301), 0.0);
     EXPECT_EQ(rarityEvidence(1, 301), 0.0);
     EXPECT_DOUBLE_EQ(scoreOfEvidence(evidenceThreshold(300, 8), evidenceThreshold(300, 8)), 0.5);
+}
+
+
+// The count of each key's sharers, against a map: keys that share their
+// low bits (one slot, then the next), key 0, and enough keys that the
+// table grows several times while some already have counts.
+TEST(SimilarIndex, SharerCountsCountEveryKeyAsAMapWould) {
+    std::mt19937_64 random(7);
+    std::vector<uint64_t> keys = {0, 1, 1ull << 40, 2ull << 40, 3ull << 40, UINT64_MAX};
+    for (int i = 0; i < 5000; ++i) keys.push_back(random());
+    std::map<uint64_t, uint32_t> model;
+    SharerCounts counts;
+    for (int round = 0; round < 3; ++round) {
+        SubmissionEvidence submission;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if ((i + static_cast<size_t>(round)) % (round + 2) != 0) continue;  // each round its own keys
+            Fingerprint print{};
+            print.key = keys[i];
+            submission.prints.push_back(print);
+            ++model[keys[i]];
+        }
+        counts.add(submission);
+    }
+    for (uint64_t key : keys) EXPECT_EQ(counts.count(key), model.count(key) ? model[key] : 0u) << key;
+    EXPECT_EQ(counts.count(12345), 0u);
+    EXPECT_EQ(counts.count(4ull << 40), 0u);  // the slot of 0, 1 << 40 and the rest: probed past them
+}
+
+// The jobs share out the scoring and each keeps its own best pairs: what
+// is found and kept must not depend on how many there are.
+TEST(SimilarIndex, TheNumberOfJobsChangesNothing) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    for (const char* name : {"original", "copy-1", "copy-2", "copy-3"}) {
+        Answer copy = kOriginal;
+        copy.name = name;
+        cohort.push_back(evidence(copy));
+    }
+    Answer half = kOriginal;  // the region only
+    half.name = "half";
+    half.slot = "sum = sum * 2;";
+    cohort.push_back(evidence(half));
+    auto found = [&](int jobs, size_t top) {
+        SimilarOptions options;
+        options.minScore = 0.01;
+        options.top = top;
+        options.jobs = jobs;
+        Similarity similarity = findSimilar(&cohort, options);
+        std::vector<std::string> pairs;
+        for (const PairMatch& pair : similarity.pairs)
+            pairs.push_back(cohort[pair.a].path + " " + cohort[pair.b].path + " " + std::to_string(pair.score) +
+                            " " + std::to_string(pair.places.size()));
+        pairs.push_back("scored " + std::to_string(similarity.pairsScored) + ", over " +
+                        std::to_string(similarity.pairsOverMinimum) + ", groups " +
+                        std::to_string(similarity.groups.size()));
+        return pairs;
+    };
+    for (size_t top : {size_t{1000}, size_t{4}, size_t{1}}) {
+        const std::vector<std::string> one = found(1, top);
+        ASSERT_GE(one.size(), 2u);
+        for (int jobs : {2, 3, 7}) EXPECT_EQ(found(jobs, top), one) << jobs << " jobs, top " << top;
+    }
+    EXPECT_GE(found(1, 1000).size(), 11u);  // the ten pairs of the copies, and the counts
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     // The evidence of every submission is kept until all are read: within
     // the memory the audits of one batch may hold.
     std::vector<SubmissionEvidence> cohort;
+    SharerCounts counts;  // counted as the evidence comes, while the jobs go on
     uint64_t evidenceBytes = 0;
     bool outOfMemory = false;
+    bool tooMany = false;
     size_t skipped = 0, unreadable = 0;
     auditAll([&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
              [&](SubmissionResult&& result) {
@@ -77,7 +79,11 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
                      ++unreadable;
                      return;
                  }
-                 if (outOfMemory || result.prepared == nullptr) return;
+                 if (outOfMemory || tooMany || result.prepared == nullptr) return;
+                 if (cohort.size() == kMostInCohort) {
+                     tooMany = true;
+                     return;
+                 }
                  SubmissionEvidence evidence =
                      std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared));
                  evidenceBytes += evidence.bytes();
@@ -85,6 +91,7 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
                      outOfMemory = true;
                      return;
                  }
+                 counts.add(evidence);
                  cohort.push_back(std::move(evidence));
              },
              // The fingerprints are made by the jobs, all at once.
@@ -96,6 +103,11 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     if (outOfMemory) {
         complain("the evidence of " + std::to_string(cohort.size() + 1) +
                  " submissions does not fit in the memory given: give more with --memory");
+        reports.discard();
+        return 2;
+    }
+    if (tooMany) {
+        complain("more than 16,777,215 submissions: compare them in parts");
         reports.discard();
         return 2;
     }
@@ -112,7 +124,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     SimilarOptions similarOptions;
     similarOptions.minScore = options.minScore;
     similarOptions.top = options.top;
-    Similarity similarity = findSimilar(&cohort, similarOptions);
+    similarOptions.jobs = plan.jobs;
+    Similarity similarity = findSimilar(&cohort, counts, similarOptions);
     SimilarRun run{options.templatePath, markedPlaces(check), &cohort, &similarity, similarOptions,
                    now(), options.version, groupNumbers(cohort.size(), similarity.groups)};
 

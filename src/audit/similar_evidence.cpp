@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kGram = 6;
 constexpr size_t kWindow = 8;
 // Statements paired with the next ones up to this distance.
-constexpr size_t kPairDistance = 3;
+constexpr size_t kPairDistance = 2;
 // Places paired with the next ones up to this distance.
 constexpr size_t kAnswerPairDistance = 4;
 // Statements shorter than this say nothing of their own (`break`, `i++`).
@@ -37,8 +37,10 @@ uint64_t hashText(std::string_view text, uint64_t seed = 0) {
 
 uint64_t combine(uint64_t hash, uint64_t value) { return mix(hash ^ (value + 0x632BE59BD9B4E019ull + (hash << 6))); }
 
+constexpr uint64_t kWordsSeed = 0x1234567;
+
 uint64_t hashWords(WordSpan words) {
-    uint64_t hash = 0x1234567;
+    uint64_t hash = kWordsSeed;
     for (std::string_view word : words) hash = combine(hash, hashText(word));
     return hash;
 }
@@ -53,7 +55,9 @@ public:
     explicit Prints(std::vector<Fingerprint>* prints) : prints_(*prints) {}
     void add(uint64_t hash, int32_t place, EvidenceKind kind, int first, int last,
              uint32_t statements = 0) {
-        prints_.push_back({keyOf(hash, place, kind), place, kind, first, last, 0, statements});
+        Fingerprint print{keyOf(hash, place, kind), place, first, last, 0,
+                          std::min(statements, kMostStatementsCounted) & 0xFu, kind};
+        prints_.push_back(print);
     }
 
 private:
@@ -77,24 +81,78 @@ struct WholeAnswer {
     int firstLine, lastLine;
 };
 
-// The fingerprints of one place's code.
-void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Prints* prints,
-                 std::vector<Token>* allTokens, std::vector<WholeAnswer>* wholes) {
+// Whether a chosen name or constant says anything: 0, 1 and one-letter
+// names everyone writes.
+bool telling(const Token& token) {
+    if (token.kind == TokenKind::kKeyword || token.kind == TokenKind::kPunctuator) return false;
+    if (token.kind == TokenKind::kNumber) return token.text != "0" && token.text != "1";
+    return token.text.size() >= 2;
+}
+
+// A name or constant the examinee chose, where it was first seen, and
+// the order it was met in.
+struct NameUse {
+    std::string_view text;
+    int line;
+    uint32_t order;
+};
+
+// Working lists of one thread's, kept between submissions so that
+// their room is not made anew for each place.
+struct Scratch {
     std::vector<NumberedLine> numbered;
-    for (const CodeLine* line : lines) numbered.push_back({line->sourceLine, line->text});
-    std::vector<Token> tokens = tokenize(numbered);
-    allTokens->insert(allTokens->end(), tokens.begin(), tokens.end());
-    Statements statements = canonicalStatements(tokens);
+    std::vector<Token> tokens;
+    Statements statements;
+    std::vector<uint64_t> concreteHashes, abstractHashes;  ///< a statement each
+    std::vector<uint64_t> sorted, sortedWords;
+    std::vector<uint64_t> words;  ///< a token's abstract form each, and ";" after each statement
+    std::vector<int> wordLines;
+    std::vector<uint64_t> grams;
+};
+
+Scratch& threadScratch() {
+    static thread_local Scratch scratch;
+    return scratch;
+}
+
+// The fingerprints of one place's code: the lines of lines that are of place.
+void placePrints(int32_t place, const KeptCode& code, const std::vector<const KeptCode::Line*>& lines,
+                 Prints* prints, std::vector<NameUse>* names, std::vector<WholeAnswer>* wholes) {
+    Scratch& scratch = threadScratch();
+    scratch.numbered.clear();
+    for (const KeptCode::Line* line : lines) scratch.numbered.push_back({line->sourceLine, code.textOf(*line)});
+    tokenize(scratch.numbered, &scratch.tokens);
+    for (const Token& token : scratch.tokens)
+        if (telling(token)) names->push_back({token.text, token.line, static_cast<uint32_t>(names->size())});
+    canonicalStatements(scratch.tokens, &scratch.statements);
+    const Statements& statements = scratch.statements;
     if (statements.empty()) return;
+    // Each word hashed once: the sequences are made of the same hashes.
+    std::vector<uint64_t>& words = scratch.words;
+    std::vector<int>& wordLines = scratch.wordLines;
+    words.clear();
+    wordLines.clear();
+    const uint64_t semicolon = hashText(";");
     // Statements, word for word and with names set aside.
-    std::vector<uint64_t> abstractHashes;
-    abstractHashes.reserve(statements.size());
+    std::vector<uint64_t>& concreteHashes = scratch.concreteHashes;
+    std::vector<uint64_t>& abstractHashes = scratch.abstractHashes;
+    concreteHashes.clear();
+    abstractHashes.clear();
     for (const Statement& statement : statements) {
-        uint64_t abstract = hashWords(statement.abstract);
+        uint64_t abstract = kWordsSeed;
+        for (std::string_view word : statement.abstract) {
+            const uint64_t hash = hashText(word);
+            abstract = combine(abstract, hash);
+            words.push_back(hash);
+            wordLines.push_back(statement.firstLine);
+        }
+        words.push_back(semicolon);
+        wordLines.push_back(statement.lastLine);
+        const uint64_t concrete = hashWords(statement.concrete);
         abstractHashes.push_back(abstract);
+        concreteHashes.push_back(concrete);
         if (statement.abstract.size() < kShortestStatement) continue;
-        prints->add(hashWords(statement.concrete), place, EvidenceKind::kStatement,
-                    statement.firstLine, statement.lastLine);
+        prints->add(concrete, place, EvidenceKind::kStatement, statement.firstLine, statement.lastLine);
         prints->add(abstract, place, EvidenceKind::kRenamedStatement, statement.firstLine,
                     statement.lastLine);
     }
@@ -111,11 +169,14 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
         }
     // The whole answer: its statements in any order, declarations aside
     // (a harmless line inserted is most often one).
-    std::vector<uint64_t> sorted, sortedWords;
+    std::vector<uint64_t>& sorted = scratch.sorted;
+    std::vector<uint64_t>& sortedWords = scratch.sortedWords;
+    sorted.clear();
+    sortedWords.clear();
     for (size_t i = 0; i < statements.size(); ++i)
         if (!declares(statements[i])) {
             sorted.push_back(abstractHashes[i]);
-            sortedWords.push_back(hashWords(statements[i].concrete));
+            sortedWords.push_back(concreteHashes[i]);
         }
     int first = statements.front().firstLine, last = statements.front().lastLine;
     for (const Statement& statement : statements) {
@@ -131,25 +192,16 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
         wholes->push_back({place, whole, first, last});
         // Word for word: a copier who kept the names shares it too.
         std::sort(sortedWords.begin(), sortedWords.end());
-        uint64_t words = 0x78;
-        for (uint64_t hash : sortedWords) words = combine(words, hash);
-        prints->add(words, place, EvidenceKind::kWholeAnswerWords, first, last,
+        uint64_t wordsHash = 0x78;
+        for (uint64_t hash : sortedWords) wordsHash = combine(wordsHash, hash);
+        prints->add(wordsHash, place, EvidenceKind::kWholeAnswerWords, first, last,
                     static_cast<uint32_t>(sortedWords.size()));
     }
     // Runs of tokens across statements, winnowed: in each window of
     // kWindow runs, the one of least hash.
-    std::vector<uint64_t> words;
-    std::vector<int> wordLines;
-    for (const Statement& statement : statements) {
-        for (size_t k = 0; k < statement.abstract.size(); ++k) {
-            words.push_back(hashText(statement.abstract[k]));
-            wordLines.push_back(statement.firstLine);
-        }
-        words.push_back(hashText(";"));
-        wordLines.push_back(statement.lastLine);
-    }
     if (words.size() < kGram) return;
-    std::vector<uint64_t> grams;
+    std::vector<uint64_t>& grams = scratch.grams;
+    grams.clear();
     for (size_t i = 0; i + kGram <= words.size(); ++i) {
         uint64_t hash = 0x51;
         for (size_t k = 0; k < kGram; ++k) hash = combine(hash, words[i + k]);
@@ -171,14 +223,6 @@ void placePrints(int32_t place, const std::vector<const CodeLine*>& lines, Print
     }
 }
 
-// Whether a chosen name or constant says anything: 0, 1 and one-letter
-// names everyone writes.
-bool telling(const Token& token) {
-    if (token.kind == TokenKind::kKeyword || token.kind == TokenKind::kPunctuator) return false;
-    if (token.kind == TokenKind::kNumber) return token.text != "0" && token.text != "1";
-    return token.text.size() >= 2;
-}
-
 std::string withoutBlanks(std::string_view text) {
     std::string compact;
     for (char c : text)
@@ -186,30 +230,59 @@ std::string withoutBlanks(std::string_view text) {
     return compact;
 }
 
-SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
+// The prints, each key's first only, in the order they were made.
+std::vector<Fingerprint> firstOfEachKey(const std::vector<Fingerprint>& prints) {
+    // A set of the keys seen, at most half full; keys are hashes already.
+    static thread_local std::vector<uint64_t> seen;
+    static thread_local std::vector<uint8_t> used;
+    size_t size = 64;
+    while (size < 2 * prints.size()) size *= 2;
+    seen.assign(size, 0);
+    used.assign(size, 0);
+    std::vector<Fingerprint> first;
+    first.reserve(prints.size());
+    for (const Fingerprint& print : prints) {
+        size_t slot = static_cast<size_t>(print.key) & (size - 1);
+        while (used[slot] != 0 && seen[slot] != print.key) slot = (slot + 1) & (size - 1);
+        if (used[slot] != 0) continue;
+        used[slot] = 1;
+        seen[slot] = print.key;
+        first.push_back(print);
+    }
+    first.shrink_to_fit();
+    return first;
+}
+
+SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
                          std::vector<ChangedLine> changed, std::vector<uint64_t> changeBlocks,
                          std::vector<std::pair<int, int>> blockLines) {
     SubmissionEvidence evidence;
     evidence.path = std::move(path);
-    evidence.code = std::move(code);
+    evidence.code = KeptCode(code);
     evidence.changed = std::move(changed);
     // Made in a scratch list of this thread's, then kept at their size.
     static thread_local std::vector<Fingerprint> scratch;
     scratch.clear();
     Prints prints(&scratch);
     // Code, place by place, in the order of the places.
-    std::vector<const CodeLine*> lines;
-    for (const CodeLine& line : evidence.code) lines.push_back(&line);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const CodeLine* x, const CodeLine* y) { return x->place < y->place; });
-    std::vector<Token> tokens;
+    std::vector<const KeptCode::Line*> lines;
+    lines.reserve(evidence.code.lines.size());
+    for (const KeptCode::Line& line : evidence.code.lines) {
+        lines.push_back(&line);
+        evidence.places = std::max(evidence.places, line.place + 1);
+    }
+    auto byPlace = [](const KeptCode::Line* x, const KeptCode::Line* y) { return x->place < y->place; };
+    if (!std::is_sorted(lines.begin(), lines.end(), byPlace))  // as the places follow in a file
+        std::stable_sort(lines.begin(), lines.end(), byPlace);
+    std::vector<NameUse> names;
     std::vector<WholeAnswer> wholes;
-    std::vector<const CodeLine*> placeLines;
+    std::vector<const KeptCode::Line*> placeLines;
+    placeLines.reserve(lines.size());
     for (size_t i = 0; i < lines.size();) {
         placeLines.clear();
         const int32_t place = lines[i]->place;
         for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
-        placePrints(place, placeLines, &prints, &tokens, &wholes);
+        placePrints(place, evidence.code, placeLines, &prints, &names, &wholes);
     }
     // Answers of two places together, each with the next few: a template of
     // many places gives a few such prints per place, not one per pair.
@@ -221,15 +294,13 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
                        std::min(wholes[i].firstLine, wholes[j].firstLine),
                        std::max(wholes[i].lastLine, wholes[j].lastLine));
     // Each name or constant once, at its first line.
-    std::vector<std::pair<std::string_view, int>> names;
-    for (const Token& token : tokens)
-        if (telling(token)) names.push_back({token.text, token.line});
-    std::stable_sort(names.begin(), names.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::sort(names.begin(), names.end(), [](const NameUse& x, const NameUse& y) {
+        return x.text != y.text ? x.text < y.text : x.order < y.order;
+    });
     for (size_t i = 0; i < names.size(); ++i)
-        if (i == 0 || names[i].first != names[i - 1].first)
-            prints.add(hashText(names[i].first), kNamesPlace, EvidenceKind::kName, names[i].second,
-                       names[i].second);
+        if (i == 0 || names[i].text != names[i - 1].text)
+            prints.add(hashText(names[i].text), kNamesPlace, EvidenceKind::kName, names[i].line,
+                       names[i].line);
     // Changes to the fixed text: each block, and each added or changed
     // line wherever it stands.
     for (size_t i = 0; i < changeBlocks.size(); ++i)
@@ -241,13 +312,8 @@ SubmissionEvidence build(std::string path, std::vector<CodeLine> code,
             prints.add(hashText(compact, 0xF1), kFixedTextPlace, EvidenceKind::kFixedText, line.line,
                        line.line);
     }
-    // Each key once, at its first lines.
-    std::stable_sort(scratch.begin(), scratch.end(),
-                     [](const Fingerprint& a, const Fingerprint& b) { return a.key < b.key; });
-    scratch.erase(std::unique(scratch.begin(), scratch.end(),
-                              [](const Fingerprint& a, const Fingerprint& b) { return a.key == b.key; }),
-                  scratch.end());
-    evidence.prints.assign(scratch.begin(), scratch.end());
+    // Each key once, at its first lines: the first made of each key.
+    evidence.prints = firstOfEachKey(scratch);
     return evidence;
 }
 
@@ -268,10 +334,23 @@ const char* evidenceKindName(EvidenceKind kind) {
     return "?";
 }
 
+KeptCode::KeptCode(const std::vector<CodeLine>& code) {
+    size_t bytes = 0;
+    for (const CodeLine& line : code) bytes += line.text.size();
+    assert(bytes < UINT32_MAX);  // code is kept up to 256 KiB
+    text.reserve(bytes);
+    lines.reserve(code.size());
+    for (const CodeLine& line : code) {
+        lines.push_back({line.place, line.sourceLine, static_cast<uint32_t>(text.size()),
+                         static_cast<uint32_t>(line.text.size())});
+        text += line.text;
+    }
+}
+
 uint64_t SubmissionEvidence::bytes() const {
     uint64_t total = sizeof(*this) + path.size() + prints.capacity() * sizeof(Fingerprint) +
-                     code.capacity() * sizeof(CodeLine) + changed.capacity() * sizeof(ChangedLine);
-    for (const CodeLine& line : code) total += line.text.capacity();
+                     code.text.capacity() + code.lines.capacity() * sizeof(KeptCode::Line) +
+                     changed.capacity() * sizeof(ChangedLine);
     for (const ChangedLine& line : changed) total += line.text.capacity();
     return total;
 }
@@ -313,7 +392,7 @@ SubmissionEvidence evidenceOf(SubmissionResult&& result) {
         blocks.push_back(hash);
         blockLines.push_back({first, last});
     }
-    SubmissionEvidence evidence = build(std::move(result.path), std::move(result.code),
+    SubmissionEvidence evidence = build(std::move(result.path), result.code,
                                         std::move(changed), std::move(blocks), std::move(blockLines));
     evidence.utf8 = result.utf8;
     evidence.codeCut = result.codeCut;
@@ -324,6 +403,6 @@ SubmissionEvidence evidenceOf(std::string path, std::vector<CodeLine> code,
                               std::vector<ChangedLine> changed) {
     std::vector<uint64_t> blocks;
     std::vector<std::pair<int, int>> blockLines;
-    return build(std::move(path), std::move(code), std::move(changed), std::move(blocks),
+    return build(std::move(path), code, std::move(changed), std::move(blocks),
                  std::move(blockLines));
 }

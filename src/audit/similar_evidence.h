@@ -36,15 +36,24 @@ constexpr int32_t kNamesPlace = -2;
 // rare pair, which copying all of them keeps.
 constexpr int32_t kAnswerPairsPlace = -3;
 
+// The most submissions one cohort may hold (sharedBy counts them).
+constexpr uint32_t kMostInCohort = (1u << 24) - 1;
+// A whole answer's statements past this many say no more.
+constexpr uint32_t kMostStatementsCounted = 15;
+
+// A cohort holds some hundred of these per submission: 24 bytes each.
 struct Fingerprint {
     uint64_t key;       ///< its hash, with its kind and place mixed in
     int32_t place;
-    EvidenceKind kind;
     int firstLine;      ///< the lines of the file it comes from
     int lastLine;
-    uint32_t sharedBy;  ///< submissions of the cohort that have it; set by the index
-    uint32_t statements = 0;  ///< a whole answer's statements, declarations aside
+    uint32_t sharedBy : 24;  ///< submissions of the cohort that have it; set by the index
+    /// A whole answer's statements, declarations aside, up to kMostStatementsCounted.
+    uint32_t statements : 4;
+    EvidenceKind kind : 4;
 };
+static_assert(kEvidenceKinds <= 16, "a fingerprint holds its kind in 4 bits");
+static_assert(sizeof(Fingerprint) == 24, "a fingerprint's fields pack into 24 bytes");
 
 // A line of the submission in a change to the fixed text.
 struct ChangedLine {
@@ -52,13 +61,33 @@ struct ChangedLine {
     std::string text;
 };
 
+// The code an examinee wrote, as a cohort keeps it: the lines' texts one
+// after another in one string, and where each line's text is.
+struct KeptCode {
+    struct Line {
+        int32_t place;    ///< the marked place (from 0)
+        int sourceLine;   ///< the line in the file
+        uint32_t offset;  ///< of its text in text
+        uint32_t length;
+    };
+    std::string text;
+    std::vector<Line> lines;  ///< in file order
+
+    // Keeps the lines of code (blanks at both ends already left out).
+    explicit KeptCode(const std::vector<CodeLine>& code = {});
+    std::string_view textOf(const Line& line) const {
+        return std::string_view(text).substr(line.offset, line.length);
+    }
+};
+
 struct SubmissionEvidence {
     std::string path;  ///< as found, bytes
     bool utf8 = false;
     bool codeCut = false;
-    std::vector<CodeLine> code;          ///< in file order
+    KeptCode code;
     std::vector<ChangedLine> changed;    ///< the submission's side of each change to fixed text
-    std::vector<Fingerprint> prints;     ///< sorted by key, each key once
+    std::vector<Fingerprint> prints;     ///< each key once, in the order they were made
+    int places = 0;                      ///< the number of the last marked place with code, plus 1
 
     // What it holds, for the memory account.
     uint64_t bytes() const;

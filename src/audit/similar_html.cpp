@@ -158,8 +158,8 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
     // Every marked place either side wrote in, in template order, then
     // the fixed text and the names.
     std::vector<int32_t> places;
-    for (const CodeLine& line : a.code) places.push_back(line.place);
-    for (const CodeLine& line : b.code) places.push_back(line.place);
+    for (const KeptCode::Line& line : a.code.lines) places.push_back(line.place);
+    for (const KeptCode::Line& line : b.code.lines) places.push_back(line.place);
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
     auto matchOf = [&](int32_t place) -> const PlaceMatch* {

@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <queue>
+#include <thread>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr uint32_t kFewSharers = 3;
 // honest work made it twice. Each statement adds this, up to the most.
 constexpr double kFewSharersPerStatement = 0.3;
 constexpr double kFewSharersMost = 3.0;
+static_assert(kFewSharersMost / kFewSharersPerStatement <= kMostStatementsCounted,
+              "a fingerprint counts the statements that can add to the evidence");
 // A place both wrote in, each otherwise: a copier would most often have
 // copied it. Honest pairs differ in most places, so that what they happen
 // to share in a few is weighed against all they do not. (Its value ranked
@@ -133,8 +136,8 @@ private:
 
 // The whole answers both have, added to sum; returns the places both
 // wrote in where they share nothing, whole or part (sum holds the parts).
-int addWholeAnswers(const std::vector<WholeAnswerKey>& a, const std::vector<WholeAnswerKey>& b,
-                    size_t cohort, EvidenceSum* sum) {
+template <typename Answers>
+int addWholeAnswers(const Answers& a, const Answers& b, size_t cohort, EvidenceSum* sum) {
     int unmatched = 0;
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -157,13 +160,20 @@ int addWholeAnswers(const std::vector<WholeAnswerKey>& a, const std::vector<Whol
 // The fingerprints a kept pair shares, place by place, as the score counts
 // them: whole answers however many share them, other items only where
 // they are rare enough to be indexed.
-std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& a, const SubmissionEvidence& b,
+std::vector<Fingerprint> byKey(std::vector<Fingerprint> prints) {
+    std::sort(prints.begin(), prints.end(),
+              [](const Fingerprint& x, const Fingerprint& y) { return x.key < y.key; });
+    return prints;
+}
+
+std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const SubmissionEvidence& second,
                                      size_t cohort, uint32_t mostSharers, double threshold) {
+    const std::vector<Fingerprint> a = byKey(first.prints), b = byKey(second.prints);
     std::map<int32_t, PlaceMatch> byPlace;
     size_t i = 0, j = 0;
-    while (i < a.prints.size() && j < b.prints.size()) {
-        const Fingerprint& x = a.prints[i];
-        const Fingerprint& y = b.prints[j];
+    while (i < a.size() && j < b.size()) {
+        const Fingerprint& x = a[i];
+        const Fingerprint& y = b[j];
         if (x.key < y.key) {
             ++i;
         } else if (y.key < x.key) {
@@ -254,6 +264,129 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs) {
     return groups;
 }
 
+// Runs work(job) for each job, the first on this thread.
+template <typename Work>
+void forEachJob(unsigned jobs, const Work& work) {
+    std::vector<std::thread> threads;
+    for (unsigned job = 1; job < jobs; ++job) threads.emplace_back(work, job);
+    work(0);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// Every submission's whole answers, by place, in one list.
+struct WholeAnswers {
+    std::vector<WholeAnswerKey> list;
+    std::vector<size_t> first;  ///< where each submission's begin, and the end
+    int places = 0;             ///< marked places any submission wrote in
+
+    struct Range {
+        const WholeAnswerKey* from;
+        const WholeAnswerKey* to;
+        const WholeAnswerKey* begin() const { return from; }
+        const WholeAnswerKey* end() const { return to; }
+        size_t size() const { return static_cast<size_t>(to - from); }
+        const WholeAnswerKey& operator[](size_t i) const { return from[i]; }
+    };
+    Range of(uint32_t s) const { return {list.data() + first[s], list.data() + first[s + 1]}; }
+};
+
+// The index of the rare fingerprints (by key: a run of one key is the
+// submissions that share it), and every submission's whole answers.
+struct CohortIndex {
+    std::vector<Entry> rare;
+    WholeAnswers wholes;
+};
+
+// Sets each fingerprint's sharedBy from the counts, and indexes the cohort,
+// in one pass over its fingerprints.
+CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
+                        uint32_t mostSharers) {
+    std::vector<SubmissionEvidence>& cohort = *cohortPointer;
+    CohortIndex index;
+    WholeAnswers& wholes = index.wholes;
+    wholes.first.push_back(0);
+    for (uint32_t s = 0; s < cohort.size(); ++s) {
+        std::vector<Fingerprint>& prints = cohort[s].prints;
+        const size_t from = wholes.list.size();
+        for (uint32_t p = 0; p < prints.size(); ++p) {
+            Fingerprint& print = prints[p];
+            const uint32_t sharers = counts.count(print.key);
+            assert(sharers >= 1 && sharers <= kMostInCohort);
+            print.sharedBy = sharers & kMostInCohort;
+            if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s, p});
+            if (print.kind == EvidenceKind::kWholeAnswer)
+                wholes.list.push_back({print.place, print.key, print.sharedBy, print.statements});
+        }
+        std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
+                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.place < y.place; });
+        wholes.first.push_back(wholes.list.size());
+        wholes.places = std::max(wholes.places, cohort[s].places);
+    }
+    // By key alone: within a run the order of submissions matters nowhere.
+    std::sort(index.rare.begin(), index.rare.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+    return index;
+}
+
+// Keeps pair among the top best of kept.
+void keep(const KeptPair& pair, size_t top,
+          std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>>* kept) {
+    if (top == 0) return;
+    if (kept->size() < top) {
+        kept->push(pair);
+    } else if (pair > kept->top()) {
+        kept->pop();
+        kept->push(pair);
+    }
+}
+
+// What one job found among the pairs it scored.
+struct PairScoring {
+    std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
+    size_t scored = 0;
+    size_t overMinimum = 0;
+    std::vector<Contribution> contributions;  ///< scratch
+    EvidenceSum sum;                          ///< scratch
+};
+
+// Scores the pairs of a with the later submissions it meets in the index.
+void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
+                  const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
+                  double threshold, const SimilarOptions& options, PairScoring* scoring) {
+    const size_t size = cohort.size();
+    std::vector<Contribution>& contributions = scoring->contributions;
+    contributions.clear();
+    const std::vector<Fingerprint>& prints = cohort[a].prints;
+    for (const Fingerprint& print : prints) {
+        if (print.sharedBy < 2 || print.sharedBy > mostSharers) continue;
+        auto run = std::lower_bound(entries.begin(), entries.end(), print.key,
+                                    [](const Entry& entry, uint64_t key) { return entry.key < key; });
+        assert(run != entries.end() && run->key == print.key);
+        Role role = roleOf(print.kind);
+        // Whole answers are compared directly once a pair has met.
+        double evidence = role == Role::kWhole ? 0.0
+                          : role == Role::kIdentical
+                              ? wholeAnswerEvidence(print.sharedBy, print.statements, size)
+                              : factorOf(role, print.sharedBy) * rarityEvidence(print.sharedBy, size);
+        for (; run != entries.end() && run->key == print.key; ++run)
+            if (run->submission > a) contributions.push_back({run->submission, print.place, evidence});
+    }
+    std::sort(contributions.begin(), contributions.end(),
+              [](const Contribution& x, const Contribution& y) { return x.other < y.other; });
+    EvidenceSum& sum = scoring->sum;
+    for (size_t i = 0; i < contributions.size();) {
+        const uint32_t b = contributions[i].other;
+        sum.clear();
+        for (; i < contributions.size() && contributions[i].other == b; ++i)
+            if (contributions[i].evidence > 0) sum.add(contributions[i].place, contributions[i].evidence);
+        int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
+        ++scoring->scored;
+        double score = scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, threshold);
+        if (score < options.minScore || score <= 0) continue;
+        ++scoring->overMinimum;
+        keep(KeptPair{score, a, b}, options.top, &scoring->kept);
+    }
+}
+
 }  // namespace
 
 double rarityEvidence(uint32_t sharedBy, size_t cohort) {
@@ -274,93 +407,86 @@ double scoreOfEvidence(double evidence, double threshold) {
     return 1.0 / (1.0 + std::exp(-(evidence - threshold) / kScoreWidth));
 }
 
-Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const SimilarOptions& options) {
+SharerCounts::SharerCounts() : keys_(kFirstSize), counts_(kFirstSize, 0) {}
+
+void SharerCounts::add(const SubmissionEvidence& evidence) {
+    for (const Fingerprint& print : evidence.prints) add(print.key);
+}
+
+void SharerCounts::add(uint64_t key) {
+    size_t slot = slotOf(key);
+    if (counts_[slot] == 0) {
+        if (2 * (used_ + 1) > keys_.size()) {
+            grow();
+            slot = slotOf(key);
+        }
+        keys_[slot] = key;
+        ++used_;
+    }
+    assert(counts_[slot] < UINT32_MAX);
+    ++counts_[slot];
+}
+
+uint32_t SharerCounts::count(uint64_t key) const { return counts_[slotOf(key)]; }
+
+uint64_t SharerCounts::bytes() const {
+    return keys_.capacity() * sizeof(uint64_t) + counts_.capacity() * sizeof(uint32_t);
+}
+
+size_t SharerCounts::slotOf(uint64_t key) const {
+    const size_t mask = keys_.size() - 1;
+    size_t slot = static_cast<size_t>(key) & mask;
+    while (counts_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void SharerCounts::grow() {
+    std::vector<uint64_t> keys(keys_.size() * 2);
+    std::vector<uint32_t> counts(counts_.size() * 2, 0);
+    keys.swap(keys_);
+    counts.swap(counts_);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (counts[i] != 0) {
+            const size_t slot = slotOf(keys[i]);
+            keys_[slot] = keys[i];
+            counts_[slot] = counts[i];
+        }
+}
+
+Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SimilarOptions& options) {
+    SharerCounts counts;
+    for (const SubmissionEvidence& evidence : *cohort) counts.add(evidence);
+    return findSimilar(cohort, counts, options);
+}
+
+Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
+                       const SimilarOptions& options) {
     std::vector<SubmissionEvidence>& cohort = *cohortPointer;
-    assert(cohort.size() < UINT32_MAX);
+    assert(cohort.size() <= kMostInCohort);
     const size_t size = cohort.size();
     const uint32_t mostSharers = options.mostSharers > 0
                                      ? options.mostSharers
                                      : kMostSharers;
-    // The index: every fingerprint by key; a run of one key is the
-    // submissions that share it.
-    std::vector<Entry> entries;
-    size_t count = 0;
-    for (const SubmissionEvidence& evidence : cohort) count += evidence.prints.size();
-    entries.reserve(count);
-    for (uint32_t s = 0; s < size; ++s)
-        for (uint32_t p = 0; p < cohort[s].prints.size(); ++p)
-            entries.push_back({cohort[s].prints[p].key, s, p});
-    // By key alone: within a run the order of submissions matters nowhere.
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
-    // Where each rare fingerprint's run begins, UINT32_MAX for the others:
-    // by submission from firstPrint[s], a print each.
-    std::vector<size_t> firstPrint(size + 1, 0);
-    for (uint32_t s = 0; s < size; ++s) firstPrint[s + 1] = firstPrint[s] + cohort[s].prints.size();
-    std::vector<uint32_t> runStart(firstPrint[size], UINT32_MAX);
-    for (size_t begin = 0; begin < entries.size();) {
-        size_t end = begin;
-        while (end < entries.size() && entries[end].key == entries[begin].key) ++end;
-        const uint32_t sharers = static_cast<uint32_t>(end - begin);
-        for (size_t k = begin; k < end; ++k) {
-            cohort[entries[k].submission].prints[entries[k].print].sharedBy = sharers;
-            if (sharers >= 2 && sharers <= mostSharers)
-                runStart[firstPrint[entries[k].submission] + entries[k].print] = static_cast<uint32_t>(begin);
-        }
-        begin = end;
-    }
-    std::vector<std::vector<WholeAnswerKey>> wholes(size);
-    for (uint32_t s = 0; s < size; ++s) {
-        for (const Fingerprint& print : cohort[s].prints)
-            if (print.kind == EvidenceKind::kWholeAnswer) wholes[s].push_back({print.place, print.key, print.sharedBy, print.statements});
-        std::sort(wholes[s].begin(), wholes[s].end(),
-                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.place < y.place; });
-    }
+    const unsigned jobs = static_cast<unsigned>(std::max(1, std::min(options.jobs, 64)));
+    const CohortIndex index = indexCohort(&cohort, counts, mostSharers);
+    const std::vector<Entry>& entries = index.rare;
+    const WholeAnswers& wholes = index.wholes;
     Similarity similarity;
-    int places = 0;
-    for (const SubmissionEvidence& evidence : cohort)
-        for (const CodeLine& line : evidence.code) places = std::max(places, line.place + 1);
-    similarity.threshold = evidenceThreshold(size, places);
+    similarity.threshold = evidenceThreshold(size, wholes.places);
+    // The submissions are dealt out to the jobs in turn; each keeps its
+    // own best pairs, and the best of all are among them.
+    std::vector<PairScoring> scorings(jobs);
+    forEachJob(jobs, [&](unsigned job) {
+        PairScoring& scoring = scorings[job];
+        for (size_t a = job; a < size; a += jobs)
+            scorePairsOf(static_cast<uint32_t>(a), cohort, entries, wholes, mostSharers,
+                         similarity.threshold, options, &scoring);
+    });
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
-    std::vector<Contribution> contributions;
-    EvidenceSum sum;
-    for (uint32_t a = 0; a < size; ++a) {
-        contributions.clear();
-        const std::vector<Fingerprint>& prints = cohort[a].prints;
-        for (size_t p = 0; p < prints.size(); ++p) {
-            uint32_t begin = runStart[firstPrint[a] + p];
-            if (begin == UINT32_MAX) continue;
-            Role role = roleOf(prints[p].kind);
-            // Whole answers are compared directly once a pair has met.
-            double evidence =
-                role == Role::kWhole       ? 0.0
-                : role == Role::kIdentical ? wholeAnswerEvidence(prints[p].sharedBy, prints[p].statements, size)
-                                           : factorOf(role, prints[p].sharedBy) * rarityEvidence(prints[p].sharedBy, size);
-            for (size_t k = begin; k < entries.size() && entries[k].key == prints[p].key; ++k)
-                if (entries[k].submission > a)
-                    contributions.push_back({entries[k].submission, prints[p].place, evidence});
-        }
-        std::sort(contributions.begin(), contributions.end(),
-                  [](const Contribution& x, const Contribution& y) { return x.other < y.other; });
-        for (size_t i = 0; i < contributions.size();) {
-            const uint32_t b = contributions[i].other;
-            sum.clear();
-            for (; i < contributions.size() && contributions[i].other == b; ++i)
-                if (contributions[i].evidence > 0) sum.add(contributions[i].place, contributions[i].evidence);
-            int unmatched = addWholeAnswers(wholes[a], wholes[b], size, &sum);
-            ++similarity.pairsScored;
-            double score =
-                scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, similarity.threshold);
-            if (score < options.minScore || score <= 0) continue;
-            ++similarity.pairsOverMinimum;
-            if (options.top == 0) continue;
-            KeptPair pair{score, a, b};
-            if (kept.size() < options.top) {
-                kept.push(pair);
-            } else if (pair > kept.top()) {
-                kept.pop();
-                kept.push(pair);
-            }
-        }
+    for (PairScoring& scoring : scorings) {
+        similarity.pairsScored += scoring.scored;
+        similarity.pairsOverMinimum += scoring.overMinimum;
+        for (; !scoring.kept.empty(); scoring.kept.pop()) keep(scoring.kept.top(), options.top, &kept);
     }
     while (!kept.empty()) {
         KeptPair pair = kept.top();
@@ -373,8 +499,8 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sim
         for (const PlaceMatch& place : match.places)
             if (place.evidence > 0) shared.add(place.place, place.evidence);
         match.unmatchedPlaces = 0;
-        for (const WholeAnswerKey& mine : wholes[pair.a])
-            for (const WholeAnswerKey& theirs : wholes[pair.b])
+        for (const WholeAnswerKey& mine : wholes.of(pair.a))
+            for (const WholeAnswerKey& theirs : wholes.of(pair.b))
                 if (mine.place == theirs.place && mine.key != theirs.key && !shared.has(mine.place))
                     ++match.unmatchedPlaces;
         match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;

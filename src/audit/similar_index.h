@@ -28,6 +28,7 @@ struct SimilarOptions {
     /// brings a pair together, though a whole answer still counts once a
     /// pair has met. 0: 16.
     uint32_t mostSharers = 0;
+    int jobs = 1;  ///< threads that index and score (the result is the same for any number)
 };
 
 // The evidence, in natural logarithm units, of an item that sharedBy of
@@ -75,9 +76,39 @@ struct Similarity {
     double threshold = 0;          ///< the evidence that scores 0.5
 };
 
-// Indexes the cohort (setting each fingerprint's sharedBy) and finds its
-// pairs. Memory: the index, a pair's worth of scratch for each pair that
-// meets one submission, and the pairs kept; never a table of all pairs.
+// How many submissions of a cohort have each fingerprint: fed each
+// submission's evidence as it comes (a key is once in a submission's
+// prints). A table of open addressing kept at most half full; keys are
+// hashes already, their low bits a fair slot.
+class SharerCounts {
+public:
+    SharerCounts();
+    void add(const SubmissionEvidence& evidence);
+    // The submissions added that have key; 0 for none.
+    uint32_t count(uint64_t key) const;
+    // What it holds, for the memory account.
+    uint64_t bytes() const;
+
+private:
+    static constexpr size_t kFirstSize = 1024;
+    void add(uint64_t key);
+    // The key's slot, or the empty slot where it would go.
+    size_t slotOf(uint64_t key) const;
+    void grow();
+
+    std::vector<uint64_t> keys_;
+    std::vector<uint32_t> counts_;  ///< 0: an empty slot
+    size_t used_ = 0;
+};
+
+// Indexes the cohort (setting each fingerprint's sharedBy from counts, which
+// must hold every submission of the cohort) and finds its pairs. Memory:
+// the index of the rare fingerprints, a pair's worth of scratch for each
+// pair that meets one submission, and the pairs kept; never a table of all
+// pairs.
+Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SharerCounts& counts,
+                       const SimilarOptions& options);
+// The same, counting the cohort first.
 Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SimilarOptions& options);
 
 // The evidence that scores 0.5 in a cohort of this size with this many

@@ -165,11 +165,11 @@ std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evide
             if (line.line >= first && line.line <= last) lines.push_back({line.line, line.text});
         return lines;
     }
-    for (const CodeLine& line : evidence.code) {
+    for (const KeptCode::Line& line : evidence.code.lines) {
         if (place != kNamesPlace && place != kAnswerPairsPlace && line.place != place) continue;
         if (line.sourceLine < first || line.sourceLine > last) continue;
         if (!lines.empty() && lines.back().first == line.sourceLine) continue;
-        lines.push_back({line.sourceLine, line.text});
+        lines.push_back({line.sourceLine, std::string(evidence.code.textOf(line))});
     }
     return lines;
 }

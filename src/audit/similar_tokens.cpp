@@ -3,14 +3,45 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <vector>
 
 namespace {
 
-// Punctuators of several characters, longest first.
-constexpr std::array<std::string_view, 24> kLongPunctuators = {
-    "<<=", ">>=", "...", "->*", "<=>", "++", "--", "+=", "-=", "*=", "/=", "%=",
-    "&=",  "|=",  "^=",  "&&",  "||",  "==", "!=", "<=", ">=", "<<", ">>", "->"};
-constexpr std::array<std::string_view, 3> kMorePunctuators = {"::", ".*", "##"};
+// The length of the punctuator at the start of rest, longest match:
+// <<= >>= ... ->* <=>, the two-byte operators (++ -- += -= *= /= %= &=
+// |= ^= && || == != <= >= << >> ->, :: .* ##), else one byte.
+size_t punctuatorLength(std::string_view rest) {
+    assert(!rest.empty());
+    const char a = rest[0];
+    const char b = rest.size() > 1 ? rest[1] : '\0';
+    const char c = rest.size() > 2 ? rest[2] : '\0';
+    switch (a) {
+    case '<':
+        if ((b == '<' && c == '=') || (b == '=' && c == '>')) return 3;
+        return b == '<' || b == '=' ? 2 : 1;
+    case '>':
+        if (b == '>' && c == '=') return 3;
+        return b == '>' || b == '=' ? 2 : 1;
+    case '.':
+        if (b == '.' && c == '.') return 3;
+        return b == '*' ? 2 : 1;
+    case '-':
+        if (b == '>' && c == '*') return 3;
+        return b == '-' || b == '=' || b == '>' ? 2 : 1;
+    case '+': return b == '+' || b == '=' ? 2 : 1;
+    case '&': return b == '&' || b == '=' ? 2 : 1;
+    case '|': return b == '|' || b == '=' ? 2 : 1;
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+    case '!':
+    case '=': return b == '=' ? 2 : 1;
+    case ':': return b == ':' ? 2 : 1;
+    case '#': return b == '#' ? 2 : 1;
+    default: return 1;
+    }
+}
 
 constexpr std::string_view kKeywords[] = {
     "alignas", "alignof", "asm", "auto", "bool", "break", "case", "catch", "char", "class",
@@ -58,6 +89,13 @@ public:
         offset_ = std::min(offset_ + count, lines_[index_].text.size());
     }
     size_t offset() const { return offset_; }
+    // The end of the current line's bytes.
+    const char* lineEnd() const { return lines_[index_].text.data() + lines_[index_].text.size(); }
+    // Moves to a byte of the current line, or to its end.
+    void moveTo(const char* position) {
+        assert(position >= lines_[index_].text.data() && position <= lineEnd());
+        offset_ = static_cast<size_t>(position - lines_[index_].text.data());
+    }
     size_t index() const { return index_; }
 
     void toNextLine() {
@@ -108,20 +146,44 @@ void skipQuoted(Cursor* cursor, unsigned char quote) {
 }  // namespace
 
 bool isKeyword(std::string_view word) {
-    // Every keyword is of lower-case letters and _, but _Bool and NULL.
+    // Every keyword is of lower-case letters and _, but _Bool and NULL:
+    // they are looked for among those of the same first letter.
     if (word.size() < 2 || word.size() > 16) return false;
-    for (std::string_view keyword : kKeywords)
+    static const std::array<std::vector<std::string_view>, 256> kByFirstByte = [] {
+        std::array<std::vector<std::string_view>, 256> table;
+        for (std::string_view keyword : kKeywords)
+            table[static_cast<unsigned char>(keyword[0])].push_back(keyword);
+        return table;
+    }();
+    for (std::string_view keyword : kByFirstByte[static_cast<unsigned char>(word[0])])
         if (word == keyword) return true;
     return false;
 }
 
 std::vector<Token> tokenize(const std::vector<NumberedLine>& lines) {
     std::vector<Token> tokens;
+    tokenize(lines, &tokens);
+    return tokens;
+}
+
+void tokenize(const std::vector<NumberedLine>& lines, std::vector<Token>* tokensPointer) {
+    std::vector<Token>& tokens = *tokensPointer;
+    tokens.clear();
+    size_t bytes = 0;
+    for (const NumberedLine& line : lines) bytes += line.text.size();
+    tokens.reserve(bytes / 3 + 4);  // code of short words and blanks holds about so many
     Cursor cursor(lines);
     while (!cursor.atEnd()) {
         unsigned char c = cursor.peek();
-        if (c == '\n' || isBlank(c) || c == 0) {
+        if (c == '\n') {
             cursor.advance();
+            continue;
+        }
+        if (isBlank(c) || c == 0) {
+            const char* p = cursor.here();
+            const char* end = cursor.lineEnd();
+            while (p < end && (isBlank(static_cast<unsigned char>(*p)) || *p == 0)) ++p;
+            cursor.moveTo(p);
             continue;
         }
         if (c == '\\' && cursor.peek(1) == '\n') {  // a splice
@@ -168,8 +230,16 @@ std::vector<Token> tokenize(const std::vector<NumberedLine>& lines) {
         } else if (isWordStart(c) || c >= 0x81) {
             // An identifier; bytes of other characters (a Chinese name)
             // belong to it.
-            while (!cursor.atLineEnd() && (isWordByte(cursor.peek()) || cursor.peek() >= 0x81))
-                skipCharacter(&cursor);
+            // As skipCharacter would, byte by byte, on the line's bytes.
+            const char* p = start;
+            const char* end = cursor.lineEnd();
+            while (p < end) {
+                const unsigned char d = static_cast<unsigned char>(*p);
+                if (!isWordByte(d) && d < 0x81) break;
+                const bool pair = d >= 0x81 && d != 0xFF && p + 1 < end && p[1] != '\n' && p[1] != 0;
+                p += pair ? 2 : 1;
+            }
+            cursor.moveTo(p);
             std::string_view word(start, static_cast<size_t>(cursor.here() - start));
             // An encoding prefix before a literal: u8"..", L'x', R"(..)".
             unsigned char next = cursor.atLineEnd() ? 0 : cursor.peek();
@@ -183,16 +253,7 @@ std::vector<Token> tokenize(const std::vector<NumberedLine>& lines) {
             }
         } else {
             kind = TokenKind::kPunctuator;
-            std::string_view rest = cursor.rest();
-            size_t length = 1;
-            for (std::string_view punctuator : kLongPunctuators)
-                if (rest.substr(0, punctuator.size()) == punctuator) {
-                    length = punctuator.size();
-                    break;
-                }
-            if (length == 1)
-                for (std::string_view punctuator : kMorePunctuators)
-                    if (rest.substr(0, punctuator.size()) == punctuator) length = punctuator.size();
+            const size_t length = punctuatorLength(cursor.rest());
             cursor.advance(length);
         }
         // A token that ran on past its line (a spliced literal) keeps its
@@ -203,7 +264,6 @@ std::vector<Token> tokenize(const std::vector<NumberedLine>& lines) {
                             : static_cast<size_t>(startLine.data() + startLine.size() - start);
         tokens.push_back({kind, line, std::string_view(start, length)});
     }
-    return tokens;
 }
 
 namespace {
@@ -383,7 +443,7 @@ void canonicalComparisons(std::vector<Piece>* pieces) {
 // spans are set once every word is in place.
 class StatementBuilder {
 public:
-    explicit StatementBuilder(Statements* out) : out_(*out) {}
+    explicit StatementBuilder(Statements* out) : out_(*out), current_(room()) { current_.clear(); }
 
     void add(const Piece& piece) { current_.push_back(piece); }
 
@@ -420,8 +480,14 @@ public:
     }
 
 private:
+    // The pieces' room, this thread's, used again for every statement.
+    static std::vector<Piece>& room() {
+        static thread_local std::vector<Piece> pieces;
+        return pieces;
+    }
+
     Statements& out_;
-    std::vector<Piece> current_;
+    std::vector<Piece>& current_;
 };
 
 // The index of the ) that closes the ( at open, or tokens.size().
@@ -439,6 +505,19 @@ size_t closing(const std::vector<Token>& tokens, size_t open) {
 
 Statements canonicalStatements(const std::vector<Token>& tokens) {
     Statements statements;
+    canonicalStatements(tokens, &statements);
+    return statements;
+}
+
+void canonicalStatements(const std::vector<Token>& tokens, Statements* statementsPointer) {
+    Statements& statements = *statementsPointer;
+    statements.concreteWords.clear();
+    statements.abstractWords.clear();
+    statements.list.clear();
+    // A word a token, and a few more for the markers.
+    statements.concreteWords.reserve(tokens.size() + 8);
+    statements.abstractWords.reserve(tokens.size() + 8);
+    statements.list.reserve(tokens.size() / 4 + 4);  // a statement of a few tokens each, most often
     StatementBuilder builder(&statements);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
@@ -489,5 +568,4 @@ Statements canonicalStatements(const std::vector<Token>& tokens) {
         i = close;  // the loop moves past the )
     }
     builder.finish();
-    return statements;
 }

@@ -41,6 +41,8 @@ struct NumberedLine {
 // punctuator of its own. The views point into the texts of lines, which
 // must outlive the tokens.
 std::vector<Token> tokenize(const std::vector<NumberedLine>& lines);
+// The same into tokens, whose room is used again.
+void tokenize(const std::vector<NumberedLine>& lines, std::vector<Token>* tokens);
 
 // Whether an identifier-like word is a C or C++ keyword or a built-in type.
 bool isKeyword(std::string_view word);
@@ -102,3 +104,5 @@ public:
 // - a comparison of two single operands reads with < or <= rather than
 //   > or >=, and == and != with an identifier before a literal.
 Statements canonicalStatements(const std::vector<Token>& tokens);
+// The same into statements, whose room is used again.
+void canonicalStatements(const std::vector<Token>& tokens, Statements* statements);
