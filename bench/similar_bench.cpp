@@ -478,6 +478,10 @@ struct Cohort {
     /// cohort (and at least 3) wrote, or a change to the fixed text of
     /// their own: rare evidence.
     std::set<std::pair<int, int>> rareEvidence;
+    /// Of them, those whose shared answers and change are rarer, by the
+    /// generator's own counts, than what any honest pair of the cohort
+    /// shares by chance: a copy that content alone tells apart.
+    std::set<std::pair<int, int>> clearEvidence;
     std::map<std::pair<int, int>, std::vector<size_t>> copiedPlaces;  ///< by colluding pair
     std::set<std::pair<int, int>> styleTwins;
     std::vector<std::map<std::string, int>> popularity;  ///< by place: content key -> examinees
@@ -496,6 +500,49 @@ bool textbook(const Content& content) {
     return content.approach == 0 &&
            std::none_of(content.touches.begin(), content.touches.end(), [](bool t) { return t; }) &&
            std::all_of(content.choices.begin(), content.choices.end(), [](int c) { return c == 0; });
+}
+
+// How rare what two examinees share is, by the generator's own counts:
+// for each place where they wrote the same content (blank aside), and
+// for the same change to the fixed text, the logarithm of the cohort's
+// size over the number who wrote it. Names and style are left out.
+double sharedRarity(const Cohort& cohort, const std::vector<std::map<std::string, int>>& changes,
+                    const std::vector<std::string>& keys, size_t a, size_t b) {
+    const size_t places = cohort.places.size();
+    const double size = static_cast<double>(cohort.examinees.size());
+    double rarity = 0;
+    for (size_t p = 0; p < places; ++p) {
+        const std::string& key = keys[a * places + p];
+        if (cohort.examinees[a].places[p].approach < 0 || key != keys[b * places + p]) continue;
+        rarity += std::log(size / cohort.popularity[p].at(key));
+    }
+    const std::string& change = cohort.examinees[a].fixedChange;
+    if (!change.empty() && change == cohort.examinees[b].fixedChange)
+        rarity += std::log(size / changes[0].at(change));
+    return rarity;
+}
+
+// The colluding pairs whose shared content is rarer than that of every
+// honest pair: each pair of the cohort is weighed (a pass over all pairs,
+// which the benchmark may afford and the tool never does).
+void markClearEvidence(Cohort* cohortPointer) {
+    Cohort& cohort = *cohortPointer;
+    const size_t size = cohort.examinees.size(), places = cohort.places.size();
+    std::vector<std::string> keys;
+    for (const Examinee& examinee : cohort.examinees)
+        for (size_t p = 0; p < places; ++p) keys.push_back(contentKey(examinee.places[p]));
+    std::vector<std::map<std::string, int>> changes(1);
+    for (const Examinee& examinee : cohort.examinees)
+        if (!examinee.fixedChange.empty()) ++changes[0][examinee.fixedChange];
+    double honestMost = 0;
+    for (size_t a = 0; a < size; ++a)
+        for (size_t b = a + 1; b < size; ++b)
+            if (!cohort.colluding.count({static_cast<int>(a), static_cast<int>(b)}))
+                honestMost = std::max(honestMost, sharedRarity(cohort, changes, keys, a, b));
+    for (const auto& pair : cohort.colluding)
+        if (sharedRarity(cohort, changes, keys, static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)) >
+            honestMost)
+            cohort.clearEvidence.insert(pair);
 }
 
 Cohort makeCohort(int size, uint64_t seed) {
@@ -596,6 +643,7 @@ Cohort makeCohort(int size, uint64_t seed) {
             if (content.approach >= 0 && cohort.popularity[p].at(contentKey(content)) <= rare)
                 cohort.rareEvidence.insert(entry.first);
         }
+    markClearEvidence(&cohort);
     return cohort;
 }
 
@@ -939,20 +987,22 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& p
 Quality printQualityRow(const char* name, const Cohort& cohort, const PairScores& scores, double seconds,
                         bool timedOut) {
     if (timedOut) {
-        printf("  %-34s %6s %6s %9s %7s %8s   %s\n", name, "-", "-", "-", "-", "-", "(did not finish in time)");
+        printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", name, "-", "-", "-", "-", "-", "-", "(did not finish in time)");
         return {};
     }
-    PairSet withEvidence, notRare;
+    PairSet withEvidence, notRare, notClear;
     for (const auto& pair : cohort.colluding) {
         if (!cohort.noEvidence.count(pair)) withEvidence.insert(pair);
         if (!cohort.rareEvidence.count(pair)) notRare.insert(pair);
+        if (!cohort.clearEvidence.count(pair)) notClear.insert(pair);
     }
     Quality quality = judge(cohort, scores, withEvidence, cohort.noEvidence);
     Quality rare = judge(cohort, scores, cohort.rareEvidence, notRare);
-    printf("  %-34s %6.3f %6.3f %4d/%-4d %7.3f %7.2fs   popular %d, style %d, other %d\n", name,
+    Quality clear = judge(cohort, scores, cohort.clearEvidence, notClear);
+    printf("  %-34s %6.3f %6.3f %4d/%-4d %7.3f %8.3f %7.2fs   popular %d, style %d, other %d\n", name,
            quality.averagePrecision, quality.precisionAtK,
-           static_cast<int>(std::lround(quality.precisionAtK * quality.k)), quality.k, rare.averagePrecision, seconds,
-           quality.popularAlarms, quality.styleAlarms, quality.otherAlarms);
+           static_cast<int>(std::lround(quality.precisionAtK * quality.k)), quality.k, rare.averagePrecision,
+           clear.averagePrecision, seconds, quality.popularAlarms, quality.styleAlarms, quality.otherAlarms);
     return quality;
 }
 
@@ -962,10 +1012,12 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
     writeCohort(cohort, folder);
     size_t copied = cohort.colluding.size();
     printf("\n%d examinees: %zu colluding pairs, %zu of them copied textbook answers only (no evidence, "
-           "scored apart), %zu share a rare copied answer or change; %zu style twins\n",
-           size, copied, cohort.noEvidence.size(), cohort.rareEvidence.size(), cohort.styleTwins.size());
-    printf("  %-34s %6s %6s %9s %7s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "time",
-           "false alarms in top k");
+           "scored apart), %zu share a rare copied answer or change, %zu share rarer content than any honest "
+           "pair; %zu style twins\n",
+           size, copied, cohort.noEvidence.size(), cohort.rareEvidence.size(), cohort.clearEvidence.size(),
+           cohort.styleTwins.size());
+    printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "AP clear",
+           "time", "false alarms in top k");
     // Timed as staff run it; then every pair it scores, for the ranking.
     Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", folder + "/reported.json"},
                           "/dev/null");
@@ -979,9 +1031,10 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
     if (getenv("SIMILAR_BENCH_LIST") != nullptr)
         for (const auto& pair : cohort.colluding) {
             auto at = ours.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
-            printf("    colluding %s %s: %.3f%s\n", fileName(static_cast<size_t>(pair.first)).c_str(),
+            printf("    colluding %s %s: %.3f%s%s\n", fileName(static_cast<size_t>(pair.first)).c_str(),
                    fileName(static_cast<size_t>(pair.second)).c_str(), at == ours.end() ? 0.0 : at->second,
-                   cohort.noEvidence.count(pair) ? " (no evidence)" : "");
+                   cohort.noEvidence.count(pair) ? " (no evidence)" : "",
+                   cohort.clearEvidence.count(pair) ? " (clear)" : "");
         }
     Quality quality = printQualityRow("answer-audit similar", cohort, ours, similar.seconds, false);
     int reported = 0, reportedColluding = 0;
@@ -1074,7 +1127,8 @@ int main(int argc, char** argv) {
     printf("answer-audit similar on generated cohorts (one task, 8 marked places; see the source for the model)\n");
     printf("AP: average precision over all pairs, colluding pairs with evidence positive; P@k: precision in the\n"
            "top k, k the colluding pairs with evidence; AP rare: the same where only pairs sharing a rare copied\n"
-           "answer are to be found (other colluders left out); false alarms in the top k: pairs that share a\n"
+           "answer are to be found (other colluders left out); AP clear: the same for the pairs whose shared\n"
+           "answers are rarer than what any honest pair shares; false alarms in the top k: pairs that share a\n"
            "popular answer, style twins, others.\n");
     for (int size : sizes) measureQuality(size, tool, work);
     if (timing > 0) measureTime(timing, tool, work);

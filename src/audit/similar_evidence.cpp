@@ -14,8 +14,10 @@ constexpr size_t kGram = 6;
 constexpr size_t kWindow = 8;
 // Statements paired with the next ones up to this distance.
 constexpr size_t kPairDistance = 2;
-// Places paired with the next ones up to this distance.
-constexpr size_t kAnswerPairDistance = 4;
+// Places' answers paired with the next ones up to this distance, and
+// taken together in runs of this many places (and all of them at once).
+constexpr size_t kAnswerPairDistance = 2;
+constexpr size_t kAnswerRun = 4;
 // Statements shorter than this say nothing of their own (`break`, `i++`).
 constexpr size_t kShortestStatement = 3;
 
@@ -284,7 +286,7 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
         for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
         placePrints(place, evidence.code, placeLines, &prints, &names, &wholes);
     }
-    // Answers of two places together, each with the next few: a template of
+    // Answers of two places together, each with the next: a template of
     // many places gives a few such prints per place, not one per pair.
     for (size_t i = 0; i < wholes.size(); ++i)
         for (size_t j = i + 1; j < wholes.size() && j <= i + kAnswerPairDistance; ++j)
@@ -293,6 +295,18 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
                        kAnswerPairsPlace, EvidenceKind::kAnswerPair,
                        std::min(wholes[i].firstLine, wholes[j].firstLine),
                        std::max(wholes[i].lastLine, wholes[j].lastLine));
+    // Answers of runs of places together, and all of them: a copy of many
+    // answers, each of which many wrote, is rare as a whole.
+    auto addRun = [&](size_t from, size_t count) {
+        uint64_t hash = 0xA11 + count;
+        for (size_t k = from; k < from + count; ++k)
+            hash = combine(hash, combine(wholes[k].hash, static_cast<uint64_t>(wholes[k].place)));
+        prints.add(hash, kAnswerPairsPlace, EvidenceKind::kAnswerPair, wholes[from].firstLine,
+                   wholes[from + count - 1].lastLine);
+    };
+    if (wholes.size() > kAnswerRun)
+        for (size_t i = 0; i + kAnswerRun <= wholes.size(); ++i) addRun(i, kAnswerRun);
+    if (wholes.size() > kAnswerPairDistance + 1) addRun(0, wholes.size());
     // Each name or constant once, at its first line.
     std::sort(names.begin(), names.end(), [](const NameUse& x, const NameUse& y) {
         return x.text != y.text ? x.text < y.text : x.order < y.order;

@@ -18,7 +18,7 @@ enum class EvidenceKind : uint8_t {
     kSequence,          ///< a run of tokens, names set aside (winnowed k-grams)
     kWholeAnswer,       ///< a place's every statement, names set aside, in any order
     kWholeAnswerWords,  ///< the same, word for word, names and constants kept
-    kAnswerPair,        ///< the whole answers of two places together
+    kAnswerPair,        ///< the whole answers of two or more places together
     kFixedText,         ///< a change made to the template's fixed text
     kName,              ///< an identifier, number or string the examinee chose
 };
@@ -32,8 +32,8 @@ const char* evidenceKindName(EvidenceKind kind);
 // Places other than the template's marked places (numbered from 0).
 constexpr int32_t kFixedTextPlace = -1;
 constexpr int32_t kNamesPlace = -2;
-// Answers in two places together: answers that many wrote each may be a
-// rare pair, which copying all of them keeps.
+// Answers in two or more places together: answers that many wrote each
+// may be rare together, which copying all of them keeps.
 constexpr int32_t kAnswerPairsPlace = -3;
 
 // The most submissions one cohort may hold (sharedBy counts them).

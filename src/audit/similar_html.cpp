@@ -112,7 +112,7 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
         }
         html += "</ul>\n";
     }
-    // Answers in two places: the places' own sections show their lines.
+    // Answers in several places: the places' own sections show their lines.
     if (place == kAnswerPairsPlace) return html + "</section>\n";
     // Names and constants: the shared lines only, not every line twice.
     int32_t shownPlace = place;

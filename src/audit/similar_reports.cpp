@@ -37,7 +37,7 @@ const char* kindWords(EvidenceKind kind) {
     case EvidenceKind::kSequence: return "the same run of code, names aside";
     case EvidenceKind::kWholeAnswer: return "the same whole answer, names and order aside";
     case EvidenceKind::kWholeAnswerWords: return "the same whole answer word for word, in any order";
-    case EvidenceKind::kAnswerPair: return "the same answers in two places together";
+    case EvidenceKind::kAnswerPair: return "the same answers in several places together";
     case EvidenceKind::kFixedText: return "the same change to the fixed text";
     case EvidenceKind::kName: return "the same name or constant";
     }
@@ -107,7 +107,7 @@ std::string placeKind(const SimilarRun& run, int32_t place) {
 std::string placeName(const SimilarRun& run, int32_t place) {
     if (place == kFixedTextPlace) return "fixed text";
     if (place == kNamesPlace) return "names and constants";
-    if (place == kAnswerPairsPlace) return "answers in two places together";
+    if (place == kAnswerPairsPlace) return "answers in several places together";
     if (place < 0 || static_cast<size_t>(place) >= run.places.size())
         return "marked place " + std::to_string(place + 1) + " (not in the template)";
     const TemplatePlace& marked = run.places[static_cast<size_t>(place)];
