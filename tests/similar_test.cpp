@@ -329,6 +329,37 @@ TEST(SimilarPairs, AnAnswerSharedByThreeIsAGroup) {
     EXPECT_GE(similarity.groups[0].lowest, 0.5);
 }
 
+// Many write a loop of one shape, each with a constant of their own; two
+// share the constant as well, one in other names. The answer with its
+// constant is what the two share and nobody else: it makes them a pair,
+// and the shape alone pairs nobody.
+TEST(SimilarPairs, ACopiedConstantSetsACopyApartFromAnswersOfTheSameShape) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    const char* loops[] = {"i", "j", "k", "t"};
+    int n = 0;
+    for (int constant : {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41}) {
+        std::string i = loops[n % 4];
+        cohort.push_back(evidence({"shape-" + std::to_string(++n),
+                                   "for (" + i + " = 0; " + i + " < n; " + i + "++)\n    sum += " + i + " * " +
+                                       std::to_string(constant) + ";",
+                                   "sum = sum * 2 + " + std::to_string(n) + ";", {}}));
+    }
+    cohort.push_back(evidence({"writer", "for (i = 0; i < n; i++)\n    sum += i * 97;", "sum = sum * 2 + 99;", {}}));
+    cohort.push_back(evidence({"copier", "for (k = 0; k < n; ++k) sum += k * 97;", "sum = sum * 2 + 99;", {}}));
+    Similarity similarity = similar(&cohort, 0.01);
+    Scored copy = scoreOf(similarity, cohort, "writer", "copier");
+    EXPECT_GE(copy.score, 0.5);
+    EXPECT_EQ(copy.rank, 1u);
+    for (const PairMatch& pair : similarity.pairs) {
+        const std::string& a = cohort[pair.a].path;
+        const std::string& b = cohort[pair.b].path;
+        if (a.rfind("shape-", 0) == 0 && b.rfind("shape-", 0) == 0) {
+            EXPECT_LT(pair.score, 0.5) << a << " " << b;
+        }
+    }
+}
+
 TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
     std::vector<SubmissionEvidence> cohort;
     for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));

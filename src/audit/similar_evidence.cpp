@@ -40,6 +40,7 @@ uint64_t hashText(std::string_view text, uint64_t seed = 0) {
 uint64_t combine(uint64_t hash, uint64_t value) { return mix(hash ^ (value + 0x632BE59BD9B4E019ull + (hash << 6))); }
 
 constexpr uint64_t kWordsSeed = 0x1234567;
+constexpr uint64_t kConstantSeed = 0x11;  // a constant kept, told apart from any word
 
 uint64_t hashWords(WordSpan words) {
     uint64_t hash = kWordsSeed;
@@ -107,6 +108,7 @@ struct Scratch {
     Statements statements;
     std::vector<uint64_t> concreteHashes, abstractHashes;  ///< a statement each
     std::vector<uint64_t> sorted, sortedWords;
+    std::vector<uint64_t> wholeHashes;  ///< a statement each: names set aside, constants kept
     std::vector<uint64_t> words;  ///< a token's abstract form each, and ";" after each statement
     std::vector<int> wordLines;
     std::vector<uint64_t> grams;
@@ -140,14 +142,20 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
     std::vector<uint64_t>& abstractHashes = scratch.abstractHashes;
     concreteHashes.clear();
     abstractHashes.clear();
+    std::vector<uint64_t>& wholeHashes = scratch.wholeHashes;
+    wholeHashes.clear();
     for (const Statement& statement : statements) {
-        uint64_t abstract = kWordsSeed;
-        for (std::string_view word : statement.abstract) {
+        uint64_t abstract = kWordsSeed, whole = kWordsSeed;
+        for (size_t k = 0; k < statement.abstract.size(); ++k) {
+            const std::string_view word = statement.abstract[k];
             const uint64_t hash = hashText(word);
             abstract = combine(abstract, hash);
+            const bool constant = word == "N" || word == "S" || word == "C";
+            whole = combine(whole, constant ? hashText(statement.concrete[k], kConstantSeed) : hash);
             words.push_back(hash);
             wordLines.push_back(statement.firstLine);
         }
+        wholeHashes.push_back(whole);
         words.push_back(semicolon);
         wordLines.push_back(statement.lastLine);
         const uint64_t concrete = hashWords(statement.concrete);
@@ -170,14 +178,18 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
                         std::max(statements[i].lastLine, statements[j].lastLine));
         }
     // The whole answer: its statements in any order, declarations aside
-    // (a harmless line inserted is most often one).
+    // (a harmless line inserted is most often one), names set aside but its
+    // constants kept: answers that differ in a bound or a constant are
+    // different answers, which honest examinees write alike far less often
+    // (a copy with its constants changed still shares its statements and
+    // runs of code).
     std::vector<uint64_t>& sorted = scratch.sorted;
     std::vector<uint64_t>& sortedWords = scratch.sortedWords;
     sorted.clear();
     sortedWords.clear();
     for (size_t i = 0; i < statements.size(); ++i)
         if (!declares(statements[i])) {
-            sorted.push_back(abstractHashes[i]);
+            sorted.push_back(wholeHashes[i]);
             sortedWords.push_back(concreteHashes[i]);
         }
     int first = statements.front().firstLine, last = statements.front().lastLine;

@@ -16,7 +16,7 @@ enum class EvidenceKind : uint8_t {
     kRenamedStatement,  ///< a statement with names and constants set aside
     kStatementPair,     ///< two statements of one place, names set aside, in any order
     kSequence,          ///< a run of tokens, names set aside (winnowed k-grams)
-    kWholeAnswer,       ///< a place's every statement, names set aside, in any order
+    kWholeAnswer,       ///< a place's every statement, names set aside (constants kept), in any order
     kWholeAnswerWords,  ///< the same, word for word, names and constants kept
     kAnswerPair,        ///< the whole answers of two or more places together
     kFixedText,         ///< a change made to the template's fixed text
