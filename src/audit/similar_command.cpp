@@ -59,8 +59,9 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     AuditTemplate auditTemplate = auditTemplateOf(&check);
     auditTemplate.keepCode = true;
     MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
-    // The evidence of every submission is kept until all are read: within
-    // the memory the audits of one batch may hold.
+    // The evidence of every submission, and the count of its fingerprints,
+    // is kept until all are read: within the memory the audits of one batch
+    // may hold.
     std::vector<SubmissionEvidence> cohort;
     SharerCounts counts;  // counted as the evidence comes, while the jobs go on
     uint64_t evidenceBytes = 0;
@@ -87,11 +88,11 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
                  SubmissionEvidence evidence =
                      std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared));
                  evidenceBytes += evidence.bytes();
-                 if (evidenceBytes > plan.budget) {
+                 counts.add(evidence);
+                 if (evidenceBytes + counts.bytes() > plan.budget) {
                      outOfMemory = true;
                      return;
                  }
-                 counts.add(evidence);
                  cohort.push_back(std::move(evidence));
              },
              // The fingerprints are made by the jobs, all at once.

@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <queue>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -264,12 +265,18 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs) {
     return groups;
 }
 
-// Runs work(job) for each job, the first on this thread.
+// Runs work(job) for each job, the first on this thread, and those no
+// thread could be started for after it.
 template <typename Work>
 void forEachJob(unsigned jobs, const Work& work) {
     std::vector<std::thread> threads;
-    for (unsigned job = 1; job < jobs; ++job) threads.emplace_back(work, job);
+    unsigned started = 1;
+    try {
+        for (; started < jobs; ++started) threads.emplace_back(work, started);
+    } catch (const std::system_error&) {
+    }
     work(0);
+    for (unsigned job = started; job < jobs; ++job) work(job);
     for (std::thread& thread : threads) thread.join();
 }
 
