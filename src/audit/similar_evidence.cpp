@@ -59,7 +59,8 @@ public:
     void add(uint64_t hash, int32_t place, EvidenceKind kind, int first, int last,
              uint32_t statements = 0) {
         Fingerprint print{keyOf(hash, place, kind), place, first, last, 0,
-                          std::min(statements, kMostStatementsCounted) & 0xFu, kind};
+                          std::min(statements, kMostStatementsCounted) & 0xFu,
+                          static_cast<uint32_t>(kind) & 0xFu};
         prints_.push_back(print);
     }
 

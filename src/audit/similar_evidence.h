@@ -47,10 +47,13 @@ struct Fingerprint {
     int32_t place;
     int firstLine;      ///< the lines of the file it comes from
     int lastLine;
+    // Bit fields of one type, which every compiler packs into one word.
     uint32_t sharedBy : 24;  ///< submissions of the cohort that have it; set by the index
     /// A whole answer's statements, declarations aside, up to kMostStatementsCounted.
     uint32_t statements : 4;
-    EvidenceKind kind : 4;
+    uint32_t kindCode : 4;   ///< its EvidenceKind
+
+    EvidenceKind kind() const { return static_cast<EvidenceKind>(kindCode); }
 };
 static_assert(kEvidenceKinds <= 16, "a fingerprint holds its kind in 4 bits");
 static_assert(sizeof(Fingerprint) == 24, "a fingerprint's fields pack into 24 bytes");

@@ -180,7 +180,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
         } else if (y.key < x.key) {
             ++j;
         } else {
-            Role role = roleOf(x.kind);
+            Role role = roleOf(x.kind());
             bool counted = role == Role::kWhole ? x.sharedBy < cohort || cohort <= 2
                                                 : x.sharedBy <= mostSharers && role != Role::kMeetingOnly;
             double evidence = role == Role::kWhole || role == Role::kIdentical
@@ -190,7 +190,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                 PlaceMatch& match = byPlace[x.place];
                 match.place = x.place;
                 match.evidence = std::max(match.evidence, evidence);
-                match.prints.push_back({x.kind, x.firstLine, x.lastLine, y.firstLine, y.lastLine,
+                match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
                                         x.sharedBy, evidence});
             }
             ++i;
@@ -321,7 +321,7 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
             assert(sharers >= 1 && sharers <= kMostInCohort);
             print.sharedBy = sharers & kMostInCohort;
             if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s, p});
-            if (print.kind == EvidenceKind::kWholeAnswer)
+            if (print.kind() == EvidenceKind::kWholeAnswer)
                 wholes.list.push_back({print.place, print.key, print.sharedBy, print.statements});
         }
         std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
@@ -368,7 +368,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         auto run = std::lower_bound(entries.begin(), entries.end(), print.key,
                                     [](const Entry& entry, uint64_t key) { return entry.key < key; });
         assert(run != entries.end() && run->key == print.key);
-        Role role = roleOf(print.kind);
+        Role role = roleOf(print.kind());
         // Whole answers are compared directly once a pair has met.
         double evidence = role == Role::kWhole ? 0.0
                           : role == Role::kIdentical
