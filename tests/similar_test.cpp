@@ -360,6 +360,24 @@ TEST(SimilarPairs, ACopiedConstantSetsACopyApartFromAnswersOfTheSameShape) {
     }
 }
 
+// Two who wrote answers that many wrote, but the same two together: no
+// single answer is rare enough to bring them together, the two places'
+// answers together are.
+TEST(SimilarPairs, CommonAnswersRareTogetherBringAPairTogether) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    // The formula's writers double sum one way, the downward loop's another.
+    cohort.push_back(evidence({"together-1", "sum = n * (n + 1) / 2;", "sum = 2 * sum;", {}}));
+    cohort.push_back(evidence({"together-2", "sum = n * (n + 1) / 2;", "sum = 2 * sum;", {}}));
+    SimilarOptions options;
+    options.minScore = 0.0001;
+    options.mostSharers = 4;  // the region's answer and the slot's each have more sharers
+    Similarity similarity = findSimilar(&cohort, options);
+    EXPECT_GT(scoreOf(similarity, cohort, "together-1", "together-2").score, 0.0);
+    options.mostSharers = 1;  // nothing is rare: nobody meets
+    EXPECT_EQ(findSimilar(&cohort, options).pairsScored, 0u);
+}
+
 TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
     std::vector<SubmissionEvidence> cohort;
     for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));

@@ -300,26 +300,28 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
         placePrints(place, evidence.code, placeLines, &prints, &names, &wholes);
     }
     // Answers of two places together, each with the next: a template of
-    // many places gives a few such prints per place, not one per pair.
+    // many places gives a few such keys per place, not one per pair. They
+    // only bring a pair together: each is a key, no fingerprint.
+    std::vector<uint64_t>& meetings = evidence.meetings;
+    auto meet = [&](uint64_t hash) { meetings.push_back(keyOf(hash, kAnswerPairsPlace, EvidenceKind::kAnswerPair)); };
     for (size_t i = 0; i < wholes.size(); ++i)
         for (size_t j = i + 1; j < wholes.size() && j <= i + kAnswerPairDistance; ++j)
-            prints.add(combine(combine(wholes[i].hash, static_cast<uint64_t>(wholes[i].place)),
-                               combine(wholes[j].hash, static_cast<uint64_t>(wholes[j].place))),
-                       kAnswerPairsPlace, EvidenceKind::kAnswerPair,
-                       std::min(wholes[i].firstLine, wholes[j].firstLine),
-                       std::max(wholes[i].lastLine, wholes[j].lastLine));
+            meet(combine(combine(wholes[i].hash, static_cast<uint64_t>(wholes[i].place)),
+                         combine(wholes[j].hash, static_cast<uint64_t>(wholes[j].place))));
     // Answers of runs of places together, and all of them: a copy of many
     // answers, each of which many wrote, is rare as a whole.
-    auto addRun = [&](size_t from, size_t count) {
+    auto meetRun = [&](size_t from, size_t count) {
         uint64_t hash = 0xA11 + count;
         for (size_t k = from; k < from + count; ++k)
             hash = combine(hash, combine(wholes[k].hash, static_cast<uint64_t>(wholes[k].place)));
-        prints.add(hash, kAnswerPairsPlace, EvidenceKind::kAnswerPair, wholes[from].firstLine,
-                   wholes[from + count - 1].lastLine);
+        meet(hash);
     };
     if (wholes.size() > kAnswerRun)
-        for (size_t i = 0; i + kAnswerRun <= wholes.size(); ++i) addRun(i, kAnswerRun);
-    if (wholes.size() > kAnswerPairDistance + 1) addRun(0, wholes.size());
+        for (size_t i = 0; i + kAnswerRun <= wholes.size(); ++i) meetRun(i, kAnswerRun);
+    if (wholes.size() > kAnswerPairDistance + 1) meetRun(0, wholes.size());
+    std::sort(meetings.begin(), meetings.end());
+    meetings.erase(std::unique(meetings.begin(), meetings.end()), meetings.end());
+    meetings.shrink_to_fit();
     // Each name or constant once, at its first line.
     std::sort(names.begin(), names.end(), [](const NameUse& x, const NameUse& y) {
         return x.text != y.text ? x.text < y.text : x.order < y.order;
@@ -376,6 +378,7 @@ KeptCode::KeptCode(const std::vector<CodeLine>& code) {
 
 uint64_t SubmissionEvidence::bytes() const {
     uint64_t total = sizeof(*this) + path.size() + prints.capacity() * sizeof(Fingerprint) +
+                     meetings.capacity() * sizeof(uint64_t) +
                      code.text.capacity() + code.lines.capacity() * sizeof(KeptCode::Line) +
                      changed.capacity() * sizeof(ChangedLine);
     for (const ChangedLine& line : changed) total += line.text.capacity();

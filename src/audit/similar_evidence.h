@@ -90,6 +90,9 @@ struct SubmissionEvidence {
     KeptCode code;
     std::vector<ChangedLine> changed;    ///< the submission's side of each change to fixed text
     std::vector<Fingerprint> prints;     ///< each key once, in the order they were made
+    /// Keys of the answers of several places together, each once, ascending:
+    /// they only bring a pair together and say nothing of their own.
+    std::vector<uint64_t> meetings;
     int places = 0;                      ///< the number of the last marked place with code, plus 1
 
     // What it holds, for the memory account.

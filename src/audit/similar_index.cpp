@@ -41,8 +41,9 @@ constexpr double kScoreWidth = 2.0;
 struct Entry {
     uint64_t key;
     uint32_t submission;
-    uint32_t print;
+    uint32_t print;  ///< in its prints; kMeeting for one of its meetings
 };
+constexpr uint32_t kMeeting = UINT32_MAX;
 
 // How a fingerprint's evidence counts in its place.
 enum class Role {
@@ -324,6 +325,10 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
             if (print.kind() == EvidenceKind::kWholeAnswer)
                 wholes.list.push_back({print.place, print.key, print.sharedBy, print.statements});
         }
+        for (uint64_t key : cohort[s].meetings) {
+            const uint32_t sharers = counts.count(key);
+            if (sharers >= 2 && sharers <= mostSharers) index.rare.push_back({key, s, kMeeting});
+        }
         std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
                   [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.place < y.place; });
         wholes.first.push_back(wholes.list.size());
@@ -377,6 +382,13 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         for (; run != entries.end() && run->key == print.key; ++run)
             if (run->submission > a) contributions.push_back({run->submission, print.place, evidence});
     }
+    // Meetings only bring a pair together: the rare are in the index.
+    for (uint64_t key : cohort[a].meetings) {
+        auto run = std::lower_bound(entries.begin(), entries.end(), key,
+                                    [](const Entry& entry, uint64_t other) { return entry.key < other; });
+        for (; run != entries.end() && run->key == key; ++run)
+            if (run->submission > a) contributions.push_back({run->submission, kAnswerPairsPlace, 0.0});
+    }
     std::sort(contributions.begin(), contributions.end(),
               [](const Contribution& x, const Contribution& y) { return x.other < y.other; });
     EvidenceSum& sum = scoring->sum;
@@ -418,6 +430,7 @@ SharerCounts::SharerCounts() : keys_(kFirstSize), counts_(kFirstSize, 0) {}
 
 void SharerCounts::add(const SubmissionEvidence& evidence) {
     for (const Fingerprint& print : evidence.prints) add(print.key);
+    for (uint64_t key : evidence.meetings) add(key);
 }
 
 void SharerCounts::add(uint64_t key) {
