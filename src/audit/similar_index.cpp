@@ -38,12 +38,18 @@ constexpr double kNamesFactor = 0.3;
 // The evidence over the threshold that moves a score from 0.5 to 0.73.
 constexpr double kScoreWidth = 2.0;
 
+// A rare fingerprint's or meeting's key and a submission that has it.
 struct Entry {
     uint64_t key;
     uint32_t submission;
-    uint32_t print;  ///< in its prints; kMeeting for one of its meetings
 };
-constexpr uint32_t kMeeting = UINT32_MAX;
+
+// The first entry of key's run in entries (ordered by key), or where it
+// would be.
+std::vector<Entry>::const_iterator runOf(const std::vector<Entry>& entries, uint64_t key) {
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const Entry& entry, uint64_t other) { return entry.key < other; });
+}
 
 // How a fingerprint's evidence counts in its place.
 enum class Role {
@@ -316,18 +322,17 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
     for (uint32_t s = 0; s < cohort.size(); ++s) {
         std::vector<Fingerprint>& prints = cohort[s].prints;
         const size_t from = wholes.list.size();
-        for (uint32_t p = 0; p < prints.size(); ++p) {
-            Fingerprint& print = prints[p];
+        for (Fingerprint& print : prints) {
             const uint32_t sharers = counts.count(print.key);
             assert(sharers >= 1 && sharers <= kMostInCohort);
             print.sharedBy = sharers & kMostInCohort;
-            if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s, p});
+            if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s});
             if (print.kind() == EvidenceKind::kWholeAnswer)
                 wholes.list.push_back({print.place, print.key, print.sharedBy, print.statements});
         }
         for (uint64_t key : cohort[s].meetings) {
             const uint32_t sharers = counts.count(key);
-            if (sharers >= 2 && sharers <= mostSharers) index.rare.push_back({key, s, kMeeting});
+            if (sharers >= 2 && sharers <= mostSharers) index.rare.push_back({key, s});
         }
         std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
                   [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.place < y.place; });
@@ -370,8 +375,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
     const std::vector<Fingerprint>& prints = cohort[a].prints;
     for (const Fingerprint& print : prints) {
         if (print.sharedBy < 2 || print.sharedBy > mostSharers) continue;
-        auto run = std::lower_bound(entries.begin(), entries.end(), print.key,
-                                    [](const Entry& entry, uint64_t key) { return entry.key < key; });
+        auto run = runOf(entries, print.key);
         assert(run != entries.end() && run->key == print.key);
         Role role = roleOf(print.kind());
         // Whole answers are compared directly once a pair has met.
@@ -384,8 +388,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
     }
     // Meetings only bring a pair together: the rare are in the index.
     for (uint64_t key : cohort[a].meetings) {
-        auto run = std::lower_bound(entries.begin(), entries.end(), key,
-                                    [](const Entry& entry, uint64_t other) { return entry.key < other; });
+        auto run = runOf(entries, key);
         for (; run != entries.end() && run->key == key; ++run)
             if (run->submission > a) contributions.push_back({run->submission, kAnswerPairsPlace, 0.0});
     }
