@@ -412,9 +412,9 @@ TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
 }
 
 
-// The count of each key's sharers, against a map: keys that share their
-// low bits (one slot, then the next), key 0, and enough keys that the
-// table grows several times while some already have counts.
+// The count of each key's sharers, against a map: keys alike but for
+// their high bits, key 0, and enough keys that the table grows several
+// times while some already have counts.
 TEST(SimilarIndex, SharerCountsCountEveryKeyAsAMapWould) {
     std::mt19937_64 random(7);
     std::vector<uint64_t> keys = {0, 1, 1ull << 40, 2ull << 40, 3ull << 40, UINT64_MAX};
@@ -434,7 +434,7 @@ TEST(SimilarIndex, SharerCountsCountEveryKeyAsAMapWould) {
     }
     for (uint64_t key : keys) EXPECT_EQ(counts.count(key), model.count(key) ? model[key] : 0u) << key;
     EXPECT_EQ(counts.count(12345), 0u);
-    EXPECT_EQ(counts.count(4ull << 40), 0u);  // the slot of 0, 1 << 40 and the rest: probed past them
+    EXPECT_EQ(counts.count(4ull << 40), 0u);
 }
 
 // The jobs share out the scoring and each keeps its own best pairs: what

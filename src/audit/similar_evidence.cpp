@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <map>
+#include <random>
 
 #include "audit/similar_tokens.h"
 
@@ -247,7 +248,7 @@ std::string withoutBlanks(std::string_view text) {
 
 // The prints, each key's first only, in the order they were made.
 std::vector<Fingerprint> firstOfEachKey(const std::vector<Fingerprint>& prints) {
-    // A set of the keys seen, at most half full; keys are hashes already.
+    // A set of the keys seen, at most half full.
     static thread_local std::vector<uint64_t> seen;
     static thread_local std::vector<uint8_t> used;
     size_t size = 64;
@@ -257,7 +258,7 @@ std::vector<Fingerprint> firstOfEachKey(const std::vector<Fingerprint>& prints) 
     std::vector<Fingerprint> first;
     first.reserve(prints.size());
     for (const Fingerprint& print : prints) {
-        size_t slot = static_cast<size_t>(print.key) & (size - 1);
+        size_t slot = static_cast<size_t>(scatteredKey(print.key)) & (size - 1);
         while (used[slot] != 0 && seen[slot] != print.key) slot = (slot + 1) & (size - 1);
         if (used[slot] != 0) continue;
         used[slot] = 1;
@@ -383,6 +384,16 @@ uint64_t SubmissionEvidence::bytes() const {
                      changed.capacity() * sizeof(ChangedLine);
     for (const ChangedLine& line : changed) total += line.text.capacity();
     return total;
+}
+
+uint64_t scatteredKey(uint64_t key) {
+    // Drawn once a run: keys come from the examinees' own text, and a key
+    // chosen to land in one slot must not be a way to slow the tables down.
+    static const uint64_t salt = [] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }();
+    return mix(key ^ salt);
 }
 
 SubmissionEvidence evidenceOf(SubmissionResult&& result) {

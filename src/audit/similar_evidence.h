@@ -24,6 +24,10 @@ enum class EvidenceKind : uint8_t {
 };
 constexpr int kEvidenceKinds = static_cast<int>(EvidenceKind::kName) + 1;
 
+// A fingerprint's key scattered for a hash table's slot, with a salt drawn
+// once a run, so that no examinee can choose keys that share one slot.
+uint64_t scatteredKey(uint64_t key);
+
 // "statement", "renamed-statement", "statement-pair", "sequence",
 // "whole-answer", "whole-answer-words", "answer-pair",
 // "fixed-text", "name".

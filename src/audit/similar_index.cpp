@@ -458,7 +458,7 @@ uint64_t SharerCounts::bytes() const {
 
 size_t SharerCounts::slotOf(uint64_t key) const {
     const size_t mask = keys_.size() - 1;
-    size_t slot = static_cast<size_t>(key) & mask;
+    size_t slot = static_cast<size_t>(scatteredKey(key)) & mask;
     while (counts_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & mask;
     return slot;
 }

@@ -78,8 +78,8 @@ struct Similarity {
 
 // How many submissions of a cohort have each fingerprint: fed each
 // submission's evidence as it comes (a key is once in a submission's
-// prints). A table of open addressing kept at most half full; keys are
-// hashes already, their low bits a fair slot.
+// prints). A table of open addressing kept at most half full, slots
+// chosen by scatteredKey.
 class SharerCounts {
 public:
     SharerCounts();
