@@ -15,9 +15,14 @@
 // Colluders come in pairs and triples: one writes, the others copy all or
 // part of the answer and disguise it (their own names, spacing, braces,
 // increments, for/while, comparisons; reordered declarations; a harmless
-// line inserted) and take over a change to the fixed text. A copy of
-// nothing but textbook answers leaves no evidence: such pairs are counted
-// and scored apart.
+// line inserted) and take over a change to the fixed text; a wrong answer
+// copied is copied with its mistake. A copy of nothing but textbook
+// answers leaves no evidence: such pairs are counted and scored apart.
+//
+// Next to the methods, a reference: the pairs ranked by what the generator
+// knows of each examinee's content, as a judge who knew who wrote what
+// would rank them. Where it falls short of a goal, no method reading the
+// code alone can be expected to reach it.
 //
 // Usage: similar_bench [--keep DIR] [--sizes 300,3000] [--timing 10000]
 #include <fcntl.h>
@@ -182,6 +187,7 @@ struct Content {
     std::vector<bool> touches;  ///< for each ? line of the approach
     std::vector<int> choices;   ///< for each {a|b} of the approach, in order
     bool wrong = false;
+    int mistake = 0;            ///< which wrong answer, where wrong
     std::vector<int> order;     ///< of the top-level declarations, when reordered
     bool inserted = false;      ///< a harmless line added
 };
@@ -449,12 +455,12 @@ std::vector<std::string> realised(const Approach& approach, const Content& conte
 }
 
 std::vector<std::string> placeCode(const Place& place, const Content& content, const Style& style,
-                                   const std::vector<std::string>& names, int wrongSeed) {
+                                   const std::vector<std::string>& names) {
     if (content.approach < 0) {
         if (!content.wrong) return {};
         static const char* const kWrong[] = {"sum = n;", "best = a[1];", "count = n / 10;", "fact = n;",
                                              "n = n;", "sum = 0;"};
-        return {std::string(kWrong[wrongSeed % 6])};
+        return {std::string(kWrong[content.mistake % 6])};
     }
     const Approach& approach = place.approaches[static_cast<size_t>(content.approach)];
     Renderer renderer{style, names, {}};
@@ -488,12 +494,15 @@ struct Cohort {
 };
 
 std::string contentKey(const Content& content) {
-    std::string key = std::to_string(content.approach) + (content.wrong ? "w" : "");
+    std::string key = std::to_string(content.approach) + (content.wrong ? "w" + std::to_string(content.mistake) : "");
     for (bool touch : content.touches) key += touch ? '1' : '0';
     key += ':';
     for (int choice : content.choices) key += static_cast<char>('0' + choice);
     return key;
 }
+
+// Whether a place was left blank.
+bool blank(const Content& content) { return content.approach < 0 && !content.wrong; }
 
 // Whether a place's content is the textbook answer, untouched.
 bool textbook(const Content& content) {
@@ -513,7 +522,7 @@ double sharedRarity(const Cohort& cohort, const std::vector<std::map<std::string
     double rarity = 0;
     for (size_t p = 0; p < places; ++p) {
         const std::string& key = keys[a * places + p];
-        if (cohort.examinees[a].places[p].approach < 0 || key != keys[b * places + p]) continue;
+        if (blank(cohort.examinees[a].places[p]) || key != keys[b * places + p]) continue;
         rarity += std::log(size / cohort.popularity[p].at(key));
     }
     const std::string& change = cohort.examinees[a].fixedChange;
@@ -558,6 +567,7 @@ Cohort makeCohort(int size, uint64_t seed) {
         examinee.style = randomStyle(random);
         for (size_t p = 0; p < placeCount; ++p) {
             examinee.places.push_back(randomContent(cohort.places[p], random));
+            examinee.places.back().mistake = static_cast<int>((static_cast<size_t>(e) + p) % 6);
             examinee.placeNames[p] = randomNames(random);
         }
         if (chance(0.08)) examinee.fixedChange = kCommonChanges[random() % 2];
@@ -624,7 +634,7 @@ Cohort makeCohort(int size, uint64_t seed) {
                 for (size_t p = 0; p < placeCount; ++p) {
                     bool bothHaveIt = (x == 0 || a.copied[p]) && b.copied[p];
                     const Content& content = b.places[p];
-                    if (bothHaveIt && content.approach >= 0 && !textbook(content)) evidence = true;
+                    if (bothHaveIt && !blank(content) && !textbook(content)) evidence = true;
                     if (bothHaveIt) cohort.copiedPlaces[pair].push_back(p);
                 }
                 if (!evidence) cohort.noEvidence.insert(pair);
@@ -640,7 +650,7 @@ Cohort makeCohort(int size, uint64_t seed) {
     for (const auto& entry : cohort.copiedPlaces)
         for (size_t p : entry.second) {
             const Content& content = cohort.examinees[static_cast<size_t>(entry.first.second)].places[p];
-            if (content.approach >= 0 && cohort.popularity[p].at(contentKey(content)) <= rare)
+            if (!blank(content) && cohort.popularity[p].at(contentKey(content)) <= rare)
                 cohort.rareEvidence.insert(entry.first);
         }
     markClearEvidence(&cohort);
@@ -652,8 +662,7 @@ std::vector<std::vector<std::string>> examineeCode(const Cohort& cohort, size_t 
     const Examinee& examinee = cohort.examinees[e];
     std::vector<std::vector<std::string>> code;
     for (size_t p = 0; p < cohort.places.size(); ++p)
-        code.push_back(placeCode(cohort.places[p], examinee.places[p], examinee.style, examinee.placeNames[p],
-                                 static_cast<int>(e + p)));
+        code.push_back(placeCode(cohort.places[p], examinee.places[p], examinee.style, examinee.placeNames[p]));
     return code;
 }
 
@@ -800,6 +809,66 @@ using PairScores = std::unordered_map<uint64_t, double>;
 uint64_t pairKey(size_t a, size_t b) {
     if (a > b) std::swap(a, b);
     return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+// The likelihood that a pair copied over that its two worked alone, from
+// what the generator knows each wrote: where both wrote something (in a
+// place, or a change to the fixed text), a copier of it has the same
+// content, where an honest examinee has it by its share q of the cohort;
+// the share of places a copier copies is not known, every share alike
+// likely (so that the ratio is the integral over c of the product of
+// 1 - c + c / q for each match and 1 - c for each difference). What a
+// judge who knew who wrote what would rank by: a reference, no method.
+PairScores knownContentRatio(const Cohort& cohort) {
+    const size_t size = cohort.examinees.size(), places = cohort.places.size();
+    // Each examinee's content by place, the last "place" their change.
+    std::vector<std::string> keys;
+    std::map<std::string, int> changes;
+    for (const Examinee& examinee : cohort.examinees) {
+        for (size_t p = 0; p < places; ++p)
+            keys.push_back(blank(examinee.places[p]) ? "" : contentKey(examinee.places[p]));
+        keys.push_back(examinee.fixedChange);
+        if (!examinee.fixedChange.empty()) ++changes[examinee.fixedChange];
+    }
+    const size_t width = places + 1;
+    auto share = [&](size_t p, const std::string& key) {
+        int count = p < places ? cohort.popularity[p].at(key) : changes.at(key);
+        return count / static_cast<double>(size);
+    };
+    PairScores scores;
+    std::vector<double> terms;
+    for (size_t a = 0; a < size; ++a)
+        for (size_t b = a + 1; b < size; ++b) {
+            // The product of (q + c (1 - q)) for the matches as a
+            // polynomial of c, and the logarithm of the product of 1 / q.
+            terms.assign(1, 1.0);
+            double logs = 0;
+            int differences = 0;
+            for (size_t p = 0; p < width; ++p) {
+                const std::string& mine = keys[a * width + p];
+                const std::string& theirs = keys[b * width + p];
+                if (mine.empty() || theirs.empty()) continue;
+                if (mine != theirs) {
+                    ++differences;
+                    continue;
+                }
+                const double q = share(p, mine);
+                logs -= std::log(q);
+                terms.push_back(0.0);
+                for (size_t k = terms.size() - 1; k > 0; --k) terms[k] = terms[k] * q + terms[k - 1] * (1 - q);
+                terms[0] *= q;
+            }
+            if (terms.size() == 1) continue;
+            // The integral of c^k (1 - c)^d over [0, 1] is k! d! / (k + d + 1)!.
+            double beta = 1.0 / (differences + 1), integral = 0;
+            for (size_t k = 0; k < terms.size(); ++k) {
+                integral += terms[k] * beta;
+                beta *= static_cast<double>(k + 1) / (static_cast<double>(k + 1) + differences + 1);
+            }
+            const double ratio = logs + std::log(integral);
+            if (ratio > 0) scores[pairKey(a, b)] = ratio;
+        }
+    return scores;
 }
 
 size_t indexOfPath(const std::string& path) {
@@ -1028,14 +1097,6 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
                       "/dev/null");
     if (all.status != 0 && all.status != 1) fail("answer-audit similar ended with status " + std::to_string(all.status));
     PairScores ours = readSimilarJson(output);
-    if (getenv("SIMILAR_BENCH_LIST") != nullptr)
-        for (const auto& pair : cohort.colluding) {
-            auto at = ours.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
-            printf("    colluding %s %s: %.3f%s%s\n", fileName(static_cast<size_t>(pair.first)).c_str(),
-                   fileName(static_cast<size_t>(pair.second)).c_str(), at == ours.end() ? 0.0 : at->second,
-                   cohort.noEvidence.count(pair) ? " (no evidence)" : "",
-                   cohort.clearEvidence.count(pair) ? " (clear)" : "");
-        }
     Quality quality = printQualityRow("answer-audit similar", cohort, ours, similar.seconds, false);
     int reported = 0, reportedColluding = 0;
     for (const auto& entry : ours)
@@ -1052,6 +1113,10 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
     PairScores overlap = tokenSetOverlap(cohort);
     double overlapSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printQualityRow("baseline: token-set overlap", cohort, overlap, overlapSeconds, false);
+    start = std::chrono::steady_clock::now();
+    PairScores known = knownContentRatio(cohort);
+    double knownSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printQualityRow("reference: knows who wrote what", cohort, known, knownSeconds, false);
     // Debian's similarity-tester, where installed: its C front end.
     if (system("command -v sim_c > /dev/null 2>&1") == 0) {
         for (const char* what : {"subs", "code"}) {
@@ -1129,7 +1194,8 @@ int main(int argc, char** argv) {
            "top k, k the colluding pairs with evidence; AP rare: the same where only pairs sharing a rare copied\n"
            "answer are to be found (other colluders left out); AP clear: the same for the pairs whose shared\n"
            "answers are rarer than what any honest pair shares; false alarms in the top k: pairs that share a\n"
-           "popular answer, style twins, others.\n");
+           "popular answer, style twins, others. The reference ranks by the generator's own knowledge of\n"
+           "which content each examinee wrote.\n");
     for (int size : sizes) measureQuality(size, tool, work);
     if (timing > 0) measureTime(timing, tool, work);
     if (keep.empty()) removeTree(work);
