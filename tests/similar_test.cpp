@@ -360,6 +360,36 @@ TEST(SimilarPairs, ACopiedConstantSetsACopyApartFromAnswersOfTheSameShape) {
     }
 }
 
+// Many start a loop from a value of their own, each computed in a
+// declaration of the same shape; two share the value, one in other names.
+// A declaration that computes is part of the answer: the two are a pair,
+// and the shape alone pairs nobody.
+TEST(SimilarPairs, ADeclarationThatComputesIsPartOfTheAnswer) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    const char* names[] = {"m", "v", "r", "x"};
+    int n = 0;
+    for (int constant : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) {
+        std::string m = names[n % 4];
+        cohort.push_back(evidence({"shape-" + std::to_string(++n),
+                                   "int " + m + " = n * 3 + " + std::to_string(constant) + ";\nwhile (" + m +
+                                       " > 0) {\n    sum += " + m + " % 10;\n    " + m + " /= 10;\n}",
+                                   "sum = sum * 2 + " + std::to_string(n) + ";", {}}));
+    }
+    cohort.push_back(evidence({"writer", "int m = n * 3 + 7;\nwhile (m > 0) {\n    sum += m % 10;\n    m /= 10;\n}",
+                               "sum = sum * 2 + 99;", {}}));
+    cohort.push_back(evidence({"copier", "int q=n*3+7;\nwhile (0<q)\n{\n  sum+=q%10;\n  q=q/10;\n}",
+                               "sum = sum * 2 + 99;", {}}));
+    Similarity similarity = similar(&cohort, 0.01);
+    Scored copy = scoreOf(similarity, cohort, "writer", "copier");
+    EXPECT_GE(copy.score, 0.5);
+    EXPECT_EQ(copy.rank, 1u);
+    for (const PairMatch& pair : similarity.pairs)
+        if (cohort[pair.a].path.rfind("shape-", 0) == 0 || cohort[pair.b].path.rfind("shape-", 0) == 0) {
+            EXPECT_LT(pair.score, 0.5) << cohort[pair.a].path << " " << cohort[pair.b].path;
+        }
+}
+
 // Two who wrote answers that many wrote, but the same two together: no
 // single answer is rare enough to bring them together, the two places'
 // answers together are.

@@ -78,6 +78,25 @@ bool declares(const Statement& statement) {
     return false;
 }
 
+// Whether a statement declares one variable with at most a single word
+// for its value ("int k;", "long t = 1;", "int x = n;"): what a copier
+// inserts to hide a copy or renames, and says nothing of the answer. A
+// declaration that computes (an array, several variables, an expression)
+// is part of the answer.
+bool harmlessDeclaration(const Statement& statement) {
+    if (!declares(statement)) return false;
+    const WordSpan& words = statement.abstract;
+    size_t i = 0;
+    while (i < words.size() && isKeyword(words[i])) ++i;
+    if (i >= words.size() || words[i] != "I") return false;
+    ++i;
+    if (i == words.size()) return true;
+    if (words[i] != "=") return false;
+    ++i;
+    if (i < words.size() && words[i] == "-") ++i;
+    return i + 1 == words.size() && (words[i] == "I" || words[i] == "N" || words[i] == "C" || words[i] == "S");
+}
+
 // A place's whole answer: its hash and lines; none for a place without
 // a statement.
 struct WholeAnswer {
@@ -190,7 +209,7 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
     sorted.clear();
     sortedWords.clear();
     for (size_t i = 0; i < statements.size(); ++i)
-        if (!declares(statements[i])) {
+        if (!harmlessDeclaration(statements[i])) {
             sorted.push_back(wholeHashes[i]);
             sortedWords.push_back(concreteHashes[i]);
         }
