@@ -198,8 +198,10 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
                         std::min(statements[i].firstLine, statements[j].firstLine),
                         std::max(statements[i].lastLine, statements[j].lastLine));
         }
-    // The whole answer: its statements in any order, declarations aside
-    // (a harmless line inserted is most often one), names set aside but its
+    // The whole answer: its statements in any order, declarations of one
+    // variable with at most a word for its value aside (a harmless line
+    // inserted is most often one; a declaration that computes is part of
+    // the answer), names set aside but its
     // constants kept: answers that differ in a bound or a constant are
     // different answers, which honest examinees write alike far less often
     // (a copy with its constants changed still shares its statements and

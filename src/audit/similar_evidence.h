@@ -53,7 +53,7 @@ struct Fingerprint {
     int lastLine;
     // Bit fields of one type, which every compiler packs into one word.
     uint32_t sharedBy : 24;  ///< submissions of the cohort that have it; set by the index
-    /// A whole answer's statements, declarations aside, up to kMostStatementsCounted.
+    /// A whole answer's statements, simple declarations aside, up to kMostStatementsCounted.
     uint32_t statements : 4;
     uint32_t kindCode : 4;   ///< its EvidenceKind
 
