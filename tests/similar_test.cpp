@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audit/large_blocks.h"
 #include "audit/similar_evidence.h"
 #include "audit/similar_index.h"
 #include "audit/similar_tokens.h"
@@ -441,6 +442,51 @@ TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
     EXPECT_DOUBLE_EQ(scoreOfEvidence(evidenceThreshold(300, 8), evidenceThreshold(300, 8)), 0.5);
 }
 
+
+std::vector<uint64_t> keysOf(const SubmissionEvidence& evidence) {
+    std::vector<uint64_t> keys;
+    for (const Fingerprint& print : evidence.prints) keys.push_back(print.key);
+    return keys;
+}
+
+// One thread makes the evidence of submission after submission with the
+// same working lists: the second making of an answer gives what the
+// first did, though the one between left its keys behind.
+TEST(SimilarEvidence, TheSameAnswerGivesTheSameEvidenceWhateverCameBefore) {
+    const SubmissionEvidence first = evidence(kOriginal);
+    ASSERT_FALSE(first.prints.empty());
+    Answer larger = honestCohort()[0];
+    larger.region += "\nif (sum > 100) sum -= 100;\nwhile (sum > 7) { sum = sum / 2 + 1; }";
+    evidence(larger);
+    const SubmissionEvidence again = evidence(kOriginal);
+    EXPECT_EQ(keysOf(again), keysOf(first));
+    EXPECT_EQ(again.meetings.size(), first.meetings.size());
+}
+
+// What a cohort keeps is the evidence as it was made, in the memory given.
+TEST(SimilarEvidence, KeptEvidenceIsTheEvidenceInTheMemoryGiven) {
+    LargeBlocks memory;
+    SubmissionEvidence made = evidence(kOriginal);
+    const std::vector<uint64_t> keys = keysOf(made);
+    const std::vector<uint64_t> meetings(made.meetings.begin(), made.meetings.end());
+    const std::string text(made.code.text), path = made.path;
+    const size_t lines = made.code.lines.size(), changed = made.changed.size();
+    SubmissionEvidence kept = keptIn(std::move(made), &memory);
+    EXPECT_EQ(kept.path, path);
+    EXPECT_EQ(keysOf(kept), keys);
+    EXPECT_EQ(std::vector<uint64_t>(kept.meetings.begin(), kept.meetings.end()), meetings);
+    EXPECT_EQ(std::string(kept.code.text), text);
+    EXPECT_EQ(kept.code.lines.size(), lines);
+    EXPECT_EQ(kept.changed.size(), changed);
+    EXPECT_EQ(kept.prints.get_allocator().resource(), &memory);
+    EXPECT_EQ(kept.code.text.get_allocator().resource(), &memory);
+    EXPECT_GE(memory.bytes(), keys.size() * sizeof(Fingerprint) + text.size());
+    // Moved, as a cohort's list moves it when it grows, it stays there.
+    std::vector<SubmissionEvidence> cohort;
+    cohort.push_back(std::move(kept));
+    EXPECT_EQ(cohort[0].prints.get_allocator().resource(), &memory);
+    EXPECT_EQ(keysOf(cohort[0]), keys);
+}
 
 // The count of each key's sharers, against a map: keys alike but for
 // their high bits, key 0, and enough keys that the table grows several

@@ -2,10 +2,12 @@
 // [--glob P]... [--min-score S] [--top N] [--memory MIB]
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "audit/batch.h"
 #include "audit/commands.h"
 #include "audit/interruption.h"
+#include "audit/large_blocks.h"
 #include "audit/readable_text.h"
 #include "audit/report_destinations.h"
 #include "audit/report_set.h"
@@ -62,6 +64,7 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     // The evidence of every submission, and the count of its fingerprints,
     // is kept until all are read: within the memory the audits of one batch
     // may hold.
+    LargeBlocks keptMemory;  // the cohort's code, fingerprints and keys: declared first, to go last
     std::vector<SubmissionEvidence> cohort;
     SharerCounts counts;  // counted as the evidence comes, while the jobs go on
     uint64_t evidenceBytes = 0;
@@ -85,15 +88,19 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
                      tooMany = true;
                      return;
                  }
-                 SubmissionEvidence evidence =
-                     std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared));
-                 evidenceBytes += evidence.bytes();
-                 counts.add(evidence);
-                 if (evidenceBytes + counts.bytes() > plan.budget) {
-                     outOfMemory = true;
-                     return;
+                 try {
+                     SubmissionEvidence evidence = keptIn(
+                         std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared)), &keptMemory);
+                     evidenceBytes += evidence.bytes();
+                     counts.add(evidence);
+                     if (evidenceBytes + counts.bytes() > plan.budget) {
+                         outOfMemory = true;
+                         return;
+                     }
+                     cohort.push_back(std::move(evidence));
+                 } catch (const std::bad_alloc&) {
+                     outOfMemory = true;  // the system's memory, before the budget's
                  }
-                 cohort.push_back(std::move(evidence));
              },
              // The fingerprints are made by the jobs, all at once.
              [](SubmissionResult* result) {

@@ -268,26 +268,32 @@ std::string withoutBlanks(std::string_view text) {
 }
 
 // The prints, each key's first only, in the order they were made.
-std::vector<Fingerprint> firstOfEachKey(const std::vector<Fingerprint>& prints) {
-    // A set of the keys seen, at most half full.
+void firstOfEachKey(const std::vector<Fingerprint>& prints, std::pmr::vector<Fingerprint>* first) {
+    // A set of the keys seen, at most half full: a slot is taken in this
+    // call where its stamp is this call's, so that no call clears it.
     static thread_local std::vector<uint64_t> seen;
-    static thread_local std::vector<uint8_t> used;
+    static thread_local std::vector<uint32_t> stamps;
+    static thread_local uint32_t stamp = 0;
     size_t size = 64;
     while (size < 2 * prints.size()) size *= 2;
-    seen.assign(size, 0);
-    used.assign(size, 0);
-    std::vector<Fingerprint> first;
-    first.reserve(prints.size());
+    if (stamps.size() < size) {
+        seen.resize(size);
+        stamps.resize(size);
+    }
+    if (++stamp == 0) {  // every stamp ever given is used: begin again
+        std::fill(stamps.begin(), stamps.end(), 0);
+        stamp = 1;
+    }
+    first->clear();
+    first->reserve(prints.size());
     for (const Fingerprint& print : prints) {
         size_t slot = static_cast<size_t>(scatteredKey(print.key)) & (size - 1);
-        while (used[slot] != 0 && seen[slot] != print.key) slot = (slot + 1) & (size - 1);
-        if (used[slot] != 0) continue;
-        used[slot] = 1;
+        while (stamps[slot] == stamp && seen[slot] != print.key) slot = (slot + 1) & (size - 1);
+        if (stamps[slot] == stamp) continue;
+        stamps[slot] = stamp;
         seen[slot] = print.key;
-        first.push_back(print);
+        first->push_back(print);
     }
-    first.shrink_to_fit();
-    return first;
 }
 
 SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
@@ -295,7 +301,7 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
                          std::vector<std::pair<int, int>> blockLines) {
     SubmissionEvidence evidence;
     evidence.path = std::move(path);
-    evidence.code = KeptCode(code);
+    evidence.code.keep(code);
     evidence.changed = std::move(changed);
     // Made in a scratch list of this thread's, then kept at their size.
     static thread_local std::vector<Fingerprint> scratch;
@@ -324,7 +330,7 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
     // Answers of two places together, each with the next: a template of
     // many places gives a few such keys per place, not one per pair. They
     // only bring a pair together: each is a key, no fingerprint.
-    std::vector<uint64_t>& meetings = evidence.meetings;
+    std::pmr::vector<uint64_t>& meetings = evidence.meetings;
     auto meet = [&](uint64_t hash) { meetings.push_back(keyOf(hash, kAnswerPairsPlace, EvidenceKind::kAnswerPair)); };
     for (size_t i = 0; i < wholes.size(); ++i)
         for (size_t j = i + 1; j < wholes.size() && j <= i + kAnswerPairDistance; ++j)
@@ -343,7 +349,6 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
     if (wholes.size() > kAnswerPairDistance + 1) meetRun(0, wholes.size());
     std::sort(meetings.begin(), meetings.end());
     meetings.erase(std::unique(meetings.begin(), meetings.end()), meetings.end());
-    meetings.shrink_to_fit();
     // Each name or constant once, at its first line.
     std::sort(names.begin(), names.end(), [](const NameUse& x, const NameUse& y) {
         return x.text != y.text ? x.text < y.text : x.order < y.order;
@@ -364,7 +369,7 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
                        line.line);
     }
     // Each key once, at its first lines: the first made of each key.
-    evidence.prints = firstOfEachKey(scratch);
+    firstOfEachKey(scratch, &evidence.prints);
     return evidence;
 }
 
@@ -385,7 +390,9 @@ const char* evidenceKindName(EvidenceKind kind) {
     return "?";
 }
 
-KeptCode::KeptCode(const std::vector<CodeLine>& code) {
+void KeptCode::keep(const std::vector<CodeLine>& code) {
+    text.clear();
+    lines.clear();
     size_t bytes = 0;
     for (const CodeLine& line : code) bytes += line.text.size();
     assert(bytes < UINT32_MAX);  // code is kept up to 256 KiB
@@ -396,6 +403,20 @@ KeptCode::KeptCode(const std::vector<CodeLine>& code) {
                          static_cast<uint32_t>(line.text.size())});
         text += line.text;
     }
+}
+
+SubmissionEvidence keptIn(SubmissionEvidence&& evidence, std::pmr::memory_resource* memory) {
+    SubmissionEvidence kept(memory);
+    kept.path = std::move(evidence.path);
+    kept.utf8 = evidence.utf8;
+    kept.codeCut = evidence.codeCut;
+    kept.code.text.assign(evidence.code.text);
+    kept.code.lines.assign(evidence.code.lines.begin(), evidence.code.lines.end());
+    kept.changed = std::move(evidence.changed);
+    kept.prints.assign(evidence.prints.begin(), evidence.prints.end());
+    kept.meetings.assign(evidence.meetings.begin(), evidence.meetings.end());
+    kept.places = evidence.places;
+    return kept;
 }
 
 uint64_t SubmissionEvidence::bytes() const {

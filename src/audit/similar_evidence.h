@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -77,26 +78,34 @@ struct KeptCode {
         uint32_t offset;  ///< of its text in text
         uint32_t length;
     };
-    std::string text;
-    std::vector<Line> lines;  ///< in file order
+    std::pmr::string text;
+    std::pmr::vector<Line> lines;  ///< in file order
 
-    // Keeps the lines of code (blanks at both ends already left out).
-    explicit KeptCode(const std::vector<CodeLine>& code = {});
+    // None yet, to be held in memory.
+    explicit KeptCode(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : text(memory), lines(memory) {}
+    // Keeps the lines of code (blanks at both ends already left out) in
+    // place of any it held.
+    void keep(const std::vector<CodeLine>& code);
     std::string_view textOf(const Line& line) const {
         return std::string_view(text).substr(line.offset, line.length);
     }
 };
 
 struct SubmissionEvidence {
+    // Its fingerprints and keys to be held in memory.
+    explicit SubmissionEvidence(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : code(memory), prints(memory), meetings(memory) {}
+
     std::string path;  ///< as found, bytes
     bool utf8 = false;
     bool codeCut = false;
     KeptCode code;
     std::vector<ChangedLine> changed;    ///< the submission's side of each change to fixed text
-    std::vector<Fingerprint> prints;     ///< each key once, in the order they were made
+    std::pmr::vector<Fingerprint> prints;  ///< each key once, in the order they were made
     /// Keys of the answers of several places together, each once, ascending:
     /// they only bring a pair together and say nothing of their own.
-    std::vector<uint64_t> meetings;
+    std::pmr::vector<uint64_t> meetings;
     int places = 0;                      ///< the number of the last marked place with code, plus 1
 
     // What it holds, for the memory account.
@@ -107,6 +116,10 @@ struct SubmissionEvidence {
 // AuditTemplate::keepCode). Encoding-only differences are no evidence:
 // an editor makes them, not the examinee.
 SubmissionEvidence evidenceOf(SubmissionResult&& result);
+
+// The same evidence with its code, fingerprints and keys in memory, which must
+// outlive it: what a cohort keeps to the end of a run.
+SubmissionEvidence keptIn(SubmissionEvidence&& evidence, std::pmr::memory_resource* memory);
 
 // The same from code and changed lines directly (tests, benchmarks).
 SubmissionEvidence evidenceOf(std::string path, std::vector<CodeLine> code,

@@ -168,7 +168,8 @@ int addWholeAnswers(const Answers& a, const Answers& b, size_t cohort, EvidenceS
 // The fingerprints a kept pair shares, place by place, as the score counts
 // them: whole answers however many share them, other items only where
 // they are rare enough to be indexed.
-std::vector<Fingerprint> byKey(std::vector<Fingerprint> prints) {
+std::vector<Fingerprint> byKey(const std::pmr::vector<Fingerprint>& kept) {
+    std::vector<Fingerprint> prints(kept.begin(), kept.end());
     std::sort(prints.begin(), prints.end(),
               [](const Fingerprint& x, const Fingerprint& y) { return x.key < y.key; });
     return prints;
@@ -320,7 +321,7 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
     WholeAnswers& wholes = index.wholes;
     wholes.first.push_back(0);
     for (uint32_t s = 0; s < cohort.size(); ++s) {
-        std::vector<Fingerprint>& prints = cohort[s].prints;
+        std::pmr::vector<Fingerprint>& prints = cohort[s].prints;
         const size_t from = wholes.list.size();
         for (Fingerprint& print : prints) {
             const uint32_t sharers = counts.count(print.key);
@@ -372,7 +373,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
     const size_t size = cohort.size();
     std::vector<Contribution>& contributions = scoring->contributions;
     contributions.clear();
-    const std::vector<Fingerprint>& prints = cohort[a].prints;
+    const std::pmr::vector<Fingerprint>& prints = cohort[a].prints;
     for (const Fingerprint& print : prints) {
         if (print.sharedBy < 2 || print.sharedBy > mostSharers) continue;
         auto run = runOf(entries, print.key);
@@ -429,7 +430,7 @@ double scoreOfEvidence(double evidence, double threshold) {
     return 1.0 / (1.0 + std::exp(-(evidence - threshold) / kScoreWidth));
 }
 
-SharerCounts::SharerCounts() : keys_(kFirstSize), counts_(kFirstSize, 0) {}
+SharerCounts::SharerCounts() : keys_(kFirstSize), counts_(kFirstSize) {}
 
 void SharerCounts::add(const SubmissionEvidence& evidence) {
     for (const Fingerprint& print : evidence.prints) add(print.key);
@@ -453,7 +454,7 @@ void SharerCounts::add(uint64_t key) {
 uint32_t SharerCounts::count(uint64_t key) const { return counts_[slotOf(key)]; }
 
 uint64_t SharerCounts::bytes() const {
-    return keys_.capacity() * sizeof(uint64_t) + counts_.capacity() * sizeof(uint32_t);
+    return keys_.size() * sizeof(uint64_t) + counts_.size() * sizeof(uint32_t);
 }
 
 size_t SharerCounts::slotOf(uint64_t key) const {
@@ -464,10 +465,10 @@ size_t SharerCounts::slotOf(uint64_t key) const {
 }
 
 void SharerCounts::grow() {
-    std::vector<uint64_t> keys(keys_.size() * 2);
-    std::vector<uint32_t> counts(counts_.size() * 2, 0);
-    keys.swap(keys_);
-    counts.swap(counts_);
+    ZeroedArray<uint64_t> keys(keys_.size() * 2);
+    ZeroedArray<uint32_t> counts(counts_.size() * 2);
+    std::swap(keys, keys_);
+    std::swap(counts, counts_);
     for (size_t i = 0; i < keys.size(); ++i)
         if (counts[i] != 0) {
             const size_t slot = slotOf(keys[i]);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audit/large_blocks.h"
 #include "audit/similar_evidence.h"
 
 struct SimilarOptions {
@@ -96,8 +97,8 @@ private:
     size_t slotOf(uint64_t key) const;
     void grow();
 
-    std::vector<uint64_t> keys_;
-    std::vector<uint32_t> counts_;  ///< 0: an empty slot
+    ZeroedArray<uint64_t> keys_;
+    ZeroedArray<uint32_t> counts_;  ///< 0: an empty slot
     size_t used_ = 0;
 };
 
