@@ -79,6 +79,9 @@ enum PlaceKind { kRegion, kLineSlot, kInlineSlot };
 struct Approach {
     int weight;  ///< popularity
     std::vector<std::string> lines;
+    /// With its first choices, the textbook answer written in long hand
+    /// (x = x % y for x %= y): the same answer, in a style.
+    bool longHandTextbook = false;
 };
 
 struct Place {
@@ -122,7 +125,7 @@ std::vector<Place> examPlaces() {
           {10, {"D int $0 = 1;", "L |$0 < n|", "S $0 += 1;", "S fact = fact * $0;", "E"}}}},
         {kLineSlot,
          {{60, {"S sum %= 1000;"}},
-          {20, {"S sum = sum % {1000|(999 + 1)};"}},
+          {20, {"S sum = sum % {1000|(999 + 1)};"}, true},
           {12, {"S if (sum > {999|1000}) sum -= 1000 * (sum / 1000);"}},
           {8, {"S sum = sum - sum / 1000 * 1000;"}}}},
         {kLineSlot,
@@ -133,7 +136,7 @@ std::vector<Place> examPlaces() {
         {kInlineSlot,
          {{65, {"S count += 0;"}}, {20, {"S count = count;"}}, {15, {"S if ({!count|count == 0}) count = 1;"}}}},
         {kInlineSlot,
-         {{65, {"S fact %= 1000000007;"}}, {20, {"S fact = fact % 1000000007;"}},
+         {{65, {"S fact %= 1000000007;"}}, {20, {"S fact = fact % 1000000007;"}, true},
           {15, {"S if (fact < {0|1}) fact = {-fact|1};"}}}},
     };
 }
@@ -505,8 +508,11 @@ std::string contentKey(const Content& content) {
 bool blank(const Content& content) { return content.approach < 0 && !content.wrong; }
 
 // Whether a place's content is the textbook answer, untouched.
-bool textbook(const Content& content) {
-    return content.approach == 0 &&
+bool textbook(const Place& place, const Content& content) {
+    const bool textbookApproach =
+        content.approach == 0 ||
+        (content.approach > 0 && place.approaches[static_cast<size_t>(content.approach)].longHandTextbook);
+    return textbookApproach &&
            std::none_of(content.touches.begin(), content.touches.end(), [](bool t) { return t; }) &&
            std::all_of(content.choices.begin(), content.choices.end(), [](int c) { return c == 0; });
 }
@@ -634,7 +640,7 @@ Cohort makeCohort(int size, uint64_t seed) {
                 for (size_t p = 0; p < placeCount; ++p) {
                     bool bothHaveIt = (x == 0 || a.copied[p]) && b.copied[p];
                     const Content& content = b.places[p];
-                    if (bothHaveIt && !blank(content) && !textbook(content)) evidence = true;
+                    if (bothHaveIt && !blank(content) && !textbook(cohort.places[p], content)) evidence = true;
                     if (bothHaveIt) cohort.copiedPlaces[pair].push_back(p);
                 }
                 if (!evidence) cohort.noEvidence.insert(pair);

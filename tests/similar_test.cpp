@@ -330,65 +330,55 @@ TEST(SimilarPairs, AnAnswerSharedByThreeIsAGroup) {
     EXPECT_GE(similarity.groups[0].lowest, 0.5);
 }
 
-// Many write a loop of one shape, each with a constant of their own; two
-// share the constant as well, one in other names. The answer with its
-// constant is what the two share and nobody else: it makes them a pair,
-// and the shape alone pairs nobody.
-TEST(SimilarPairs, ACopiedConstantSetsACopyApartFromAnswersOfTheSameShape) {
-    std::vector<SubmissionEvidence> cohort;
-    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
-    const char* loops[] = {"i", "j", "k", "t"};
-    int n = 0;
-    for (int constant : {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41}) {
-        std::string i = loops[n % 4];
-        cohort.push_back(evidence({"shape-" + std::to_string(++n),
-                                   "for (" + i + " = 0; " + i + " < n; " + i + "++)\n    sum += " + i + " * " +
-                                       std::to_string(constant) + ";",
-                                   "sum = sum * 2 + " + std::to_string(n) + ";", {}}));
-    }
-    cohort.push_back(evidence({"writer", "for (i = 0; i < n; i++)\n    sum += i * 97;", "sum = sum * 2 + 99;", {}}));
-    cohort.push_back(evidence({"copier", "for (k = 0; k < n; ++k) sum += k * 97;", "sum = sum * 2 + 99;", {}}));
-    Similarity similarity = similar(&cohort, 0.01);
-    Scored copy = scoreOf(similarity, cohort, "writer", "copier");
-    EXPECT_GE(copy.score, 0.5);
-    EXPECT_EQ(copy.rank, 1u);
-    for (const PairMatch& pair : similarity.pairs) {
-        const std::string& a = cohort[pair.a].path;
-        const std::string& b = cohort[pair.b].path;
-        if (a.rfind("shape-", 0) == 0 && b.rfind("shape-", 0) == 0) {
-            EXPECT_LT(pair.score, 0.5) << a << " " << b;
+// Many write an answer of one shape, each with a constant of their own;
+// two share the constant as well, one in other names and spacing. The
+// answer with its constant is what the two share and nobody else: it makes
+// them a pair, and the shape alone pairs nobody.
+TEST(SimilarPairs, WhatSetsAnAnswerApartFromOthersOfItsShapeMakesAPair) {
+    const struct {
+        const char* where;
+        std::string (*shape)(const std::string& name, int constant);
+        const char* writer;
+        const char* copier;
+    } cases[] = {
+        {"a constant in a statement",
+         [](const std::string& i, int constant) {
+             return "for (" + i + " = 0; " + i + " < n; " + i + "++)\n    sum += " + i + " * " +
+                    std::to_string(constant) + ";";
+         },
+         "for (i = 0; i < n; i++)\n    sum += i * 97;", "for (k = 0; k < n; ++k) sum += k * 97;"},
+        // Only the simplest declarations are set aside as harmless.
+        {"a constant in a declaration that computes",
+         [](const std::string& m, int constant) {
+             return "int " + m + " = n * 3 + " + std::to_string(constant) + ";\nwhile (" + m + " > 0) {\n    sum += " +
+                    m + " % 10;\n    " + m + " /= 10;\n}";
+         },
+         "int m = n * 3 + 97;\nwhile (m > 0) {\n    sum += m % 10;\n    m /= 10;\n}",
+         "int q=n*3+97;\nwhile (0<q)\n{\n  sum+=q%10;\n  q=q/10;\n}"},
+    };
+    for (const auto& c : cases) {
+        std::vector<SubmissionEvidence> cohort;
+        for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+        const char* names[] = {"i", "j", "k", "t"};
+        int n = 0;
+        for (int constant : {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41}) {
+            cohort.push_back(evidence({"shape-" + std::to_string(++n), c.shape(names[n % 4], constant),
+                                       "sum = sum * 2 + " + std::to_string(n) + ";", {}}));
+        }
+        cohort.push_back(evidence({"writer", c.writer, "sum = sum * 2 + 99;", {}}));
+        cohort.push_back(evidence({"copier", c.copier, "sum = sum * 2 + 99;", {}}));
+        Similarity similarity = similar(&cohort, 0.01);
+        Scored copy = scoreOf(similarity, cohort, "writer", "copier");
+        EXPECT_GE(copy.score, 0.5) << c.where;
+        EXPECT_EQ(copy.rank, 1u) << c.where;
+        for (const PairMatch& pair : similarity.pairs) {
+            const std::string& a = cohort[pair.a].path;
+            const std::string& b = cohort[pair.b].path;
+            if (a.rfind("shape-", 0) == 0 || b.rfind("shape-", 0) == 0) {
+                EXPECT_LT(pair.score, 0.5) << c.where << ": " << a << " " << b;
+            }
         }
     }
-}
-
-// Many start a loop from a value of their own, each computed in a
-// declaration of the same shape; two share the value, one in other names.
-// A declaration that computes is part of the answer: the two are a pair,
-// and the shape alone pairs nobody.
-TEST(SimilarPairs, ADeclarationThatComputesIsPartOfTheAnswer) {
-    std::vector<SubmissionEvidence> cohort;
-    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
-    const char* names[] = {"m", "v", "r", "x"};
-    int n = 0;
-    for (int constant : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) {
-        std::string m = names[n % 4];
-        cohort.push_back(evidence({"shape-" + std::to_string(++n),
-                                   "int " + m + " = n * 3 + " + std::to_string(constant) + ";\nwhile (" + m +
-                                       " > 0) {\n    sum += " + m + " % 10;\n    " + m + " /= 10;\n}",
-                                   "sum = sum * 2 + " + std::to_string(n) + ";", {}}));
-    }
-    cohort.push_back(evidence({"writer", "int m = n * 3 + 7;\nwhile (m > 0) {\n    sum += m % 10;\n    m /= 10;\n}",
-                               "sum = sum * 2 + 99;", {}}));
-    cohort.push_back(evidence({"copier", "int q=n*3+7;\nwhile (0<q)\n{\n  sum+=q%10;\n  q=q/10;\n}",
-                               "sum = sum * 2 + 99;", {}}));
-    Similarity similarity = similar(&cohort, 0.01);
-    Scored copy = scoreOf(similarity, cohort, "writer", "copier");
-    EXPECT_GE(copy.score, 0.5);
-    EXPECT_EQ(copy.rank, 1u);
-    for (const PairMatch& pair : similarity.pairs)
-        if (cohort[pair.a].path.rfind("shape-", 0) == 0 || cohort[pair.b].path.rfind("shape-", 0) == 0) {
-            EXPECT_LT(pair.score, 0.5) << cohort[pair.a].path << " " << cohort[pair.b].path;
-        }
 }
 
 // Two who wrote answers that many wrote, but the same two together: no
