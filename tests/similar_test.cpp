@@ -381,6 +381,45 @@ TEST(SimilarPairs, WhatSetsAnAnswerApartFromOthersOfItsShapeMakesAPair) {
     }
 }
 
+// A submission of eight places, one statement each, in a name of its own,
+// with the constant of place p being constants[p].
+SubmissionEvidence eightPlaces(const std::string& path, const std::string& name, const std::vector<int>& constants) {
+    std::vector<CodeLine> code;
+    for (int p = 0; p < 8; ++p)
+        code.push_back({p, kRegionCode, 10 + p, 10 + p,
+                        name + " = " + name + " * " + std::to_string(p + 2) + " + " + std::to_string(constants[p]) +
+                            ";"});
+    return evidenceOf(path, std::move(code), {});
+}
+
+// However many copied one whole submission, they are found: a ring larger
+// than the index takes for any one answer still meets by all answers
+// together, where that alone is rare enough to report; so with answers
+// that many others wrote in names of their own, copied word for word.
+TEST(SimilarPairs, ARingOfManyCopiesOfOneSubmissionIsAGroup) {
+    for (bool popular : {false, true})
+        for (int copies : {3, 17, 40}) {
+            std::vector<SubmissionEvidence> cohort;
+            for (int s = 0; s < 300; ++s) {
+                std::vector<int> constants;
+                for (int p = 0; p < 8; ++p) constants.push_back(popular ? 7 : 1000 + s * 8 + p);
+                cohort.push_back(eightPlaces("honest-" + std::to_string(s), "v" + std::to_string(s), constants));
+            }
+            for (int c = 0; c < copies; ++c)
+                cohort.push_back(eightPlaces("ring-" + std::to_string(c), "total", {7, 7, 7, 7, 7, 7, 7, 7}));
+            SimilarOptions options;
+            options.top = 100000;
+            Similarity similarity = findSimilar(&cohort, options);
+            const std::string what = (popular ? "popular answers, " : "answers of their own, ") +
+                                     std::to_string(copies) + " copies";
+            EXPECT_EQ(similarity.pairs.size(), static_cast<size_t>(copies * (copies - 1) / 2)) << what;
+            ASSERT_EQ(similarity.groups.size(), 1u) << what;
+            EXPECT_EQ(similarity.groups[0].members.size(), static_cast<size_t>(copies)) << what;
+            for (uint32_t member : similarity.groups[0].members)
+                EXPECT_EQ(cohort[member].path.rfind("ring-", 0), 0u) << what;
+        }
+}
+
 // Two who wrote answers that many wrote, but the same two together: no
 // single answer is rare enough to bring them together, the two places'
 // answers together are.

@@ -103,9 +103,23 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
                  }
              },
              // The fingerprints are made by the jobs, all at once.
+             // One that cannot be made for want of memory is a file that
+             // could not be compared, named as such.
              [](SubmissionResult* result) {
                  if (result->status == Status::kSkipped || result->status == Status::kUnreadable) return;
-                 result->prepared = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result)));
+                 try {
+                     std::string path = result->path;
+                     try {
+                         result->prepared = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result)));
+                     } catch (const std::bad_alloc&) {
+                         result->path = std::move(path);
+                         throw;
+                     }
+                 } catch (const std::bad_alloc&) {
+                     result->prepared = nullptr;
+                     result->status = Status::kUnreadable;
+                     result->reason = "too large: memory ran out";
+                 }
              });
     for (const std::string& problem : walk.problems()) complain("cannot search " + decodedPath(problem));
     if (outOfMemory) {

@@ -102,6 +102,7 @@ bool harmlessDeclaration(const Statement& statement) {
 struct WholeAnswer {
     int32_t place;
     uint64_t hash;
+    uint64_t wordsHash;  ///< the same word for word
     int firstLine, lastLine;
 };
 
@@ -226,13 +227,13 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
         for (uint64_t hash : sorted) whole = combine(whole, hash);
         prints->add(whole, place, EvidenceKind::kWholeAnswer, first, last,
                     static_cast<uint32_t>(sorted.size()));
-        wholes->push_back({place, whole, first, last});
         // Word for word: a copier who kept the names shares it too.
         std::sort(sortedWords.begin(), sortedWords.end());
         uint64_t wordsHash = 0x78;
         for (uint64_t hash : sortedWords) wordsHash = combine(wordsHash, hash);
         prints->add(wordsHash, place, EvidenceKind::kWholeAnswerWords, first, last,
                     static_cast<uint32_t>(sortedWords.size()));
+        wholes->push_back({place, whole, wordsHash, first, last});
     }
     // Runs of tokens across statements, winnowed: in each window of
     // kWindow runs, the one of least hash.
@@ -338,15 +339,22 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
                          combine(wholes[j].hash, static_cast<uint64_t>(wholes[j].place))));
     // Answers of runs of places together, and all of them: a copy of many
     // answers, each of which many wrote, is rare as a whole.
-    auto meetRun = [&](size_t from, size_t count) {
-        uint64_t hash = 0xA11 + count;
+    auto runHash = [&](uint64_t seed, size_t from, size_t count) {
+        uint64_t hash = seed + count;
         for (size_t k = from; k < from + count; ++k)
             hash = combine(hash, combine(wholes[k].hash, static_cast<uint64_t>(wholes[k].place)));
-        meet(hash);
+        return hash;
     };
     if (wholes.size() > kAnswerRun)
-        for (size_t i = 0; i + kAnswerRun <= wholes.size(); ++i) meetRun(i, kAnswerRun);
-    if (wholes.size() > kAnswerPairDistance + 1) meetRun(0, wholes.size());
+        for (size_t i = 0; i + kAnswerRun <= wholes.size(); ++i) meet(runHash(0xA11, i, kAnswerRun));
+    if (!wholes.empty()) {
+        evidence.allAnswers = keyOf(runHash(0xE11, 0, wholes.size()), kAnswerPairsPlace, EvidenceKind::kAnswerPair);
+        uint64_t words = 0xE12 + wholes.size();
+        for (const WholeAnswer& whole : wholes)
+            words = combine(words, combine(whole.wordsHash, static_cast<uint64_t>(whole.place)));
+        evidence.allWords = keyOf(words, kAnswerPairsPlace, EvidenceKind::kAnswerPair);
+        evidence.hasAllAnswers = true;
+    }
     std::sort(meetings.begin(), meetings.end());
     meetings.erase(std::unique(meetings.begin(), meetings.end()), meetings.end());
     // Each name or constant once, at its first line.
@@ -415,6 +423,9 @@ SubmissionEvidence keptIn(SubmissionEvidence&& evidence, std::pmr::memory_resour
     kept.changed = std::move(evidence.changed);
     kept.prints.assign(evidence.prints.begin(), evidence.prints.end());
     kept.meetings.assign(evidence.meetings.begin(), evidence.meetings.end());
+    kept.allAnswers = evidence.allAnswers;
+    kept.allWords = evidence.allWords;
+    kept.hasAllAnswers = evidence.hasAllAnswers;
     kept.places = evidence.places;
     return kept;
 }

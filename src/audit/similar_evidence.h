@@ -106,6 +106,12 @@ struct SubmissionEvidence {
     /// Keys of the answers of several places together, each once, ascending:
     /// they only bring a pair together and say nothing of their own.
     std::pmr::vector<uint64_t> meetings;
+    /// The keys of the answers of all places together, names set aside and
+    /// word for word, where the examinee wrote in any: a ring that copied
+    /// one whole submission shares them, however many they are.
+    uint64_t allAnswers = 0;
+    uint64_t allWords = 0;
+    bool hasAllAnswers = false;
     int places = 0;                      ///< the number of the last marked place with code, plus 1
 
     // What it holds, for the memory account.

@@ -54,7 +54,7 @@ std::vector<Entry>::const_iterator runOf(const std::vector<Entry>& entries, uint
 // How a fingerprint's evidence counts in its place.
 enum class Role {
     kWhole,        ///< compared directly once a pair has met, however many share it
-    kIdentical,    ///< the whole answer word for word: rarer still
+    kIdentical,    ///< the whole answer word for word: compared directly too
     kPart,
     kFixedText,
     kName,
@@ -84,13 +84,21 @@ double factorOf(Role role, uint32_t sharedBy) {
     return 0.0;
 }
 
-// A submission's whole answers, by place.
+// A submission's whole answers, by place: names set aside, then word for
+// word.
 struct WholeAnswerKey {
-    int32_t place;
     uint64_t key;
-    uint32_t sharedBy;
-    uint32_t statements;
+    int32_t place;
+    // Bit fields of one type, which every compiler packs into one word.
+    uint32_t sharedBy : 24;
+    uint32_t statements : 4;
+    uint32_t words : 1;  ///< the answer word for word
+
+    bool before(const WholeAnswerKey& other) const {
+        return place != other.place ? place < other.place : words < other.words;
+    }
 };
+static_assert(sizeof(WholeAnswerKey) == 16, "a whole answer's fields pack into 16 bytes");
 
 // What sharing a whole answer says.
 double wholeAnswerEvidence(uint32_t sharedBy, uint32_t statements, size_t cohort) {
@@ -149,14 +157,14 @@ int addWholeAnswers(const Answers& a, const Answers& b, size_t cohort, EvidenceS
     int unmatched = 0;
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (a[i].place < b[j].place) {
+        if (a[i].before(b[j])) {
             ++i;
-        } else if (b[j].place < a[i].place) {
+        } else if (b[j].before(a[i])) {
             ++j;
         } else {
             if (a[i].key == b[j].key)
                 sum->add(a[i].place, wholeAnswerEvidence(a[i].sharedBy, a[i].statements, cohort));
-            else if (!sum->has(a[i].place))
+            else if (!a[i].words && !sum->has(a[i].place))
                 ++unmatched;
             ++i;
             ++j;
@@ -189,10 +197,10 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
             ++j;
         } else {
             Role role = roleOf(x.kind());
-            bool counted = role == Role::kWhole ? x.sharedBy < cohort || cohort <= 2
+            bool whole = role == Role::kWhole || role == Role::kIdentical;
+            bool counted = whole ? x.sharedBy < cohort || cohort <= 2
                                                 : x.sharedBy <= mostSharers && role != Role::kMeetingOnly;
-            double evidence = role == Role::kWhole || role == Role::kIdentical
-                                  ? wholeAnswerEvidence(x.sharedBy, x.statements, cohort)
+            double evidence = whole ? wholeAnswerEvidence(x.sharedBy, x.statements, cohort)
                                   : factorOf(role, x.sharedBy) * rarityEvidence(x.sharedBy, cohort);
             if (counted && x.sharedBy >= 2) {
                 PlaceMatch& match = byPlace[x.place];
@@ -313,12 +321,22 @@ struct CohortIndex {
 };
 
 // Sets each fingerprint's sharedBy from the counts, and indexes the cohort,
-// in one pass over its fingerprints.
+// in one pass over its fingerprints. The answers of all places together are
+// indexed however many share them (all but everyone) where sharing them
+// alone would score minScore and 0.5: a ring that copied one whole
+// submission is found, however large, and no crowd of honest examinees
+// who all wrote the popular answers is paired in full.
 CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
-                        uint32_t mostSharers) {
+                        uint32_t mostSharers, double threshold, double minScore) {
     std::vector<SubmissionEvidence>& cohort = *cohortPointer;
     CohortIndex index;
     WholeAnswers& wholes = index.wholes;
+    size_t wholeCount = 0;  // taken at once, the list never moves
+    for (const SubmissionEvidence& evidence : cohort)
+        for (const Fingerprint& print : evidence.prints)
+            wholeCount += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+    wholes.list.reserve(wholeCount);
+    wholes.first.reserve(cohort.size() + 1);
     wholes.first.push_back(0);
     for (uint32_t s = 0; s < cohort.size(); ++s) {
         std::pmr::vector<Fingerprint>& prints = cohort[s].prints;
@@ -328,15 +346,36 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
             assert(sharers >= 1 && sharers <= kMostInCohort);
             print.sharedBy = sharers & kMostInCohort;
             if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s});
-            if (print.kind() == EvidenceKind::kWholeAnswer)
-                wholes.list.push_back({print.place, print.key, print.sharedBy, print.statements});
+            if (print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords)
+                wholes.list.push_back({print.key, print.place, print.sharedBy, print.statements,
+                                       print.kind() == EvidenceKind::kWholeAnswerWords});
         }
         for (uint64_t key : cohort[s].meetings) {
             const uint32_t sharers = counts.count(key);
             if (sharers >= 2 && sharers <= mostSharers) index.rare.push_back({key, s});
         }
+        if (cohort[s].hasAllAnswers) {
+            // What two who share all answers share at least: in each place
+            // its answer; word for word, where that is rarer, for two who
+            // share all answers word for word.
+            EvidenceSum sum, wordsSum;
+            for (size_t i = from; i < wholes.list.size(); ++i) {
+                const WholeAnswerKey& whole = wholes.list[i];
+                const double evidence = wholeAnswerEvidence(whole.sharedBy, whole.statements, cohort.size());
+                if (!whole.words) sum.add(whole.place, evidence);
+                wordsSum.add(whole.place, evidence);
+            }
+            auto indexAll = [&](uint64_t key, double shared) {
+                const uint32_t sharers = counts.count(key);
+                const bool rareEnough =
+                    sharers < cohort.size() && scoreOfEvidence(shared, threshold) >= std::max(minScore, 0.5);
+                if (sharers >= 2 && (sharers <= mostSharers || rareEnough)) index.rare.push_back({key, s});
+            };
+            indexAll(cohort[s].allAnswers, sum.total());
+            indexAll(cohort[s].allWords, wordsSum.total());
+        }
         std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
-                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.place < y.place; });
+                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.before(y); });
         wholes.first.push_back(wholes.list.size());
         wholes.places = std::max(wholes.places, cohort[s].places);
     }
@@ -379,19 +418,24 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         auto run = runOf(entries, print.key);
         assert(run != entries.end() && run->key == print.key);
         Role role = roleOf(print.kind());
-        // Whole answers are compared directly once a pair has met.
-        double evidence = role == Role::kWhole ? 0.0
-                          : role == Role::kIdentical
-                              ? wholeAnswerEvidence(print.sharedBy, print.statements, size)
+        // Whole answers, names set aside or word for word, are compared
+    // directly once a pair has met.
+        double evidence = role == Role::kWhole || role == Role::kIdentical
+                              ? 0.0
                               : factorOf(role, print.sharedBy) * rarityEvidence(print.sharedBy, size);
         for (; run != entries.end() && run->key == print.key; ++run)
             if (run->submission > a) contributions.push_back({run->submission, print.place, evidence});
     }
     // Meetings only bring a pair together: the rare are in the index.
-    for (uint64_t key : cohort[a].meetings) {
+    auto meet = [&](uint64_t key) {
         auto run = runOf(entries, key);
         for (; run != entries.end() && run->key == key; ++run)
             if (run->submission > a) contributions.push_back({run->submission, kAnswerPairsPlace, 0.0});
+    };
+    for (uint64_t key : cohort[a].meetings) meet(key);
+    if (cohort[a].hasAllAnswers) {
+        meet(cohort[a].allAnswers);
+        meet(cohort[a].allWords);
     }
     std::sort(contributions.begin(), contributions.end(),
               [](const Contribution& x, const Contribution& y) { return x.other < y.other; });
@@ -435,6 +479,10 @@ SharerCounts::SharerCounts() : keys_(kFirstSize), counts_(kFirstSize) {}
 void SharerCounts::add(const SubmissionEvidence& evidence) {
     for (const Fingerprint& print : evidence.prints) add(print.key);
     for (uint64_t key : evidence.meetings) add(key);
+    if (evidence.hasAllAnswers) {
+        add(evidence.allAnswers);
+        add(evidence.allWords);
+    }
 }
 
 void SharerCounts::add(uint64_t key) {
@@ -492,11 +540,14 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
                                      ? options.mostSharers
                                      : kMostSharers;
     const unsigned jobs = static_cast<unsigned>(std::max(1, std::min(options.jobs, 64)));
-    const CohortIndex index = indexCohort(&cohort, counts, mostSharers);
+    int places = 0;
+    for (const SubmissionEvidence& evidence : cohort) places = std::max(places, evidence.places);
+    Similarity similarity;
+    similarity.threshold = evidenceThreshold(size, places);
+    const CohortIndex index = indexCohort(&cohort, counts, mostSharers, similarity.threshold, options.minScore);
     const std::vector<Entry>& entries = index.rare;
     const WholeAnswers& wholes = index.wholes;
-    Similarity similarity;
-    similarity.threshold = evidenceThreshold(size, wholes.places);
+    assert(wholes.places == places);
     // The submissions are dealt out to the jobs in turn; each keeps its
     // own best pairs, and the best of all are among them.
     std::vector<PairScoring> scorings(jobs);
@@ -525,7 +576,8 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         match.unmatchedPlaces = 0;
         for (const WholeAnswerKey& mine : wholes.of(pair.a))
             for (const WholeAnswerKey& theirs : wholes.of(pair.b))
-                if (mine.place == theirs.place && mine.key != theirs.key && !shared.has(mine.place))
+                if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
+                    !shared.has(mine.place))
                     ++match.unmatchedPlaces;
         match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
         match.score = scoreOfEvidence(match.evidence, similarity.threshold);
