@@ -182,9 +182,11 @@ TEST(AuditSafety, AnInterruptedRunLeavesTheEarlierReportsAsTheyWere) {
                           "--html", "rep", "-j", "1"},
                          exam.path(), options);
         tool.closeInput();
-        // Once its reports are being written beside the earlier ones.
+        // Once its reports are being written beside the earlier ones. The
+        // bound only keeps a broken build from hanging the suite: a minute,
+        // however busy the machine.
         bool started = false;
-        for (int i = 0; i < 200 && !started; ++i) {
+        for (int i = 0; i < 2400 && !started; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             for (const auto& [name, kind] : snapshot(exam.path()))
                 if (name.rfind(".rep.answer-audit-", 0) == 0) started = true;

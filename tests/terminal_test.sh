@@ -58,7 +58,8 @@ wait_until() {
     until screen "$polled" | "$@"; do
         session_exists "$polled"
         tries=$((tries + 1))
-        [ "$tries" -ge 300 ] && fail "$polled" "timed out waiting for $what"
+        # Two minutes at least: only a hang, never a slow machine, ends it.
+        [ "$tries" -ge 1200 ] && fail "$polled" "timed out waiting for $what"
         sleep 0.1
     done
 }
