@@ -3,23 +3,35 @@
 # their manual pages (answer-check_VERSION_ARCH.deb), and, from the 32-bit
 # Windows build, a zip of answer-check.exe, answer-audit.exe and a README
 # for examinees and staff (answer-check-VERSION-win32.zip).
+#
+# Each package is made from the tree that the test script builds and tests:
+# build/ for the Debian package, build-windows/ for the zip (Release, asserts
+# kept on, as tested). A tree already built is used as it is; a missing one
+# is configured and built here.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh package
-echo "==> The Debian package"
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=OFF \
-    -DANSWER_CHECK_BENCHMARKS=OFF --log-level=WARNING
-cmake --build build-package -j2
-(cd build-package && cpack -G DEB)
-echo "==> The Windows zip"
-toolchain="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake"
-[ -f build-package-windows/CMakeCache.txt ] && toolchain=""
-cmake -S . -B build-package-windows $toolchain -DCMAKE_BUILD_TYPE=Release \
-    -DANSWER_CHECK_TESTS=OFF -DANSWER_CHECK_BENCHMARKS=OFF --log-level=WARNING
-cmake --build build-package-windows -j2
-(cd build-package-windows && cpack -G ZIP)
+
+# Configures a tree as the test script does unless it is configured already,
+# and builds the two programs in it.
+products() {  # build tree, toolchain file or ""
+    if [ ! -f "$1/CMakeCache.txt" ]; then
+        toolchain=""
+        [ -z "$2" ] || toolchain="-DCMAKE_TOOLCHAIN_FILE=cmake/$2"
+        cmake -S . -B "$1" $toolchain -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_ASSERTS=ON \
+            -DANSWER_CHECK_TESTS=OFF -DANSWER_CHECK_BENCHMARKS=OFF --log-level=WARNING
+    fi
+    cmake --build "$1" -j2 --target answer-check answer-audit
+}
+
+echo "==> The Debian package (from build/)"
+products build ""
+(cd build && cpack -G DEB -B "$(pwd)/packages")
+echo "==> The Windows zip (from build-windows/)"
+products build-windows mingw-i686.cmake
+(cd build-windows && cpack -G ZIP -B "$(pwd)/packages")
 rm -rf dist
 mkdir dist
-cp build-package/answer-check_*.deb build-package-windows/answer-check-*-win32.zip dist/
+cp build/packages/answer-check_*.deb build-windows/packages/answer-check-*-win32.zip dist/
 echo "==> dist/ holds:"
 ls -l dist

@@ -4,7 +4,8 @@
 # that the inputs it finds stay in the build directory. A finding fails the
 # run (so does an input that takes over ten seconds: a hang) and leaves the
 # input that caused it in build-fuzz/findings/.
-# FUZZ_SECONDS sets the time per target (default 60).
+# FUZZ_SECONDS sets the time per target (default 60); two targets run at a
+# time.
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
@@ -15,20 +16,49 @@ targets="pass_fuzzer clause_scanner_fuzzer compare_fuzzer template_check_fuzzer 
 # shellcheck disable=SC2086
 cmake --build build-fuzz -j2 --target $targets
 mkdir -p build-fuzz/findings
-for target in $targets; do
-    corpus="build-fuzz/corpus/$target"
+
+# Fuzzes one target for the set time; its output goes to its log.
+fuzz() {
+    corpus="build-fuzz/corpus/$1"
     mkdir -p "$corpus"
-    cp fuzz/corpus/"$target"/* "$corpus"/
-    log="build-fuzz/$target.log"
-    echo "fuzzing $target for $seconds s (log: $log)"
-    if ! ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" \
+    cp fuzz/corpus/"$1"/* "$corpus"/
+    ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
-        "$corpus" </dev/null >"$log" 2>&1; then
-        tail -n 80 "$log"
-        echo "$target failed"
-        exit 1
+        "build-fuzz/fuzz/$1" -max_total_time="$seconds" -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$1-" \
+        "$corpus" </dev/null >"build-fuzz/$1.log" 2>&1
+}
+
+# libFuzzer runs on one core: two targets at a time use both, each for the
+# whole of its time.
+failed=""
+set -- $targets
+while [ $# -gt 0 ]; do
+    first=$1
+    shift
+    second=""
+    if [ $# -gt 0 ]; then
+        second=$1
+        shift
     fi
-    grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)' "$log"
+    echo "fuzzing $first${second:+ and $second} for $seconds s (logs: build-fuzz/TARGET.log)"
+    fuzz "$first" &
+    first_job=$!
+    if [ -n "$second" ]; then
+        fuzz "$second" &
+        second_job=$!
+    fi
+    wait "$first_job" || failed="$failed $first"
+    if [ -n "$second" ]; then
+        wait "$second_job" || failed="$failed $second"
+    fi
 done
+for target in $targets; do
+    echo "$target:"
+    grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)' "build-fuzz/$target.log" || true
+done
+for target in $failed; do
+    tail -n 80 "build-fuzz/$target.log"
+    echo "$target failed"
+done
+[ -z "$failed" ]

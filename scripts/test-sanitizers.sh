@@ -18,4 +18,5 @@ cmake --build build-sanitize -j2
 ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS UBSAN_OPTIONS
-(cd build-sanitize && ctest --output-on-failure -j2 </dev/null)
+# The JUnit file tells the test script which tests were skipped here.
+(cd build-sanitize && ctest --output-on-failure -j2 --output-junit junit.xml </dev/null)

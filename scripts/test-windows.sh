@@ -3,18 +3,22 @@
 # and answer-audit.exe, with MinGW-w64, checks that each is a PE32 (Intel
 # 80386) file that needs no MinGW DLL, and tests the Windows build under Wine:
 #  - the unit tests, cross-compiled, run through CTest with Wine as the
-#    emulator;
+#    emulator, in a few shards (a process under Wine is slow to start, so
+#    not one per test case);
 #  - the end-to-end tests, the native e2e_tests of build/ run with
 #    ANSWER_CHECK_LAUNCHER (Wine), ANSWER_CHECK_TOOL and ANSWER_AUDIT_TOOL
 #    (the .exe files) and ANSWER_CHECK_CRLF=1.
 # Wine runs in a Chinese locale, as the exam machines do (ANSI code page
-# 936), with its prefix under the Windows build tree.
+# 936), with its prefix under the Windows build tree. Every tree here is
+# built as the shipped programs are (Release, asserts kept on): the zip
+# that scripts/package.sh makes holds build-windows' own programs.
 #
 # A machine that cannot execute 32-bit x86 code at all (a kernel without
 # IA-32 emulation: even wine32's own loader fails with "Exec format
-# error") cannot run the 32-bit build under Wine. There the same sources
-# are built for 64-bit Windows and that build is tested under 64-bit Wine;
-# the 32-bit product is still built and checked. The script says which.
+# error") cannot run the 32-bit build under Wine. There the 32-bit tree
+# builds the products alone (its tests could never run), which are
+# checked; the same sources are built with their tests for 64-bit Windows
+# and that build is tested under 64-bit Wine. The script says which.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -23,19 +27,31 @@ started=$(date +%s)
 wine32=/usr/lib/wine/wine
 wine64=/usr/lib/wine/wine64
 
-configure() {  # build tree, toolchain file
+configure() {  # build tree, toolchain file, tests (ON or OFF)
     toolchain="-DCMAKE_TOOLCHAIN_FILE=cmake/$2"
     [ -f "$1/CMakeCache.txt" ] && toolchain=""  # a tree keeps its toolchain
-    # Tests are found when CTest runs, so building never needs Wine.
-    cmake -S . -B "$1" $toolchain -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON \
+    cmake -S . -B "$1" $toolchain -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS="$3" \
         -DANSWER_CHECK_BENCHMARKS=OFF -DANSWER_CHECK_ASSERTS=ON \
-        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$1/wine-launcher" >/dev/null
     cmake --build "$1" -j2
 }
 
+# Where the Windows build can be tested.
+if "$wine32" --version >/dev/null 2>&1; then
+    tree=build-windows
+    loader=$wine32
+    server=/usr/lib/wine/wineserver32
+    [ -x /usr/lib/wine/wineserver64 ] && server=/usr/lib/wine/wineserver64
+    tests32=ON
+else
+    tree=build-windows64
+    loader=$wine64
+    server=/usr/lib/wine/wineserver64
+    tests32=OFF
+fi
+
 # The products, and what they are.
-configure build-windows mingw-i686.cmake
+configure build-windows mingw-i686.cmake "$tests32"
 for product in build-windows/answer-check.exe build-windows/answer-audit.exe; do
     description=$(file -b "$product")
     echo "file $product: $description"
@@ -55,20 +71,12 @@ for product in build-windows/answer-check.exe build-windows/answer-audit.exe; do
     done
 done
 
-# Where the Windows build is tested.
-if "$wine32" --version >/dev/null 2>&1; then
-    tree=build-windows
-    loader=$wine32
-    server=/usr/lib/wine/wineserver32
-    [ -x /usr/lib/wine/wineserver64 ] && server=/usr/lib/wine/wineserver64
+if [ "$tree" = build-windows ]; then
     echo "Testing the 32-bit build under 32-bit Wine."
 else
-    tree=build-windows64
-    loader=$wine64
-    server=/usr/lib/wine/wineserver64
     echo "NOTE: this machine cannot run 32-bit x86 code ($wine32 does not start):"
-    echo "NOTE: the 32-bit build was built and checked above; the same sources are"
-    echo "NOTE: now built for 64-bit Windows and tested under 64-bit Wine."
+    echo "NOTE: the 32-bit products were built and checked above; the same sources are"
+    echo "NOTE: now built for 64-bit Windows with their tests and tested under 64-bit Wine."
 fi
 
 export WINEPREFIX="$root/$tree/wine-prefix"
@@ -84,7 +92,7 @@ export WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRID
 LC_ALL=zh_CN.UTF-8 exec "$loader" "\$@"
 EOF
 chmod +x "$launcher"
-[ "$tree" = build-windows ] || configure "$tree" mingw-x86_64.cmake
+[ "$tree" = build-windows ] || configure "$tree" mingw-x86_64.cmake ON
 
 # One server serves every test and ends with this script. Wine's first
 # start creates the prefix, and every start in a new server session starts
