@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -308,6 +309,41 @@ TEST(AuditSafety, WhetherAFileFitsDoesNotDependOnTheNumberOfJobs) {
             EXPECT_EQ(result.output, reference) << "-j " << jobs;
         }
     }
+}
+
+TEST(AuditSafety, MemoryOrAThreadThatCannotBeHadEndsTheRunWithItsReportsRemoved) {
+    if (windowsTool() || sanitized()) GTEST_SKIP() << "a cap on address space is for the native tool";
+    Exam exam;
+    for (int i = 0; i < 40; ++i)
+        writeFile(exam.file("s/" + std::to_string(i) + ".c"), submission("    return 0;", "    return " + std::to_string(i) + ";"));
+    const auto before = snapshot(exam.path());
+    // Caps from too small for eight threads' stacks to room for all: each
+    // run either ends as it would without a cap or fails with exit status
+    // 2, a message, and no report or temporary file left; never an abort.
+    int failed = 0;
+    for (const char* command : {"submissions", "similar"}) {
+        for (rlim_t megabytes : {12, 20, 25, 35, 45, 70, 400}) {
+            ToolOptions options;
+            options.addressSpaceLimit = megabytes << 20;
+            ToolResult result = runAudit({command, "t.c", "s", "-j", "8", "--json", "new.json", "--html", "new"},
+                                         exam.path(), options);
+            const std::string name = std::string(command) + " under " + std::to_string(megabytes) + " MB";
+            EXPECT_EQ(result.signal, 0) << name << "\n" << result.errors;
+            if (result.status == 2) {
+                ++failed;
+                EXPECT_TRUE(result.errors.find("out of memory") != std::string::npos ||
+                            result.errors.find("cannot start a thread") != std::string::npos)
+                    << name << "\n" << result.errors;
+                EXPECT_TRUE(snapshot(exam.path()) == before) << name << ": a report or temporary file was left";
+            } else {
+                EXPECT_TRUE(result.status == 0 || result.status == 1) << name << "\n" << result.errors;
+                EXPECT_TRUE(fileExists(exam.file("new.json"))) << name;
+                std::filesystem::remove(exam.file("new.json"));
+                std::filesystem::remove_all(exam.file("new"));
+            }
+        }
+    }
+    EXPECT_GT(failed, 0) << "no cap made a run fail: the caps no longer reach the failure";
 }
 
 // ---------------------------------------------------------------------------

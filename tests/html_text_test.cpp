@@ -178,7 +178,8 @@ TEST(HiddenText, KeepsWhatTheCheckSeesOnTheLineBeforeTheHiddenBytes) {
         MemoryAccount account(1 << 24);
         MemoryCharge charge(&account);
         FileAnalysis analysis;
-        ASSERT_EQ(analyseFile(c.raw, &charge, &analysis), AnalysisOutcome::kAnalysed) << c.name;
+        std::unique_ptr<PassBuffers> buffers(new PassBuffers);
+        ASSERT_EQ(analyseFile(c.raw, &charge, buffers.get(), &analysis), AnalysisOutcome::kAnalysed) << c.name;
         std::vector<HiddenLine> hidden;
         ASSERT_TRUE(findHiddenLines(c.raw, analysis, &charge, &hidden)) << c.name;
         std::vector<std::string> lines;

@@ -3,7 +3,8 @@ run through the built tool, its JSON Lines, CSV and terminal table read
 back: a renamed copy found at the right lines, a textbook pair not
 reported, a copied change to the fixed text found, three who share one
 answer reported as a group, hostile file names kept exactly and shown
-safely, and the exit statuses.
+safely, a submission that its job's memory cannot fingerprint named, and
+the exit statuses.
 
 Usage: similar_reports_test.py ANSWER_AUDIT
 """
@@ -175,6 +176,18 @@ def check_errors(tool, directory):
     os.makedirs(os.path.join(folder, "empty"))
     run(tool, ["template.c", "empty"], folder, 2)
     run(tool, ["template.c", "subs", "--min-score", "1.5"], folder, 2)
+    # A submission whose fingerprints need more room than its job's share of
+    # --memory (its audit fits: 5,000 statements, 217 KB) is named as not
+    # compared, exit 2; given room, it is compared like any other.
+    statements = "".join("    sum = sum * %d + n %% %d - i * %d;\n" % (k, k + 7, k + 3) for k in range(5000))
+    write(os.path.join(folder, "large"), dict(honest(), **{"large.c": source(statements)}))
+    result = run(tool, ["template.c", "large", "--memory", "10", "-j", "1"], folder, 2)
+    check(b"cannot compare large/large.c: too large to compare within the memory budget" in result.stderr,
+          "the submission not compared is named: %r" % result.stderr)
+    check(result.stderr.count(b"cannot compare") == 1, "only it: %r" % result.stderr)
+    check(b"could not be compared" in result.stdout + result.stderr, "the summary counts it: %r" % result.stdout)
+    result = run(tool, ["template.c", "large", "--memory", "64", "-j", "1"], folder, 0)
+    check(b"cannot compare" not in result.stderr, "given room, it is compared: %r" % result.stderr)
     # Everything may be looked at: --min-score 0 reports the textbook pairs too.
     result = run(tool, ["template.c", "subs", "--min-score", "0", "--top", "3", "--json", "-"], folder, 1)
     check(len(result.stdout.splitlines()) == 3, "--top keeps 3: %r" % result.stdout[:300])

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -29,21 +30,30 @@ public:
                 return;
             }
             fillerWaiting_ = true;
-            roomFree_.wait(lock, [&] { return files_.size() < capacity_; });
+            roomFree_.wait(lock, [&] { return files_.size() < capacity_ || stopped_; });
             fillerWaiting_ = false;
+            if (stopped_) return;
             files_.push_back(std::move(file));
             // A wake-up costs a switch of threads: none where nobody waits.
             if (takersWaiting_ > 0) fileReady_.notify_one();
         }
     }
 
+    // Ends the search: fill returns, pop finds nothing more.
+    void stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        roomFree_.notify_all();
+        fileReady_.notify_all();
+    }
+
     // The next file, in the order found; false when there are no more.
     bool pop(FoundFile* file) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++takersWaiting_;
-        fileReady_.wait(lock, [&] { return !files_.empty() || finished_; });
+        fileReady_.wait(lock, [&] { return !files_.empty() || finished_ || stopped_; });
         --takersWaiting_;
-        if (files_.empty()) return false;
+        if (files_.empty() || stopped_) return false;
         *file = std::move(files_.front());
         files_.pop_front();
         // The filler is woken when there is room for many, not for each.
@@ -55,6 +65,7 @@ private:
     const size_t capacity_;
     std::deque<FoundFile> files_;
     bool finished_ = false;
+    bool stopped_ = false;        ///< the run failed: nothing more is searched or taken
     bool fillerWaiting_ = false;  ///< for room in the queue
     int takersWaiting_ = 0;       ///< for a file
     std::mutex mutex_;
@@ -98,6 +109,7 @@ public:
     bool take(size_t* index, FoundFile* file) {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            if (stopped_) return false;
             if (!alone_) {
                 for (size_t i = delivered_; i < taken_; ++i) {
                     Slot& slot = at(i);
@@ -129,11 +141,28 @@ public:
         }
     }
 
+    // Ends the run after a failure: nothing more is handed out or
+    // delivered, and the results that wait are dropped, so that no job
+    // waits for their memory.
+    void stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        for (size_t i = delivered_; i < taken_; ++i)
+            if (at(i).state == Slot::kDone || at(i).state == Slot::kDeferred)
+                drop(at(i), std::move(at(i).result), at(i).account);
+        changed_.notify_all();
+    }
+
     void put(size_t index, SubmissionResult&& result, MemoryAccount* account) {
         std::unique_lock<std::mutex> lock(mutex_);
         Slot& slot = at(index);
         assert(slot.state == Slot::kWorking && working_ > 0);
         --working_;
+        if (stopped_) {
+            drop(slot, std::move(result), account);
+            changed_.notify_all();
+            return;
+        }
         const bool deferred = result.deferred;
         if (alone_ && !deferred) {
             // Made while a file is audited alone: made again after it.
@@ -164,6 +193,7 @@ private:
     // Delivers the results that are next in order, outside the lock.
     void deliverReady(std::unique_lock<std::mutex>* lock) {
         for (;;) {
+            if (stopped_) return;
             Slot& slot = at(delivered_);
             if (slot.state == Slot::kDeferred) auditAloneNow(lock, &slot);
             if (slot.state != Slot::kDone) break;
@@ -188,7 +218,10 @@ private:
         alone_ = true;
         for (size_t i = delivered_ + 1; i < taken_; ++i)
             if (at(i).state == Slot::kDone) drop(at(i), std::move(at(i).result), at(i).account);
-        changed_.wait(*lock, [&] { return working_ == 0; });
+        changed_.wait(*lock, [&] { return working_ == 0 || stopped_; });
+        alone_ = false;
+        if (stopped_) return;
+        alone_ = true;
         FoundFile file = slot->file;
         lock->unlock();
         SubmissionResult result = auditAlone_(file);
@@ -210,6 +243,7 @@ private:
     bool exhausted_ = false;   ///< no more files will be found
     bool delivering_ = false;  ///< a worker is delivering results
     bool alone_ = false;       ///< a deferred file is audited alone
+    bool stopped_ = false;     ///< the run failed (stop)
     std::mutex mutex_;
     std::condition_variable changed_;
 };
@@ -229,16 +263,32 @@ MemoryGate gateOnto(MemoryAccount* account) {
             [](void* context, uint64_t bytes) { static_cast<MemoryAccount*>(context)->give(bytes); }};
 }
 
-// One job: the memory files are read into, and its account with the gate its file memory goes
-// through.
+// One job: its account, the gate its file memory goes through, the
+// workspace it audits in and its preparer, all its own, kept from one file
+// to the next and destroyed on the job's thread (preparer first, account
+// last).
 struct Job {
-    explicit Job(uint64_t budget) : account(budget), gate(gateOnto(&account)) {
-        file.setGate(&gate);
+    Job(uint64_t budget, const std::function<std::unique_ptr<ResultPreparer>()>& makePreparer)
+        : account(budget), gate(gateOnto(&account)), workspace(new AuditWorkspace) {
+        workspace->file.setGate(&gate);
+        if (makePreparer) preparer = makePreparer();
     }
-    ~Job() { file.trim(0); }  // gives the file's memory back through the gate
+    ~Job() {
+        preparer.reset();
+        workspace->file.trim(0);  // gives the file's memory back through the gate
+    }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    // Prepares a result, where the job has a preparer.
+    void prepare(SubmissionResult* result) {
+        if (preparer) preparer->prepare(result, &account);
+    }
+
     MemoryAccount account;
     MemoryGate gate;
-    WholeFile file;  ///< kept from one file to the next
+    std::unique_ptr<AuditWorkspace> workspace;
+    std::unique_ptr<ResultPreparer> preparer;
 };
 
 // What a job does for a file: its audit. Results that hold what they hold
@@ -246,7 +296,7 @@ struct Job {
 SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTemplate, Job* job) {
     if (!found.skipReason.empty()) return skippedResult(found);
     try {
-        return auditSubmission(found.path, auditTemplate, &job->account, &job->file);
+        return auditSubmission(found.path, auditTemplate, &job->account, job->workspace.get());
     } catch (const std::bad_alloc&) {
         SubmissionResult result;
         result.path = found.path;
@@ -262,36 +312,68 @@ SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTempl
 void auditAll(const std::function<bool(FoundFile*)>& nextFile,
               const AuditTemplate& auditTemplate, int jobs, uint64_t budget,
               const std::function<void(SubmissionResult&&)>& deliver,
-              const std::function<void(SubmissionResult*)>& prepare) {
+              const std::function<std::unique_ptr<ResultPreparer>()>& makePreparer) {
     if (jobs < 1) jobs = 1;
     const uint64_t share = budget / static_cast<uint64_t>(jobs);
     std::function<SubmissionResult(const FoundFile&)> auditAlone = [&](const FoundFile& file) {
-        auto job = std::make_unique<Job>(budget);
+        auto job = std::make_unique<Job>(budget, makePreparer);
         SubmissionResult result = audited(file, auditTemplate, job.get());
-        if (prepare && !result.tooLarge) prepare(&result);
+        if (!result.tooLarge) job->prepare(&result);
         return result;
     };
     // Room for a few results per job: workers seldom wait for the one
     // delivering, and what waits stays small whatever the batch.
     FileQueue files(1024);
     ResultRing ring(&files, deliver, auditAlone, 16 * static_cast<size_t>(jobs));
-    std::thread finder([&] { files.fill(nextFile); });
-    std::vector<std::thread> workers;
-    for (int n = 0; n < jobs; ++n) {
-        workers.emplace_back([&] {
-            auto job = std::make_unique<Job>(share);
-            size_t index;
-            FoundFile file;
-            while (ring.take(&index, &file)) {
-                SubmissionResult result = audited(file, auditTemplate, job.get());
-                // Too large for a share, it may fit the whole budget.
-                result.deferred = result.tooLarge && share < budget;
-                if (prepare && !result.deferred) prepare(&result);
-                job->account.hold(result.heldBytes);
-                ring.put(index, std::move(result), &job->account);
+    // The first failure of any thread (memory that cannot be had outside a
+    // file's audit, a report that throws): the run stops, every thread
+    // ends, and the failure is thrown again here.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto fail = [&](std::exception_ptr error) {
+        {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = error;
+        }
+        ring.stop();
+        files.stop();
+    };
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(static_cast<size_t>(jobs) + 1);
+        threads.emplace_back([&] {
+            try {
+                files.fill(nextFile);
+            } catch (...) {
+                fail(std::current_exception());
             }
         });
+        for (int n = 0; n < jobs; ++n) {
+            threads.emplace_back([&] {
+                // The job outlives a failure until the run is stopped: the
+                // results that wait may hold its account's bytes.
+                std::unique_ptr<Job> job;
+                try {
+                    job = std::make_unique<Job>(share, makePreparer);
+                    size_t index;
+                    FoundFile file;
+                    while (ring.take(&index, &file)) {
+                        SubmissionResult result = audited(file, auditTemplate, job.get());
+                        // Too large for a share, it may fit the whole budget.
+                        result.deferred = result.tooLarge && share < budget;
+                        if (!result.deferred) job->prepare(&result);
+                        job->account.hold(result.heldBytes);
+                        ring.put(index, std::move(result), &job->account);
+                    }
+                } catch (...) {
+                    fail(std::current_exception());
+                }
+            });
+        }
+    } catch (...) {
+        // A thread that cannot start: those started end, and so does the run.
+        fail(std::current_exception());
     }
-    for (std::thread& worker : workers) worker.join();
-    finder.join();
+    for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
 }

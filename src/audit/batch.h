@@ -4,10 +4,23 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "audit/submission_audit.h"
 #include "audit/submission_finder.h"
+
+// Work a job does on each of its results before they wait to be
+// delivered, with whatever it keeps from one result to the next (working
+// memory of its own, never shared with another job's).
+class ResultPreparer {
+public:
+    virtual ~ResultPreparer() = default;
+    // Prepares result on the job's thread. What the preparer keeps between
+    // results is taken from account, the job's, and given back to it (the
+    // account outlives the preparer).
+    virtual void prepare(SubmissionResult* result, MemoryAccount* account) = 0;
+};
 
 // Audits every file that nextFile gives (until it returns false) on `jobs`
 // threads and returns when all are done; a file found to be skipped gets
@@ -24,10 +37,12 @@
 // again): whether a file fits never depends on the number of jobs, and so
 // neither do the results.
 //
-// prepare, where given, is called on the job's own thread with each result
-// of a submission audited, before it waits to be delivered: work on a
-// result that needs no order is done there, by all jobs at once.
+// Where makePreparer is given, each job makes a preparer of its own with
+// it, on its own thread, and destroys it there before the thread ends; the
+// preparer is handed each result of a submission audited, before it waits
+// to be delivered: work on a result that needs no order is done there, by
+// all jobs at once.
 void auditAll(const std::function<bool(FoundFile*)>& nextFile,
               const AuditTemplate& auditTemplate, int jobs, uint64_t budget,
               const std::function<void(SubmissionResult&&)>& deliver,
-              const std::function<void(SubmissionResult*)>& prepare = nullptr);
+              const std::function<std::unique_ptr<ResultPreparer>()>& makePreparer = nullptr);

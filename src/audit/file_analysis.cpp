@@ -4,6 +4,7 @@
 #include <cassert>
 #include <stdexcept>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -73,6 +74,7 @@ struct LineRead {
 struct Collected {
     FileAnalysis* analysis;
     MemoryCharge* charge;
+    PassBuffers* buffers;
     std::vector<LineRead> reads;  ///< reserved for every line beforehand
     std::vector<int32_t> leftOut;  ///< lines the examinee's masked copy leaves out
     bool markerKept = false;       ///< the last marker told of is in analysis->markers
@@ -169,7 +171,7 @@ bool runObservedPass(Collected* collected) {
     FormSink sink = {&analysis->form, collected->charge};
     const PassOptions options = {&observer, true};
     PassOutcome outcome = {0, 0};
-    bool formWhole = runPassInMemory(analysis->text, options, appendToForm, &sink, &outcome);
+    bool formWhole = runPassInMemory(collected->buffers, analysis->text, options, appendToForm, &sink, &outcome);
     analysis->passLines = outcome.lineCount;
     return formWhole && !collected->charge->failed();
 }
@@ -232,7 +234,7 @@ std::string_view FileAnalysis::sourceLineText(int line) const {
     return shown;
 }
 
-AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge,
+AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
                             FileAnalysis* analysis, bool withCode) {
     *analysis = FileAnalysis();
     // Offsets of 32 bits for every line.
@@ -250,7 +252,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge,
     analysis->text.assign(raw.data(), raw.size());
     analysis->text.resize(applyTextMode(&analysis->text[0], analysis->text.size(), false).length);
     analysis->textLineStarts = lineStartsOf(analysis->text);
-    Collected collected = {analysis, charge, {}, {}, false, withCode};
+    Collected collected = {analysis, charge, buffers, {}, {}, false, withCode};
     collected.reads.reserve(static_cast<size_t>(mostReads));
     if (!runObservedPass(&collected)) return AnalysisOutcome::kTooLarge;
     analysis->passLineStarts.reserve(collected.reads.size());
@@ -272,5 +274,6 @@ AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget,
                             FileAnalysis* analysis) {
     MemoryAccount account(budget);
     MemoryCharge charge(&account);
-    return analyseFile(raw, &charge, analysis);
+    std::unique_ptr<PassBuffers> buffers(new PassBuffers);
+    return analyseFile(raw, &charge, buffers.get(), analysis);
 }

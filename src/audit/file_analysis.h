@@ -11,6 +11,7 @@
 
 #include "audit/file_flags.h"
 #include "audit/memory_account.h"
+#include "audit/pass_in_memory.h"
 #include "check/pass.h"
 
 // A violation as the examinee's tool prints it.
@@ -80,15 +81,17 @@ struct FileAnalysis {
 
 enum class AnalysisOutcome { kAnalysed, kTooLarge };
 
-// Analyses a file of raw bytes, taking what the analysis holds (its text,
-// its tables, its form, its violations) from charge before it is
+// Analyses a file of raw bytes, running the pass in buffers (the caller's,
+// used again from file to file) and taking what the analysis holds (its
+// text, its tables, its form, its violations) from charge before it is
 // allocated; refuses with kTooLarge where that does not fit. With
 // withCode, it keeps the examinee's code too (analysis->code), taken
 // from charge as well. May throw std::bad_alloc.
-AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge,
+AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuffers* buffers,
                             FileAnalysis* analysis, bool withCode = false);
 
-// The same within a budget of its own, for a file analysed on its own.
+// The same within a budget of its own and with buffers of its own, for a
+// file analysed on its own.
 AnalysisOutcome analyseFile(std::string_view raw, uint64_t budget,
                             FileAnalysis* analysis);
 

@@ -25,15 +25,17 @@ bool convertAll(IconvConverter* converter, std::string_view in, size_t room, std
 
 }  // namespace
 
+// Each conversion opens a converter of its own and closes it (well under
+// a microsecond): a converter keeps state, and none is shared between
+// threads or kept past the call.
 bool convertWholeGbk(std::string_view gbk, std::string* out) {
-    // One converter per thread and direction: a converter keeps state.
-    thread_local IconvConverter converter("UTF-8", "GBK");
+    IconvConverter converter("UTF-8", "GBK");
     // A GBK character of two bytes is at most three bytes of UTF-8.
     return convertAll(&converter, gbk, gbk.size() * 3 / 2 + 4, out);
 }
 
 bool convertUtf8ToGbk(std::string_view utf8, std::string* out) {
-    thread_local IconvConverter converter("GBK", "UTF-8");
+    IconvConverter converter("GBK", "UTF-8");
     // No character takes more bytes in GBK than in UTF-8.
     return convertAll(&converter, utf8, utf8.size() + 4, out);
 }

@@ -74,7 +74,7 @@ bool findHiddenLines(std::string_view raw, const FileAnalysis& analysis, MemoryC
 }
 
 bool violationsWithHiddenBytes(std::string_view raw, const FileAnalysis& analysis,
-                               MemoryCharge* charge, FileAnalysis* revealed,
+                               MemoryCharge* charge, PassBuffers* buffers, FileAnalysis* revealed,
                                std::vector<CheckViolation>* more) {
     if (!charge->take(raw.size() + 1)) return false;
     std::string bytes;
@@ -83,7 +83,7 @@ bool violationsWithHiddenBytes(std::string_view raw, const FileAnalysis& analysi
         if (c == '\x1a') continue;
         bytes += c == '\0' ? ' ' : c;
     }
-    if (analyseFile(bytes, charge, revealed) != AnalysisOutcome::kAnalysed) return false;
+    if (analyseFile(bytes, charge, buffers, revealed) != AnalysisOutcome::kAnalysed) return false;
     // Both lists come in the order of their lines: a violation seen as the
     // file stands is one of the same line with the same message.
     const std::vector<CheckViolation>& seen = analysis.violations;

@@ -33,8 +33,8 @@ bool findHiddenLines(std::string_view raw, const FileAnalysis& analysis, MemoryC
 // (each NUL taken for a blank, each Ctrl-Z dropped), and returns the
 // violations it would then report that it does not report as the file
 // stands (analysis), worded as the examinee's tool words them and numbered
-// as in *revealed. Takes what it holds from charge; returns false where
-// that does not fit. May throw std::bad_alloc.
+// as in *revealed. Runs the pass in buffers and takes what it holds from
+// charge; returns false where that does not fit. May throw std::bad_alloc.
 bool violationsWithHiddenBytes(std::string_view raw, const FileAnalysis& analysis,
-                               MemoryCharge* charge, FileAnalysis* revealed,
+                               MemoryCharge* charge, PassBuffers* buffers, FileAnalysis* revealed,
                                std::vector<CheckViolation>* more);

@@ -1,6 +1,9 @@
 // answer-audit: the exam staff's tool. Its command line, read by CLI11.
 #include <CLI/CLI.hpp>
 
+#include <new>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "audit/commands.h"
@@ -165,5 +168,14 @@ int main(int argc, char** argv) {
     if (guardStandardStreams()) markStandardOutputLost();
     keepRunningWhenWritesFail();
     showUtf8AtConsole();
-    return parseAndRun(argc, argv);
+    // Memory or a thread that cannot be had ends the run: its reports are
+    // removed as the stack unwinds, and the status says it failed.
+    try {
+        return parseAndRun(argc, argv);
+    } catch (const std::bad_alloc&) {
+        complain("out of memory: give the run more memory, or fewer jobs (-j)");
+    } catch (const std::system_error& error) {
+        complain(std::string("cannot start a thread: ") + error.what() + ": give it more memory or fewer jobs (-j)");
+    }
+    return 2;
 }

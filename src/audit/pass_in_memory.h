@@ -7,13 +7,20 @@
 #include "check/pass.h"
 #include "platform/text_file.h"
 
-// Runs the pass over text with options, handing the masked copy (the
-// distributable form, with options.fixedFormsAlways) to sink. Returns false
-// where the sink refused a write; *outcome is what the pass found either
-// way. The pass's buffers are the calling thread's own: allocated on its
-// first run (passInMemoryBytes) and kept for the next.
-bool runPassInMemory(std::string_view text, const PassOptions& options, OutputSink sink,
-                     void* sinkContext, PassOutcome* outcome);
+// The buffers one pass runs in: large (passInMemoryBytes), so made once by
+// whoever runs passes (a job of the batch, a command checking one file) and
+// used again for each pass. Never used by two threads at once.
+struct PassBuffers {
+    TextInput input;
+    TextOutput output;
+};
 
-// The memory those buffers take, once per thread that runs the pass.
-size_t passInMemoryBytes();
+// Runs the pass over text with options in buffers, handing the masked
+// copy (the distributable form, with options.fixedFormsAlways) to sink.
+// Returns false where the sink refused a write; *outcome is what the pass
+// found either way.
+bool runPassInMemory(PassBuffers* buffers, std::string_view text, const PassOptions& options,
+                     OutputSink sink, void* sinkContext, PassOutcome* outcome);
+
+// The memory one set of buffers takes.
+constexpr size_t passInMemoryBytes() { return sizeof(PassBuffers); }

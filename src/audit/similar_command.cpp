@@ -30,6 +30,65 @@ std::vector<TemplatePlace> markedPlaces(const TemplateCheck& check) {
     return places;
 }
 
+// A job's maker of evidence: the fingerprints of each submission it
+// audits, made in a workspace of its own whose room is taken from the
+// job's account. A submission whose evidence cannot be made within it is
+// one that could not be compared, named as such.
+class EvidencePreparer : public ResultPreparer {
+public:
+    void prepare(SubmissionResult* result, MemoryAccount* account) override {
+        if (result->status == Status::kSkipped || result->status == Status::kUnreadable) return;
+        std::string path = result->path;
+        try {
+            auto evidence = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result), &workspace_));
+            if (!chargeWorkspace(account)) {
+                cannotCompare(std::move(path), "too large to compare within the memory budget", result);
+                return;
+            }
+            result->prepared = std::move(evidence);
+        } catch (const std::bad_alloc&) {
+            workspace_.release();
+            chargeWorkspace(account);
+            cannotCompare(std::move(path), "too large: memory ran out", result);
+        }
+    }
+
+private:
+    // Takes what the workspace has grown to from account, or gives back
+    // what it shrank by; where the growth does not fit, its room is given
+    // back, and with it the account's charge, and false is returned.
+    bool chargeWorkspace(MemoryAccount* account) {
+        const uint64_t now = workspace_.bytes();
+        if (now <= charged_) {
+            account->give(charged_ - now);
+            charged_ = now;
+            return true;
+        }
+        if (account->take(now - charged_)) {
+            charged_ = now;
+            return true;
+        }
+        workspace_.release();
+        account->give(charged_);
+        charged_ = 0;
+        return false;
+    }
+
+    // The result of a submission not compared, and why; what it holds
+    // stays taken until it is delivered, as any result's.
+    static void cannotCompare(std::string path, const std::string& reason, SubmissionResult* result) {
+        const uint64_t held = result->heldBytes;
+        *result = SubmissionResult();
+        result->heldBytes = held;
+        result->path = std::move(path);
+        result->status = Status::kUnreadable;
+        result->reason = reason;
+    }
+
+    EvidenceWorkspace workspace_;
+    uint64_t charged_ = 0;  ///< taken from the job's account for the workspace
+};
+
 }  // namespace
 
 int runSimilarCommand(const SimilarCommandOptions& options) {
@@ -103,24 +162,7 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
                  }
              },
              // The fingerprints are made by the jobs, all at once.
-             // One that cannot be made for want of memory is a file that
-             // could not be compared, named as such.
-             [](SubmissionResult* result) {
-                 if (result->status == Status::kSkipped || result->status == Status::kUnreadable) return;
-                 try {
-                     std::string path = result->path;
-                     try {
-                         result->prepared = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result)));
-                     } catch (const std::bad_alloc&) {
-                         result->path = std::move(path);
-                         throw;
-                     }
-                 } catch (const std::bad_alloc&) {
-                     result->prepared = nullptr;
-                     result->status = Status::kUnreadable;
-                     result->reason = "too large: memory ran out";
-                 }
-             });
+             [] { return std::unique_ptr<ResultPreparer>(new EvidencePreparer); });
     for (const std::string& problem : walk.problems()) complain("cannot search " + decodedPath(problem));
     if (outOfMemory) {
         complain("the evidence of " + std::to_string(cohort.size() + 1) +

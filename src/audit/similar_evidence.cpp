@@ -122,9 +122,11 @@ struct NameUse {
     uint32_t order;
 };
 
-// Working lists of one thread's, kept between submissions so that
-// their room is not made anew for each place.
-struct Scratch {
+}  // namespace
+
+// The workspace's lists, kept between submissions so that their room is
+// not made anew for each place.
+struct EvidenceWorkspace::Lists {
     std::vector<NumberedLine> numbered;
     std::vector<Token> tokens;
     Statements statements;
@@ -134,17 +136,29 @@ struct Scratch {
     std::vector<uint64_t> words;  ///< a token's abstract form each, and ";" after each statement
     std::vector<int> wordLines;
     std::vector<uint64_t> grams;
+    std::vector<Fingerprint> prints;  ///< a submission's, before each key is kept once
+    // A set of keys seen (firstOfEachKey): a slot is taken in a call where
+    // its stamp is that call's, so that no call clears it.
+    std::vector<uint64_t> seen;
+    std::vector<uint32_t> stamps;
+    uint32_t stamp = 0;
 };
 
-Scratch& threadScratch() {
-    static thread_local Scratch scratch;
-    return scratch;
+namespace {
+
+using Scratch = EvidenceWorkspace::Lists;
+
+// The bytes a vector's room takes.
+template <typename T>
+uint64_t roomOf(const std::vector<T>& list) {
+    return static_cast<uint64_t>(list.capacity()) * sizeof(T);
 }
 
-// The fingerprints of one place's code: the lines of lines that are of place.
+// The fingerprints of one place's code: the lines of lines that are of
+// place, made in scratch.
 void placePrints(int32_t place, const KeptCode& code, const std::vector<const KeptCode::Line*>& lines,
-                 Prints* prints, std::vector<NameUse>* names, std::vector<WholeAnswer>* wholes) {
-    Scratch& scratch = threadScratch();
+                 Scratch& scratch, Prints* prints, std::vector<NameUse>* names,
+                 std::vector<WholeAnswer>* wholes) {
     scratch.numbered.clear();
     for (const KeptCode::Line* line : lines) scratch.numbered.push_back({line->sourceLine, code.textOf(*line)});
     tokenize(scratch.numbered, &scratch.tokens);
@@ -268,13 +282,13 @@ std::string withoutBlanks(std::string_view text) {
     return compact;
 }
 
-// The prints, each key's first only, in the order they were made.
-void firstOfEachKey(const std::vector<Fingerprint>& prints, std::pmr::vector<Fingerprint>* first) {
-    // A set of the keys seen, at most half full: a slot is taken in this
-    // call where its stamp is this call's, so that no call clears it.
-    static thread_local std::vector<uint64_t> seen;
-    static thread_local std::vector<uint32_t> stamps;
-    static thread_local uint32_t stamp = 0;
+// The prints of scratch, each key's first only, in the order they were made.
+void firstOfEachKey(Scratch& scratch, std::pmr::vector<Fingerprint>* first) {
+    // The set of the keys seen, at most half full.
+    const std::vector<Fingerprint>& prints = scratch.prints;
+    std::vector<uint64_t>& seen = scratch.seen;
+    std::vector<uint32_t>& stamps = scratch.stamps;
+    uint32_t& stamp = scratch.stamp;
     size_t size = 64;
     while (size < 2 * prints.size()) size *= 2;
     if (stamps.size() < size) {
@@ -299,15 +313,14 @@ void firstOfEachKey(const std::vector<Fingerprint>& prints, std::pmr::vector<Fin
 
 SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
                          std::vector<ChangedLine> changed, std::vector<uint64_t> changeBlocks,
-                         std::vector<std::pair<int, int>> blockLines) {
+                         std::vector<std::pair<int, int>> blockLines, Scratch& scratch) {
     SubmissionEvidence evidence;
     evidence.path = std::move(path);
     evidence.code.keep(code);
     evidence.changed = std::move(changed);
-    // Made in a scratch list of this thread's, then kept at their size.
-    static thread_local std::vector<Fingerprint> scratch;
-    scratch.clear();
-    Prints prints(&scratch);
+    // Made in the workspace's list, then kept at their size.
+    scratch.prints.clear();
+    Prints prints(&scratch.prints);
     // Code, place by place, in the order of the places.
     std::vector<const KeptCode::Line*> lines;
     lines.reserve(evidence.code.lines.size());
@@ -326,7 +339,7 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
         placeLines.clear();
         const int32_t place = lines[i]->place;
         for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
-        placePrints(place, evidence.code, placeLines, &prints, &names, &wholes);
+        placePrints(place, evidence.code, placeLines, scratch, &prints, &names, &wholes);
     }
     // Answers of two places together, each with the next: a template of
     // many places gives a few such keys per place, not one per pair. They
@@ -449,7 +462,24 @@ uint64_t scatteredKey(uint64_t key) {
     return mix(key ^ salt);
 }
 
-SubmissionEvidence evidenceOf(SubmissionResult&& result) {
+EvidenceWorkspace::EvidenceWorkspace() : lists_(new Lists) {}
+
+EvidenceWorkspace::~EvidenceWorkspace() = default;
+
+uint64_t EvidenceWorkspace::bytes() const {
+    const Lists& l = *lists_;
+    return roomOf(l.numbered) + roomOf(l.tokens) + roomOf(l.statements.concreteWords) +
+           roomOf(l.statements.abstractWords) + roomOf(l.statements.list) + roomOf(l.concreteHashes) +
+           roomOf(l.abstractHashes) + roomOf(l.sorted) + roomOf(l.sortedWords) + roomOf(l.wholeHashes) +
+           roomOf(l.words) + roomOf(l.wordLines) + roomOf(l.grams) + roomOf(l.prints) + roomOf(l.seen) +
+           roomOf(l.stamps);
+}
+
+void EvidenceWorkspace::release() {
+    lists_.reset(new Lists);
+}
+
+SubmissionEvidence evidenceOf(SubmissionResult&& result, EvidenceWorkspace* workspace) {
     std::vector<ChangedLine> changed;
     std::vector<uint64_t> blocks;
     std::vector<std::pair<int, int>> blockLines;
@@ -486,8 +516,8 @@ SubmissionEvidence evidenceOf(SubmissionResult&& result) {
         blocks.push_back(hash);
         blockLines.push_back({first, last});
     }
-    SubmissionEvidence evidence = build(std::move(result.path), result.code,
-                                        std::move(changed), std::move(blocks), std::move(blockLines));
+    SubmissionEvidence evidence = build(std::move(result.path), result.code, std::move(changed),
+                                        std::move(blocks), std::move(blockLines), workspace->lists());
     evidence.utf8 = result.utf8;
     evidence.codeCut = result.codeCut;
     return evidence;
@@ -497,6 +527,7 @@ SubmissionEvidence evidenceOf(std::string path, std::vector<CodeLine> code,
                               std::vector<ChangedLine> changed) {
     std::vector<uint64_t> blocks;
     std::vector<std::pair<int, int>> blockLines;
+    EvidenceWorkspace workspace;
     return build(std::move(path), code, std::move(changed), std::move(blocks),
-                 std::move(blockLines));
+                 std::move(blockLines), workspace.lists());
 }

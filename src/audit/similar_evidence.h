@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <string>
 #include <vector>
@@ -118,15 +119,39 @@ struct SubmissionEvidence {
     uint64_t bytes() const;
 };
 
+// The working lists that making evidence needs, kept from one submission
+// to the next so that their room is not made anew each time: one for each
+// thread at work, owned by whoever makes the evidence (a job of the batch),
+// never used by two threads at once.
+class EvidenceWorkspace {
+public:
+    EvidenceWorkspace();
+    ~EvidenceWorkspace();
+    EvidenceWorkspace(const EvidenceWorkspace&) = delete;
+    EvidenceWorkspace& operator=(const EvidenceWorkspace&) = delete;
+
+    // The bytes its lists take now, for a memory account.
+    uint64_t bytes() const;
+    // Gives the lists' room back, as if new.
+    void release();
+
+    struct Lists;  // what the lists are: the evidence's own business
+    Lists& lists() { return *lists_; }
+
+private:
+    std::unique_ptr<Lists> lists_;
+};
+
 // The evidence of an audited submission (its code kept: see
-// AuditTemplate::keepCode). Encoding-only differences are no evidence:
-// an editor makes them, not the examinee.
-SubmissionEvidence evidenceOf(SubmissionResult&& result);
+// AuditTemplate::keepCode), made in workspace. Encoding-only differences
+// are no evidence: an editor makes them, not the examinee.
+SubmissionEvidence evidenceOf(SubmissionResult&& result, EvidenceWorkspace* workspace);
 
 // The same evidence with its code, fingerprints and keys in memory, which must
 // outlive it: what a cohort keeps to the end of a run.
 SubmissionEvidence keptIn(SubmissionEvidence&& evidence, std::pmr::memory_resource* memory);
 
-// The same from code and changed lines directly (tests, benchmarks).
+// The same from code and changed lines directly, in a workspace of its own
+// (tests, benchmarks).
 SubmissionEvidence evidenceOf(std::string path, std::vector<CodeLine> code,
                               std::vector<ChangedLine> changed);

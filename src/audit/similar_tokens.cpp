@@ -443,7 +443,7 @@ void canonicalComparisons(std::vector<Piece>* pieces) {
 // spans are set once every word is in place.
 class StatementBuilder {
 public:
-    explicit StatementBuilder(Statements* out) : out_(*out), current_(room()) { current_.clear(); }
+    explicit StatementBuilder(Statements* out) : out_(*out) {}
 
     void add(const Piece& piece) { current_.push_back(piece); }
 
@@ -480,14 +480,8 @@ public:
     }
 
 private:
-    // The pieces' room, this thread's, used again for every statement.
-    static std::vector<Piece>& room() {
-        static thread_local std::vector<Piece> pieces;
-        return pieces;
-    }
-
     Statements& out_;
-    std::vector<Piece>& current_;
+    std::vector<Piece> current_;  ///< the statement being built; its room used again for the next
 };
 
 // The index of the ) that closes the ( at open, or tokens.size().

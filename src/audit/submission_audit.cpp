@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -33,12 +34,12 @@ bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& v
 // the hidden lines are kept, the measuring's analysis is working memory.
 // Returns false where either does not fit.
 bool collectHidden(std::string_view raw, const FileAnalysis& analysis, MemoryCharge* working,
-                   MemoryCharge* kept, SubmissionResult* result) {
+                   MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
     if (!findHiddenLines(raw, analysis, kept, &result->hidden)) return false;
     if (result->hidden.empty()) return true;
     FileAnalysis revealed;
     std::vector<CheckViolation> more;
-    return violationsWithHiddenBytes(raw, analysis, working, &revealed, &more) &&
+    return violationsWithHiddenBytes(raw, analysis, working, buffers, &revealed, &more) &&
            reported(revealed, more, kept, &result->hiddenViolations);
 }
 
@@ -158,12 +159,13 @@ AuditTemplate auditTemplateOf(const TemplateCheck* check) {
 
 namespace {
 
-// The audit of raw bytes, what it keeps of them taken from kept and what
-// it only works with from working; false where either does not fit.
+// The audit of raw bytes, the pass run in buffers, what it keeps of them
+// taken from kept and what it only works with from working; false where
+// either does not fit.
 bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, MemoryCharge* working,
-                MemoryCharge* kept, SubmissionResult* result) {
+                MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
     FileAnalysis analysis;
-    if (analyseFile(raw, working, &analysis, auditTemplate.keepCode) !=
+    if (analyseFile(raw, working, buffers, &analysis, auditTemplate.keepCode) !=
         AnalysisOutcome::kAnalysed)
         return false;
     if (auditTemplate.keepCode) {
@@ -187,7 +189,7 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     compareStructure(auditTemplate.check->analysis.markers, auditTemplate.formLineOfPassLine,
                      analysis.markers, kept, &result->structure);
     if (kept->failed()) return false;
-    return collectHidden(raw, analysis, working, kept, result);
+    return collectHidden(raw, analysis, working, kept, buffers, result);
 }
 
 void tooLarge(SubmissionResult* result) {
@@ -201,13 +203,14 @@ void tooLarge(SubmissionResult* result) {
 }  // namespace
 
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, MemoryAccount* account) {
+                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                      PassBuffers* buffers) {
     SubmissionResult result;
     result.path = path;
     MemoryCharge kept(account);
     try {
         MemoryCharge working(account);
-        if (!auditBytes(raw, auditTemplate, &working, &kept, &result)) {
+        if (!auditBytes(raw, auditTemplate, &working, &kept, buffers, &result)) {
             tooLarge(&result);
             return result;
         }
@@ -224,11 +227,13 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
                                       const AuditTemplate& auditTemplate, uint64_t budget) {
     MemoryAccount account(budget);
-    return auditSubmissionBytes(path, raw, auditTemplate, &account);
+    std::unique_ptr<PassBuffers> buffers(new PassBuffers);
+    return auditSubmissionBytes(path, raw, auditTemplate, &account, buffers.get());
 }
 
 SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, WholeFile* file) {
+                                 MemoryAccount* account, AuditWorkspace* workspace) {
+    WholeFile* file = &workspace->file;
     errno = 0;
     WholeFile::Outcome outcome = file->read(path.c_str(), account->budget());
     SubmissionResult result;
@@ -239,7 +244,7 @@ SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& a
         int error = errno;
         unreadable(&result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");
     } else {
-        result = auditSubmissionBytes(path, file->bytes(), auditTemplate, account);
+        result = auditSubmissionBytes(path, file->bytes(), auditTemplate, account, &workspace->pass);
     }
     // A large file's memory goes back; a small one's is used for the next.
     file->trim(kKeptFileMemory);

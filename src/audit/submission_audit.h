@@ -99,18 +99,28 @@ AuditTemplate auditTemplateOf(const TemplateCheck* check);
 // memory is given back after it.
 constexpr size_t kKeptFileMemory = 256 * 1024;
 
-// Audits the file at path, read into *file (its memory is taken through
-// file's gate, which the caller sets, and kept up to kKeptFileMemory for
-// the next), taking what the audit holds from account.
+// What one job audits in, made once (it is large: allocate it) and used
+// again for each of its files, by one thread at a time: the memory a file
+// is read into (taken through the gate its owner sets) and the pass's
+// buffers. Its owner destroys it when the job ends, on the job's thread.
+struct AuditWorkspace {
+    WholeFile file;
+    PassBuffers pass;
+};
+
+// Audits the file at path, read into workspace->file (kept up to
+// kKeptFileMemory for the next), taking what the audit holds from account.
 // What the result holds stays taken (heldBytes) until the caller gives it
 // back; a file that does not fit is unreadable with tooLarge set.
 SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, WholeFile* file);
+                                 MemoryAccount* account, AuditWorkspace* workspace);
 
-// The same for bytes already read, which the caller holds.
+// The same for bytes already read, which the caller holds, the pass run in
+// buffers.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, MemoryAccount* account);
+                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                      PassBuffers* buffers);
 
-// The same within a budget of its own.
+// The same within a budget and with buffers of its own.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
                                       const AuditTemplate& auditTemplate, uint64_t budget);

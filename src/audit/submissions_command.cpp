@@ -125,7 +125,7 @@ bool commitReports(Reports* reports) {
 
 MemoryPlan planMemory(uint64_t memory, uint64_t templateBytes, int jobs) {
     uint64_t usable = memory > templateBytes ? memory - templateBytes : 0;
-    const uint64_t kFixedPerJob = sizeof(WholeFile) + passInMemoryBytes() + kKeptFileMemory;
+    const uint64_t kFixedPerJob = sizeof(AuditWorkspace) + kKeptFileMemory;
     uint64_t most = usable / 4 / kFixedPerJob;
     if (jobs < 1) jobs = 1;
     if (static_cast<uint64_t>(jobs) > most) jobs = most > 1 ? static_cast<int>(most) : 1;

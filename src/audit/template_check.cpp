@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "audit/marker_lookalikes.h"
@@ -99,7 +100,8 @@ std::vector<bool> countedRegionLines(const FileAnalysis& analysis) {
     PassObserver observer = {&lines, nullptr, nullptr, nullptr, noteCountedLine, nullptr};
     const PassOptions options = {&observer, true};
     PassOutcome outcome = {0, 0};
-    runPassInMemory(analysis.text, options, discardBytes, nullptr, &outcome);
+    std::unique_ptr<PassBuffers> buffers(new PassBuffers);
+    runPassInMemory(buffers.get(), analysis.text, options, discardBytes, nullptr, &outcome);
     return lines.counted;
 }
 
