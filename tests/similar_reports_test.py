@@ -46,6 +46,27 @@ CASES = [
 ]
 
 
+def with_markers_added(submission, count, after=b"{\n"):
+    """The submission with count slot markers of its own, and their slots,
+    added to its fixed text after the first `after`."""
+    added = "    /* userCode */\n    ;\n".encode("gbk") * count
+    return submission.replace(after, after + added, 1)
+
+
+# Places are the template's: markers a submission adds are changes to its
+# fixed text, however many, and take no place's number.
+CASES += [
+    ("past a marker added before every place, a renamed copy is found",
+     {"orig.c": source(ORIGINAL, ORIGINAL_SLOT),
+      "copy.c": with_markers_added(source(RENAMED, ORIGINAL_SLOT), 1)},
+     [{"orig.c", "copy.c"}], [], 1),
+    ("beside a submission with 150 markers added, a renamed copy is found",
+     {"orig.c": source(ORIGINAL, ORIGINAL_SLOT), "copy.c": source(RENAMED, ORIGINAL_SLOT),
+      "markers.c": with_markers_added(source(TEXTBOOK), 150)},
+     [{"orig.c", "copy.c"}], [], 1),
+]
+
+
 def run(tool, arguments, folder, expect):
     result = subprocess.run([tool, "similar"] + arguments, cwd=folder, capture_output=True)
     check(result.returncode == expect, "in %s, answer-audit similar %s: exit %d, expected %d: %r %r"

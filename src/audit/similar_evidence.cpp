@@ -516,7 +516,17 @@ SubmissionEvidence evidenceOf(SubmissionResult&& result, EvidenceWorkspace* work
         blocks.push_back(hash);
         blockLines.push_back({first, last});
     }
-    SubmissionEvidence evidence = build(std::move(result.path), result.code, std::move(changed),
+    // Code in a place the template does not have is part of a change to the
+    // fixed text: the submission added the place.
+    std::vector<CodeLine> code;
+    code.reserve(result.code.size());
+    for (CodeLine& line : result.code) {
+        if (line.place == kNotAPlace)
+            changed.push_back({line.sourceLine, std::move(line.text)});
+        else
+            code.push_back(std::move(line));
+    }
+    SubmissionEvidence evidence = build(std::move(result.path), code, std::move(changed),
                                         std::move(blocks), std::move(blockLines), workspace->lists());
     evidence.utf8 = result.utf8;
     evidence.codeCut = result.codeCut;

@@ -23,6 +23,33 @@ const char* markerName(MarkerKind kind) {
     return "marker";
 }
 
+// Lines up the template's markers (expected) with the submission's
+// (found) by kind, as the comparer lines up lines, calling paired(i, j)
+// for markers that line up, missing(i) for the template's that have no
+// counterpart and added(j) for the submission's, all in order.
+template <typename Paired, typename Missing, typename Added>
+void alignMarkers(const std::vector<MarkedLine>& expected, const std::vector<MarkedLine>& found,
+                  Paired paired, Missing missing, Added added) {
+    std::vector<int> expectedKinds, foundKinds;
+    for (const MarkedLine& marker : expected) expectedKinds.push_back(marker.kind);
+    for (const MarkedLine& marker : found) foundKinds.push_back(marker.kind);
+    std::vector<LineChange> changes = diffLineIds(expectedKinds, foundKinds);
+    int i = 0, j = 0;
+    for (const LineChange& change : changes) {
+        while (i < change.first.begin) paired(i++, j++);
+        for (; i < change.first.end; ++i) missing(i);
+        for (; j < change.second.end; ++j) added(j);
+    }
+    while (i < static_cast<int>(expected.size())) paired(i++, j++);
+    assert(j == static_cast<int>(found.size()));
+}
+
+// Whether a marker opens a marked place (a region, a slot).
+bool opensPlace(const MarkedLine& marker) {
+    return marker.kind == kRegionBeginLine || marker.kind == kLineSlotMarker ||
+           marker.kind == kInlineSlotLine;
+}
+
 class StructureComparison {
 public:
     StructureComparison(const std::vector<MarkedLine>& expected,
@@ -33,21 +60,10 @@ public:
           kept_(*kept), findings_(*findings) {}
 
     void run() {
-        const std::vector<MarkedLine>& expected = expected_;
-        const std::vector<MarkedLine>& found = found_;
-        std::vector<int> expectedKinds, foundKinds;
-        for (const MarkedLine& marker : expected) expectedKinds.push_back(marker.kind);
-        for (const MarkedLine& marker : found) foundKinds.push_back(marker.kind);
-        // The markers aligned by kind, as lines are by the comparer.
-        std::vector<LineChange> changes = diffLineIds(expectedKinds, foundKinds);
-        int i = 0, j = 0;
-        for (const LineChange& change : changes) {
-            while (i < change.first.begin) pair(i++, j++);
-            for (; i < change.first.end; ++i) missing(expected[i]);
-            for (; j < change.second.end; ++j) added(found[j]);
-        }
-        while (i < static_cast<int>(expected.size())) pair(i++, j++);
-        assert(j == static_cast<int>(found.size()));
+        alignMarkers(
+            expected_, found_, [&](int i, int j) { pair(i, j); },
+            [&](int i) { missing(expected_[static_cast<size_t>(i)]); },
+            [&](int j) { added(found_[static_cast<size_t>(j)]); });
     }
 
 private:
@@ -165,4 +181,21 @@ void compareStructure(const std::vector<MarkedLine>& expected,
                       const std::vector<MarkedLine>& found, MemoryCharge* kept,
                       std::vector<StructureFinding>* findings) {
     StructureComparison(expected, formLineOfPassLine, found, kept, findings).run();
+}
+
+std::vector<int32_t> templatePlaces(const std::vector<MarkedLine>& expected,
+                                    const std::vector<MarkedLine>& found) {
+    // The template's place of each of its markers that opens one.
+    std::vector<int32_t> expectedPlace(expected.size(), -1);
+    int32_t places = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (opensPlace(expected[i])) expectedPlace[i] = places++;
+    std::vector<int32_t> placeOf;
+    std::vector<int32_t> foundMarkerPlace(found.size(), -1);
+    alignMarkers(
+        expected, found, [&](int i, int j) { foundMarkerPlace[static_cast<size_t>(j)] = expectedPlace[static_cast<size_t>(i)]; },
+        [](int) {}, [](int) {});
+    for (size_t j = 0; j < found.size(); ++j)
+        if (opensPlace(found[j])) placeOf.push_back(foundMarkerPlace[j]);
+    return placeOf;
 }

@@ -37,3 +37,12 @@ void compareStructure(const std::vector<MarkedLine>& expected,
                       const std::vector<int>& formLineOfPassLine,
                       const std::vector<MarkedLine>& found, MemoryCharge* kept,
                       std::vector<StructureFinding>* findings);
+
+// For each of the submission's marked places (found's markers that open a
+// region or a slot, in order), the template's place it is (numbered from
+// 0 as the template's markers open them), or -1 for a place the template
+// does not have: the markers lined up as compareStructure lines them up.
+// Places are the template's: a marker a submission adds is a change to its
+// fixed text, however many it adds.
+std::vector<int32_t> templatePlaces(const std::vector<MarkedLine>& expected,
+                                    const std::vector<MarkedLine>& found);

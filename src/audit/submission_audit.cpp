@@ -159,6 +159,17 @@ AuditTemplate auditTemplateOf(const TemplateCheck* check) {
 
 namespace {
 
+// Numbers the places of result's code as the template's places they line
+// up with; code in a place the template does not have gets kNotAPlace.
+void inTemplatePlaces(const std::vector<MarkedLine>& templateMarkers, const std::vector<MarkedLine>& markers,
+                      SubmissionResult* result) {
+    const std::vector<int32_t> places = templatePlaces(templateMarkers, markers);
+    for (CodeLine& line : result->code)
+        line.place = line.place >= 0 && static_cast<size_t>(line.place) < places.size()
+                         ? places[static_cast<size_t>(line.place)]
+                         : kNotAPlace;
+}
+
 // The audit of raw bytes, the pass run in buffers, what it keeps of them
 // taken from kept and what it only works with from working; false where
 // either does not fit.
@@ -188,6 +199,7 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     if (!collectDifferences(comparison, analysis, kept, result)) return false;
     compareStructure(auditTemplate.check->analysis.markers, auditTemplate.formLineOfPassLine,
                      analysis.markers, kept, &result->structure);
+    if (auditTemplate.keepCode) inTemplatePlaces(auditTemplate.check->analysis.markers, analysis.markers, result);
     if (kept->failed()) return false;
     return collectHidden(raw, analysis, working, kept, buffers, result);
 }

@@ -70,7 +70,9 @@ struct SubmissionResult {
     /// bytes; numbered as the check would number the lines then.
     std::vector<ReportedViolation> hiddenViolations;
     bool utf8 = false;    ///< its lines read as UTF-8, not GBK
-    /// The examinee's code, place by place, where the template asks for it.
+    /// The examinee's code, place by place, where the template asks for it,
+    /// numbered as the template's places (kNotAPlace: a place the
+    /// submission added, which is a change to the fixed text).
     std::vector<CodeLine> code;
     bool codeCut = false;  ///< code past kMostCodeKept was left out
     /// What a command made of the result on the auditing job's thread
@@ -85,6 +87,9 @@ struct SubmissionResult {
     bool onlyEncodingDiffers() const;
     size_t encodingOnlyBlocks() const;
 };
+
+// The place of code in a marked place the template does not have.
+constexpr int32_t kNotAPlace = -1;
 
 // What every submission is compared with.
 struct AuditTemplate {
