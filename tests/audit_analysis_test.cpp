@@ -3,10 +3,21 @@
 // and the audit of one submission.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "audit/batch.h"
 #include "audit/file_analysis.h"
 #include "audit/submission_audit.h"
 #include "audit/submission_finder.h"
@@ -700,3 +711,126 @@ TEST(AuditSubmission, ViolationsAreWhatTheExamineesToolPrintsForRandomSubmission
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Files changed between the search and the read
+
+// The walk's list is made first; then something else is put where a file
+// was found; then the batch audits the list. Only the very file found is
+// ever read: whatever stands there instead is named unreadable with what
+// it is, and not a byte of it reaches the result.
+TEST(AuditSubmission, WhatIsPutWhereAFileWasFoundIsNeverRead) {
+    namespace fs = std::filesystem;
+    const std::string distributed = gbk(
+        "int main(void)\n{\n    /* userCode(<32字符) */\n    " + kHolder +
+        "\n    return 0;\n}\n/* Program End */\n");
+    const std::string secret = "int main(void) { return SECRET_ANSWERS; }\n";
+    const struct {
+        const char* name;
+        const char* found;  ///< as the walk's argument names it, under the exam folder
+        std::function<void(const std::string& exam)> swap;
+        const char* reason;  ///< "": audited as it is
+    } cases[] = {
+        {"left as found", "s", [](const std::string&) {}, ""},
+        {"another file renamed over it", "s",
+         [&](const std::string& exam) {
+             writeFile(exam + "/other.c", secret);
+             fs::rename(exam + "/other.c", exam + "/s/sub/a.c");
+         },
+         "not audited: another file was put in its place after it was found"},
+        {"a folder in its place", "s",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             fs::create_directory(exam + "/s/sub/a.c");
+         },
+         "not audited: a pipe, socket, device or folder was put in its place after it was found"},
+        {"its folder swapped for another that holds a file of its name", "s",
+         [&](const std::string& exam) {
+             fs::create_directory(exam + "/elsewhere");
+             writeFile(exam + "/elsewhere/a.c", secret);
+             fs::rename(exam + "/s/sub", exam + "/s/old");
+             fs::rename(exam + "/elsewhere", exam + "/s/sub");
+         },
+         "not audited: another file was put in its place after it was found"},
+#ifndef _WIN32
+        {"a symbolic link to a secret", "s",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             fs::create_symlink("../../secret.c", exam + "/s/sub/a.c");
+         },
+         "not audited: a symbolic link was put in its place after it was found (links are not followed)"},
+        {"a file named as an argument, then a link", "s/sub/a.c",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             fs::create_symlink("../../secret.c", exam + "/s/sub/a.c");
+         },
+         "not audited: a symbolic link was put in its place after it was found (links are not followed)"},
+        {"its folder swapped for a link to a folder that holds a file of its name", "s",
+         [&](const std::string& exam) {
+             fs::create_directory(exam + "/elsewhere");
+             writeFile(exam + "/elsewhere/a.c", secret);
+             fs::rename(exam + "/s/sub", exam + "/s/old");
+             fs::create_directory_symlink("../elsewhere", exam + "/s/sub");
+         },
+         "not audited: another file was put in its place after it was found"},
+        {"a named pipe", "s",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             ASSERT_EQ(mkfifo((exam + "/s/sub/a.c").c_str(), 0644), 0);
+         },
+         "not audited: a pipe, socket, device or folder was put in its place after it was found"},
+#endif
+    };
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(distributed, 1u << 30, &check));
+    const AuditTemplate auditTemplate = auditTemplateOf(&check);
+    for (const auto& c : cases) {
+        TemporaryDirectory exam;
+        fs::create_directories(exam.file("s/sub"));
+        writeFile(exam.file("s/sub/a.c"), distributed);
+        writeFile(exam.file("secret.c"), secret);
+        std::vector<FoundFile> found;
+        SubmissionWalk walk({exam.file(c.found)}, rulesForTemplate("t.c", {}));
+        for (FoundFile file; walk.next(&file);) found.push_back(file);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        ASSERT_EQ(found[0].path, exam.file("s/sub/a.c")) << c.name;
+        ASSERT_TRUE(found[0].skipReason.empty()) << c.name;
+        c.swap(exam.path());
+#ifndef _WIN32
+        // A writer that never writes: a pipe read would wait for it.
+        int writer = open(exam.file("s/sub/a.c").c_str(), O_RDWR | O_NONBLOCK);
+#endif
+        std::vector<SubmissionResult> results;
+        size_t next = 0;
+        auto audit = std::async(std::launch::async, [&] {
+            auditAll([&](FoundFile* file) {
+                         if (next == found.size()) return false;
+                         *file = found[next++];
+                         return true;
+                     },
+                     auditTemplate, 1, 1u << 30,
+                     [&](SubmissionResult&& result) { results.push_back(std::move(result)); });
+        });
+        // The bound only keeps a read that waits on the pipe from hanging
+        // the suite: closing the writer then ends the read.
+        bool finished = audit.wait_for(std::chrono::minutes(3)) == std::future_status::ready;
+#ifndef _WIN32
+        if (writer >= 0) close(writer);
+#endif
+        audit.wait();
+        EXPECT_TRUE(finished) << c.name << ": the audit waited on what was put there";
+        ASSERT_EQ(results.size(), 1u) << c.name;
+        const SubmissionResult& result = results[0];
+        EXPECT_EQ(result.path, exam.file("s/sub/a.c")) << c.name;
+        if (*c.reason == 0) {
+            EXPECT_EQ(statusName(result.status), std::string("clean")) << c.name << ": " << result.reason;
+            continue;
+        }
+        EXPECT_EQ(statusName(result.status), std::string("unreadable")) << c.name;
+        EXPECT_EQ(result.reason, c.reason) << c.name;
+        EXPECT_TRUE(result.needsALook()) << c.name;
+        EXPECT_TRUE(result.violations.empty() && result.differences.empty() && result.hidden.empty() &&
+                    result.structure.empty())
+            << c.name << ": something was read";
+    }
+}

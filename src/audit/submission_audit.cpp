@@ -101,6 +101,19 @@ Status statusOf(bool hidden, bool violations, bool changed) {
     return Status::kClean;
 }
 
+// Why a file is not audited when something else stands where it was found.
+std::string changedReason(SeenFileChange change) {
+    switch (change) {
+    case SeenFileChange::kLink:
+        return "not audited: a symbolic link was put in its place after it was found (links are not followed)";
+    case SeenFileChange::kNotPlain:
+        return "not audited: a pipe, socket, device or folder was put in its place after it was found";
+    case SeenFileChange::kReplaced:
+    case SeenFileChange::kNone: break;
+    }
+    return "not audited: another file was put in its place after it was found";
+}
+
 void unreadable(SubmissionResult* result, std::string reason) {
     result->status = Status::kUnreadable;
     result->reason = std::move(reason);
@@ -128,7 +141,7 @@ const char* statusMeaning(Status status) {
     case Status::kChanged: return "The fixed text differs from the template's; a block that differs only in encoding is marked so.";
     case Status::kLimitsAndChanged: return "Both: limits broken and fixed text changed.";
     case Status::kHidden: return "Bytes the examinee's tool never sees hold code or text: this outranks every other finding.";
-    case Status::kUnreadable: return "The file could not be read, or is too large for the memory given: the reason says which.";
+    case Status::kUnreadable: return "The file could not be read, is too large for the memory given, or something else was put in its place after it was found: the reason says which.";
     case Status::kSkipped: return "Not a submission (another kind of file, a masked copy, a link): the reason says why.";
     }
     return "";
@@ -227,14 +240,17 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
     return auditSubmissionBytes(path, raw, auditTemplate, &account);
 }
 
-SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, WholeFile* file) {
+SubmissionResult auditSubmission(const std::string& path, const SeenFile* seen,
+                                 const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                 WholeFile* file) {
     errno = 0;
-    WholeFile::Outcome outcome = file->read(path.c_str(), account->budget());
+    WholeFile::Outcome outcome = file->read(path.c_str(), account->budget(), seen);
     SubmissionResult result;
     result.path = path;
     if (outcome == WholeFile::kTooLarge) {
         tooLarge(&result);
+    } else if (outcome == WholeFile::kChanged) {
+        unreadable(&result, changedReason(file->changed()));
     } else if (outcome == WholeFile::kCannotOpen) {
         int error = errno;
         unreadable(&result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");

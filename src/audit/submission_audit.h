@@ -101,11 +101,14 @@ constexpr size_t kKeptFileMemory = 256 * 1024;
 
 // Audits the file at path, read into *file (its memory is taken through
 // file's gate, which the caller sets, and kept up to kKeptFileMemory for
-// the next), taking what the audit holds from account.
+// the next), taking what the audit holds from account. With seen (what
+// was found at path), only that file is read: a link, a pipe or another
+// file put there since is unreadable, with what it is, and never read.
 // What the result holds stays taken (heldBytes) until the caller gives it
 // back; a file that does not fit is unreadable with tooLarge set.
-SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, WholeFile* file);
+SubmissionResult auditSubmission(const std::string& path, const SeenFile* seen,
+                                 const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                 WholeFile* file);
 
 // The same for bytes already read, which the caller holds.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
