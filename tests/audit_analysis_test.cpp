@@ -24,6 +24,7 @@
 #include "audit/template_check.h"
 #include "audit/template_output.h"
 #include "audit/text_encoding.h"
+#include "compare/file_compare.h"
 #include "model/random_submission.h"
 #include "model/violation_messages.h"
 #include "pass_runner.h"
@@ -672,6 +673,63 @@ TEST(AuditSubmission, TheStatusKeepsViolationsAndChangesApart) {
         EXPECT_EQ(statusName(audited.result.status), std::string(statusName(c.status))) << c.name;
         EXPECT_EQ(audited.result.violations.size(), c.violations) << c.name;
         EXPECT_EQ(audited.result.differences.size(), c.blocks) << c.name;
+    }
+}
+
+// A CR before a line end is a byte of its line, for the audit and the
+// examinee's tool alike: read in text mode, CR CR LF is the line and a CR,
+// which a compiler takes for a line end of its own. Only the CR of a CR LF
+// pair is the line end's.
+TEST(AuditSubmission, ACarriageReturnBeforeALineEndIsAChangeForBothTools) {
+    auto answer = [](const std::string& returnLine) {
+        return "int main(void)\r\n{\r\n    /* userCode(<32字符) */\r\n    f();\r\n" + returnLine +
+               "}\r\n/* Program End */\r\n";
+    };
+    const std::string distributed = gbk(
+        "int main(void)\n{\n    /* userCode(<32字符) */\n    " + kHolder +
+        "\n    return 0;\n}\n/* Program End */\n");
+    const struct {
+        const char* name;
+        std::string returnLine;
+        const char* shown;  ///< the submission's line in the difference; nullptr: none
+    } cases[] = {
+        {"CR LF", "    return 0;\r\n", nullptr},
+        {"LF", "    return 0;\n", nullptr},
+        {"CR CR LF", "    return 0;\r\r\n", "    return 0;\r"},
+        {"CR CR CR LF", "    return 0;\r\r\r\n", "    return 0;\r\r"},
+        {"a blank, then CR CR LF", "    return 0; \r\r\n", "    return 0; \r"},
+        {"CR inside the line", "    return\r0;\r\n", "    return\r0;"},
+    };
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(distributed, 1u << 30, &check));
+    const AuditTemplate auditTemplate = auditTemplateOf(&check);
+    TemporaryDirectory directory;
+    const std::string templatePath = directory.file("template.c");
+    const std::string answerPath = directory.file("answer.c");
+    const std::string maskedPath = directory.file("answer.c.skip");
+    writeFile(templatePath, distributed);
+    for (const auto& c : cases) {
+        const std::string bytes = gbk(answer(c.returnLine));
+        SubmissionResult result = auditSubmissionBytes("answer.c", bytes, auditTemplate, 1u << 30);
+        EXPECT_EQ(statusName(result.status), std::string(c.shown ? "changed" : "clean")) << c.name;
+        if (c.shown != nullptr && result.differences.size() == 1) {
+            const ReportedBlock& block = result.differences[0];
+            ASSERT_EQ(block.submissionLines.size(), 3u) << c.name;  // with its context
+            EXPECT_EQ(block.submissionLines[1].text, c.shown) << c.name;
+            EXPECT_EQ(block.submissionLines[1].sourceLine, 5) << c.name;
+        }
+        // The examinee's tool, on the file and its masked copy on disk.
+        writeFile(answerPath, bytes);
+        PassResult pass = runPassOnFile(answerPath, maskedPath, templatePath);
+        ASSERT_EQ(pass.errors, 0) << c.name;
+        std::string report = captureOutput(
+            [&] { printMaskedCopyComparison(templatePath.c_str(), maskedPath.c_str()); });
+        EXPECT_EQ(report.find(gbk("FC: 找不到差异")) == std::string::npos, c.shown != nullptr)
+            << c.name << ":\n" << report;
+        if (c.shown != nullptr) {
+            EXPECT_NE(report.find(std::string("    5:  ") + c.shown + "\n"), std::string::npos)
+                << c.name << ":\n" << report;
+        }
     }
 }
 
