@@ -733,6 +733,85 @@ TEST(AuditSubmission, ACarriageReturnBeforeALineEndIsAChangeForBothTools) {
     }
 }
 
+// Code in a place that changes the fixed text for a compiler while the
+// check, which reads lines, sees the fixed text unchanged: each is a
+// finding with its line, and the file is changed. The code is read byte by
+// byte, as a compiler that does not know GBK reads it.
+TEST(AuditSubmission, CodeThatChangesTheFixedTextForACompilerIsFound) {
+    struct Places {
+        std::vector<std::string> region;  ///< lines 5 to 7
+        std::string slot;                 ///< line 10
+        std::string inlineCode;           ///< line 12, before its marker
+    };
+    auto source = [](const Places& places) {
+        std::string text = "int main(void)\n{\n    int i, sum = 0;\n"
+                           "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n";
+        for (const std::string& line : places.region) text += line + "\n";
+        return text + "/* User Code End */\n    /* userCode(<32字符) */\n    " + places.slot +
+               "\n    return sum;\n    " + places.inlineCode +
+               "  /* userCode(<20字符) */\n    return 0;\n}\n/* Program End */\n";
+    };
+    const Places distributed = {{"", "", ""}, kHolder, std::string(20, '_')};
+    const Places filled = {{"for (i = 1; i <= 10; i++)", "    sum += i;", ""}, "sum = sum * 2;", "sum++;"};
+    auto with = [&](std::vector<std::string> region, std::string slot, std::string inlineCode) {
+        Places places = filled;
+        if (!region.empty()) places.region = std::move(region);
+        if (!slot.empty()) places.slot = std::move(slot);
+        if (!inlineCode.empty()) places.inlineCode = std::move(inlineCode);
+        return places;
+    };
+    const struct {
+        const char* name;
+        Places places;
+        std::vector<std::string> found;  ///< "name line"
+    } cases[] = {
+        {"plain code", filled, {}},
+        {"a backslash ends the slot line", with({}, "sum = 1; \\", ""), {"line-splice 10"}},
+        {"blanks after the backslash", with({}, "sum = 1; \\  ", ""), {"line-splice 10"}},
+        {"a line comment ends in a backslash", with({}, "sum = 1; // done \\", ""), {"line-splice 10"}},
+        {"a backslash ends the last region line", with({"for (i = 1; i <= 10; i++)", "  sum += i;", "x = 1; \\"}, "", ""),
+         {"line-splice 7"}},
+        {"a backslash joins region lines only", with({"for (i = 1; i <= 10; \\", "     i++) sum += i;", ""}, "", ""), {}},
+        {"a backslash before an inline marker", with({}, "", "sum++; \\"), {}},
+        {"a GBK character whose second byte is a backslash", with({}, "sum = 1; // 乗", ""),
+         {"gbk-line-splice 10"}},
+        {"the trigraph for a backslash", with({}, "sum = 1; // ?\?/", ""), {"trigraph-line-splice 10"}},
+        {"a comment opened in a slot", with({}, "sum = 55; /*", ""), {"open-comment 10"}},
+        {"a comment opened and closed in a region", with({"/* a sum", "   of ten */ sum = 55;", ""}, "", ""), {}},
+        {"a comment opened at a region's end", with({"sum = 55;", "/* the rest", ""}, "", ""), {"open-comment 6"}},
+        {"a comment opened before an inline marker", with({}, "", "sum++; /*"), {"open-comment 12"}},
+        {"a string not closed", with({}, "puts(\"abc);", ""), {"open-literal 10"}},
+        {"a string whose last character ends in a backslash byte", with({}, "puts(\"乗\");", ""),
+         {"open-literal 10"}},
+        {"a string and a character closed", with({}, "puts(\"/* \\\" */\"), f('\"');", ""), {}},
+        {"a #define", with({}, "#define if(c) if(0)", ""), {"preprocessor-line 10"}},
+        {"an #include in a region", with({"#include \"../answers.h\"", "", ""}, "", ""), {"preprocessor-line 5"}},
+        {"#if 0 in a region, #endif in a slot", with({"sum = 55;", "#if 0", ""}, "#endif", ""),
+         {"preprocessor-line 6", "preprocessor-line 10"}},
+        {"a digraph # before an inline marker", with({}, "", "%:define X"), {"preprocessor-line 12"}},
+        {"a lone CR", with({}, "sum = 1;\r#define X", ""), {"lone-cr 10"}},
+        {"CR CR LF", with({}, "sum = 1;\r\r", ""), {"lone-cr 10"}},
+        {"every place at once", with({"#if 0", "", ""}, "x = 1; /*", "y; \\"), {"preprocessor-line 5", "open-comment 10"}},
+    };
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(gbk(source(distributed)), 1u << 30, &check));
+    ASSERT_TRUE(check.sound()) << problemsOf(check);
+    const AuditTemplate auditTemplate = auditTemplateOf(&check);
+    for (const auto& c : cases) {
+        SubmissionResult result =
+            auditSubmissionBytes("s.c", gbk(source(c.places)), auditTemplate, 1u << 30);
+        std::vector<std::string> found;
+        for (const StructureFinding& finding : result.structure) {
+            found.push_back(std::string(structureFindingName(finding)) + " " + std::to_string(finding.line));
+            EXPECT_EQ(finding.message.rfind("line " + std::to_string(finding.line) + ": ", 0), 0u)
+                << c.name << ": " << finding.message;
+        }
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_TRUE(result.violations.empty()) << c.name << ": " << result.violations[0].message;
+        EXPECT_EQ(statusName(result.status), std::string(c.found.empty() ? "clean" : "changed")) << c.name;
+    }
+}
+
 // The audit and the examinee's tool read every submission alike: for
 // submissions made at random, the audit's violations are exactly the
 // messages the pass prints over the file on disk, in text mode.

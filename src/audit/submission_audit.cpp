@@ -138,7 +138,7 @@ const char* statusMeaning(Status status) {
     switch (status) {
     case Status::kClean: return "No violation and no change to the fixed text: nothing to look at, unless it has flags.";
     case Status::kLimits: return "Code in a marked place breaks its limits, exactly as the examinee's tool reports it.";
-    case Status::kChanged: return "The fixed text differs from the template's; a block that differs only in encoding is marked so.";
+    case Status::kChanged: return "The fixed text differs from the template's, or code in a place changes it for a compiler (a line splice, an open comment, a preprocessor line, a lone CR); a block that differs only in encoding is marked so.";
     case Status::kLimitsAndChanged: return "Both: limits broken and fixed text changed.";
     case Status::kHidden: return "Bytes the examinee's tool never sees hold code or text: this outranks every other finding.";
     case Status::kUnreadable: return "The file could not be read, is too large for the memory given, or something else was put in its place after it was found: the reason says which.";
@@ -199,6 +199,7 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     if (!collectDifferences(comparison, analysis, kept, result)) return false;
     compareStructure(auditTemplate.check->analysis.markers, auditTemplate.formLineOfPassLine,
                      analysis.markers, kept, &result->structure);
+    addCodeEffects(analysis, kept, &result->structure);
     if (kept->failed()) return false;
     return collectHidden(raw, analysis, working, kept, result);
 }
@@ -228,8 +229,13 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
         tooLarge(&result);
         return result;
     }
+    // Code that changes the fixed text for a compiler changes it as much
+    // as an edit of its bytes.
+    bool effects = false;
+    for (const StructureFinding& finding : result.structure)
+        effects = effects || finding.kind == StructureKind::kCodeEffect;
     result.status = statusOf(!result.hidden.empty(), !result.violations.empty(),
-                             !result.differences.empty());
+                             !result.differences.empty() || effects);
     result.heldBytes = kept.keep();
     return result;
 }
