@@ -1,5 +1,7 @@
 #include "audit/code_effects.h"
 
+#include <cassert>
+
 #include "platform/gbk_bytes.h"
 #include "platform/text_bytes.h"
 
@@ -75,6 +77,7 @@ void finishPlace(CodeWatch* watch) {
 }  // namespace
 
 void watchCode(CodeWatch* watch, int32_t place, const CodeEvent& event) {
+    assert(place >= 0);  // code comes after its place's marker
     std::string_view code(event.text, event.length);
     const bool samePlace = place == watch->place;
     const bool piece = samePlace && event.lineNumber == watch->line;  // more of the same line

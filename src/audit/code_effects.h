@@ -42,6 +42,8 @@ struct CodeWatch {
 // Takes the code of a place (place: its number, counting markers in the
 // file's order), as the pass tells it. A splice is found where the next
 // line is not code of the same place: fixed text is joined to the code.
+// Where another place's code comes between (a slot inside a region), what
+// the first left open is found there: the marker between is fixed text.
 // The code is read byte by byte, as a compiler that does not know GBK
 // reads it. May throw std::bad_alloc.
 void watchCode(CodeWatch* watch, int32_t place, const CodeEvent& event);
