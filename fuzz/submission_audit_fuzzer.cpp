@@ -5,7 +5,7 @@
 //
 // Checked: the audit reports exactly the violations the examinee's tool
 // prints for the same bytes; its status follows from its findings (hidden
-// text first); a hidden line's bytes before what hid them stop there; every
+// text first, code that changes the fixed text for a compiler a change); a hidden line's bytes before what hid them stop there; every
 // line number it reports lies in its file; and its JSON line is valid JSON
 // whose path reads back.
 #include <cstdint>
@@ -50,6 +50,9 @@ void checkResult(const SubmissionResult& result, const PassRun& run, size_t subm
     }
     if (messages != run.output) fail("violations other than the examinee's tool prints", messages);
     bool violations = !result.violations.empty(), changed = !result.differences.empty();
+    // Code that changes the fixed text for a compiler changes it too.
+    for (const StructureFinding& finding : result.structure)
+        changed = changed || finding.kind == StructureKind::kCodeEffect;
     // Hidden text outranks every other finding.
     Status expected = !result.hidden.empty()  ? Status::kHidden
                       : violations && changed ? Status::kLimitsAndChanged

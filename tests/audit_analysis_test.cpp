@@ -3,16 +3,28 @@
 // and the audit of one submission.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "audit/batch.h"
 #include "audit/file_analysis.h"
 #include "audit/submission_audit.h"
 #include "audit/submission_finder.h"
 #include "audit/template_check.h"
 #include "audit/template_output.h"
 #include "audit/text_encoding.h"
+#include "compare/file_compare.h"
 #include "model/random_submission.h"
 #include "model/violation_messages.h"
 #include "pass_runner.h"
@@ -664,6 +676,142 @@ TEST(AuditSubmission, TheStatusKeepsViolationsAndChangesApart) {
     }
 }
 
+// A CR before a line end is a byte of its line, for the audit and the
+// examinee's tool alike: read in text mode, CR CR LF is the line and a CR,
+// which a compiler takes for a line end of its own. Only the CR of a CR LF
+// pair is the line end's.
+TEST(AuditSubmission, ACarriageReturnBeforeALineEndIsAChangeForBothTools) {
+    auto answer = [](const std::string& returnLine) {
+        return "int main(void)\r\n{\r\n    /* userCode(<32字符) */\r\n    f();\r\n" + returnLine +
+               "}\r\n/* Program End */\r\n";
+    };
+    const std::string distributed = gbk(
+        "int main(void)\n{\n    /* userCode(<32字符) */\n    " + kHolder +
+        "\n    return 0;\n}\n/* Program End */\n");
+    const struct {
+        const char* name;
+        std::string returnLine;
+        const char* shown;  ///< the submission's line in the difference; nullptr: none
+    } cases[] = {
+        {"CR LF", "    return 0;\r\n", nullptr},
+        {"LF", "    return 0;\n", nullptr},
+        {"CR CR LF", "    return 0;\r\r\n", "    return 0;\r"},
+        {"CR CR CR LF", "    return 0;\r\r\r\n", "    return 0;\r\r"},
+        {"a blank, then CR CR LF", "    return 0; \r\r\n", "    return 0; \r"},
+        {"CR inside the line", "    return\r0;\r\n", "    return\r0;"},
+    };
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(distributed, 1u << 30, &check));
+    const AuditTemplate auditTemplate = auditTemplateOf(&check);
+    TemporaryDirectory directory;
+    const std::string templatePath = directory.file("template.c");
+    const std::string answerPath = directory.file("answer.c");
+    const std::string maskedPath = directory.file("answer.c.skip");
+    writeFile(templatePath, distributed);
+    for (const auto& c : cases) {
+        const std::string bytes = gbk(answer(c.returnLine));
+        SubmissionResult result = auditSubmissionBytes("answer.c", bytes, auditTemplate, 1u << 30);
+        EXPECT_EQ(statusName(result.status), std::string(c.shown ? "changed" : "clean")) << c.name;
+        if (c.shown != nullptr && result.differences.size() == 1) {
+            const ReportedBlock& block = result.differences[0];
+            ASSERT_EQ(block.submissionLines.size(), 3u) << c.name;  // with its context
+            EXPECT_EQ(block.submissionLines[1].text, c.shown) << c.name;
+            EXPECT_EQ(block.submissionLines[1].sourceLine, 5) << c.name;
+        }
+        // The examinee's tool, on the file and its masked copy on disk.
+        writeFile(answerPath, bytes);
+        PassResult pass = runPassOnFile(answerPath, maskedPath, templatePath);
+        ASSERT_EQ(pass.errors, 0) << c.name;
+        std::string report = captureOutput(
+            [&] { printMaskedCopyComparison(templatePath.c_str(), maskedPath.c_str()); });
+        EXPECT_EQ(report.find(gbk("FC: 找不到差异")) == std::string::npos, c.shown != nullptr)
+            << c.name << ":\n" << report;
+        if (c.shown != nullptr) {
+            EXPECT_NE(report.find(std::string("    5:  ") + c.shown + "\n"), std::string::npos)
+                << c.name << ":\n" << report;
+        }
+    }
+}
+
+// Code in a place that changes the fixed text for a compiler while the
+// check, which reads lines, sees the fixed text unchanged: each is a
+// finding with its line, and the file is changed. The code is read byte by
+// byte, as a compiler that does not know GBK reads it.
+TEST(AuditSubmission, CodeThatChangesTheFixedTextForACompilerIsFound) {
+    struct Places {
+        std::vector<std::string> region;  ///< lines 5 to 7
+        std::string slot;                 ///< line 10
+        std::string inlineCode;           ///< line 12, before its marker
+    };
+    auto source = [](const Places& places) {
+        std::string text = "int main(void)\n{\n    int i, sum = 0;\n"
+                           "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n";
+        for (const std::string& line : places.region) text += line + "\n";
+        return text + "/* User Code End */\n    /* userCode(<32字符) */\n    " + places.slot +
+               "\n    return sum;\n    " + places.inlineCode +
+               "  /* userCode(<20字符) */\n    return 0;\n}\n/* Program End */\n";
+    };
+    const Places distributed = {{"", "", ""}, kHolder, std::string(20, '_')};
+    const Places filled = {{"for (i = 1; i <= 10; i++)", "    sum += i;", ""}, "sum = sum * 2;", "sum++;"};
+    auto with = [&](std::vector<std::string> region, std::string slot, std::string inlineCode) {
+        Places places = filled;
+        if (!region.empty()) places.region = std::move(region);
+        if (!slot.empty()) places.slot = std::move(slot);
+        if (!inlineCode.empty()) places.inlineCode = std::move(inlineCode);
+        return places;
+    };
+    const struct {
+        const char* name;
+        Places places;
+        std::vector<std::string> found;  ///< "name line"
+    } cases[] = {
+        {"plain code", filled, {}},
+        {"a backslash ends the slot line", with({}, "sum = 1; \\", ""), {"line-splice 10"}},
+        {"blanks after the backslash", with({}, "sum = 1; \\  ", ""), {"line-splice 10"}},
+        {"a line comment ends in a backslash", with({}, "sum = 1; // done \\", ""), {"line-splice 10"}},
+        {"a backslash ends the last region line", with({"for (i = 1; i <= 10; i++)", "  sum += i;", "x = 1; \\"}, "", ""),
+         {"line-splice 7"}},
+        {"a backslash joins region lines only", with({"for (i = 1; i <= 10; \\", "     i++) sum += i;", ""}, "", ""), {}},
+        {"a backslash before an inline marker", with({}, "", "sum++; \\"), {}},
+        {"a GBK character whose second byte is a backslash", with({}, "sum = 1; // 乗", ""),
+         {"gbk-line-splice 10"}},
+        {"the trigraph for a backslash", with({}, "sum = 1; // ?\?/", ""), {"trigraph-line-splice 10"}},
+        {"a comment opened in a slot", with({}, "sum = 55; /*", ""), {"open-comment 10"}},
+        {"a comment opened and closed in a region", with({"/* a sum", "   of ten */ sum = 55;", ""}, "", ""), {}},
+        {"a comment opened at a region's end", with({"sum = 55;", "/* the rest", ""}, "", ""), {"open-comment 6"}},
+        {"a comment opened before an inline marker", with({}, "", "sum++; /*"), {"open-comment 12"}},
+        {"a string not closed", with({}, "puts(\"abc);", ""), {"open-literal 10"}},
+        {"a string whose last character ends in a backslash byte", with({}, "puts(\"乗\");", ""),
+         {"open-literal 10"}},
+        {"a string and a character closed", with({}, "puts(\"/* \\\" */\"), f('\"');", ""), {}},
+        {"a #define", with({}, "#define if(c) if(0)", ""), {"preprocessor-line 10"}},
+        {"an #include in a region", with({"#include \"../answers.h\"", "", ""}, "", ""), {"preprocessor-line 5"}},
+        {"#if 0 in a region, #endif in a slot", with({"sum = 55;", "#if 0", ""}, "#endif", ""),
+         {"preprocessor-line 6", "preprocessor-line 10"}},
+        {"a digraph # before an inline marker", with({}, "", "%:define X"), {"preprocessor-line 12"}},
+        {"a lone CR", with({}, "sum = 1;\r#define X", ""), {"lone-cr 10"}},
+        {"CR CR LF", with({}, "sum = 1;\r\r", ""), {"lone-cr 10"}},
+        {"every place at once", with({"#if 0", "", ""}, "x = 1; /*", "y; \\"), {"preprocessor-line 5", "open-comment 10"}},
+    };
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(gbk(source(distributed)), 1u << 30, &check));
+    ASSERT_TRUE(check.sound()) << problemsOf(check);
+    const AuditTemplate auditTemplate = auditTemplateOf(&check);
+    for (const auto& c : cases) {
+        SubmissionResult result =
+            auditSubmissionBytes("s.c", gbk(source(c.places)), auditTemplate, 1u << 30);
+        std::vector<std::string> found;
+        for (const StructureFinding& finding : result.structure) {
+            found.push_back(std::string(structureFindingName(finding)) + " " + std::to_string(finding.line));
+            EXPECT_EQ(finding.message.rfind("line " + std::to_string(finding.line) + ": ", 0), 0u)
+                << c.name << ": " << finding.message;
+        }
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_TRUE(result.violations.empty()) << c.name << ": " << result.violations[0].message;
+        EXPECT_EQ(statusName(result.status), std::string(c.found.empty() ? "clean" : "changed")) << c.name;
+    }
+}
+
 // The audit and the examinee's tool read every submission alike: for
 // submissions made at random, the audit's violations are exactly the
 // messages the pass prints over the file on disk, in text mode.
@@ -700,3 +848,126 @@ TEST(AuditSubmission, ViolationsAreWhatTheExamineesToolPrintsForRandomSubmission
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Files changed between the search and the read
+
+// The walk's list is made first; then something else is put where a file
+// was found; then the batch audits the list. Only the very file found is
+// ever read: whatever stands there instead is named unreadable with what
+// it is, and not a byte of it reaches the result.
+TEST(AuditSubmission, WhatIsPutWhereAFileWasFoundIsNeverRead) {
+    namespace fs = std::filesystem;
+    const std::string distributed = gbk(
+        "int main(void)\n{\n    /* userCode(<32字符) */\n    " + kHolder +
+        "\n    return 0;\n}\n/* Program End */\n");
+    const std::string secret = "int main(void) { return SECRET_ANSWERS; }\n";
+    const struct {
+        const char* name;
+        const char* found;  ///< as the walk's argument names it, under the exam folder
+        std::function<void(const std::string& exam)> swap;
+        const char* reason;  ///< "": audited as it is
+    } cases[] = {
+        {"left as found", "s", [](const std::string&) {}, ""},
+        {"another file renamed over it", "s",
+         [&](const std::string& exam) {
+             writeFile(exam + "/other.c", secret);
+             fs::rename(exam + "/other.c", exam + "/s/sub/a.c");
+         },
+         "not audited: another file was put in its place after it was found"},
+        {"a folder in its place", "s",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             fs::create_directory(exam + "/s/sub/a.c");
+         },
+         "not audited: a pipe, socket, device or folder was put in its place after it was found"},
+        {"its folder swapped for another that holds a file of its name", "s",
+         [&](const std::string& exam) {
+             fs::create_directory(exam + "/elsewhere");
+             writeFile(exam + "/elsewhere/a.c", secret);
+             fs::rename(exam + "/s/sub", exam + "/s/old");
+             fs::rename(exam + "/elsewhere", exam + "/s/sub");
+         },
+         "not audited: another file was put in its place after it was found"},
+#ifndef _WIN32
+        {"a symbolic link to a secret", "s",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             fs::create_symlink("../../secret.c", exam + "/s/sub/a.c");
+         },
+         "not audited: a symbolic link was put in its place after it was found (links are not followed)"},
+        {"a file named as an argument, then a link", "s/sub/a.c",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             fs::create_symlink("../../secret.c", exam + "/s/sub/a.c");
+         },
+         "not audited: a symbolic link was put in its place after it was found (links are not followed)"},
+        {"its folder swapped for a link to a folder that holds a file of its name", "s",
+         [&](const std::string& exam) {
+             fs::create_directory(exam + "/elsewhere");
+             writeFile(exam + "/elsewhere/a.c", secret);
+             fs::rename(exam + "/s/sub", exam + "/s/old");
+             fs::create_directory_symlink("../elsewhere", exam + "/s/sub");
+         },
+         "not audited: another file was put in its place after it was found"},
+        {"a named pipe", "s",
+         [](const std::string& exam) {
+             fs::remove(exam + "/s/sub/a.c");
+             ASSERT_EQ(mkfifo((exam + "/s/sub/a.c").c_str(), 0644), 0);
+         },
+         "not audited: a pipe, socket, device or folder was put in its place after it was found"},
+#endif
+    };
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(distributed, 1u << 30, &check));
+    const AuditTemplate auditTemplate = auditTemplateOf(&check);
+    for (const auto& c : cases) {
+        TemporaryDirectory exam;
+        fs::create_directories(exam.file("s/sub"));
+        writeFile(exam.file("s/sub/a.c"), distributed);
+        writeFile(exam.file("secret.c"), secret);
+        std::vector<FoundFile> found;
+        SubmissionWalk walk({exam.file(c.found)}, rulesForTemplate("t.c", {}));
+        for (FoundFile file; walk.next(&file);) found.push_back(file);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        ASSERT_EQ(found[0].path, exam.file("s/sub/a.c")) << c.name;
+        ASSERT_TRUE(found[0].skipReason.empty()) << c.name;
+        c.swap(exam.path());
+#ifndef _WIN32
+        // A writer that never writes: a pipe read would wait for it.
+        int writer = open(exam.file("s/sub/a.c").c_str(), O_RDWR | O_NONBLOCK);
+#endif
+        std::vector<SubmissionResult> results;
+        size_t next = 0;
+        auto audit = std::async(std::launch::async, [&] {
+            auditAll([&](FoundFile* file) {
+                         if (next == found.size()) return false;
+                         *file = found[next++];
+                         return true;
+                     },
+                     auditTemplate, 1, 1u << 30,
+                     [&](SubmissionResult&& result) { results.push_back(std::move(result)); });
+        });
+        // The bound only keeps a read that waits on the pipe from hanging
+        // the suite: closing the writer then ends the read.
+        bool finished = audit.wait_for(std::chrono::minutes(3)) == std::future_status::ready;
+#ifndef _WIN32
+        if (writer >= 0) close(writer);
+#endif
+        audit.wait();
+        EXPECT_TRUE(finished) << c.name << ": the audit waited on what was put there";
+        ASSERT_EQ(results.size(), 1u) << c.name;
+        const SubmissionResult& result = results[0];
+        EXPECT_EQ(result.path, exam.file("s/sub/a.c")) << c.name;
+        if (*c.reason == 0) {
+            EXPECT_EQ(statusName(result.status), std::string("clean")) << c.name << ": " << result.reason;
+            continue;
+        }
+        EXPECT_EQ(statusName(result.status), std::string("unreadable")) << c.name;
+        EXPECT_EQ(result.reason, c.reason) << c.name;
+        EXPECT_TRUE(result.needsALook()) << c.name;
+        EXPECT_TRUE(result.violations.empty() && result.differences.empty() && result.hidden.empty() &&
+                    result.structure.empty())
+            << c.name << ": something was read";
+    }
+}

@@ -185,6 +185,20 @@ TEST_F(ExamCheck, ChangedFixedTextShowsInTheComparison) {
                   "   17:  }\n"
                   "*****\n\n"),
          replaced(templateLines(), 16, "\treturn 1;")},
+        // A CR before the CR LF: the line reads as "return 0;" and a CR,
+        // which a compiler takes for a line end of its own. On Windows the
+        // masked copy's line ends in CR CR LF and FC shows it.
+        {"a carriage return before a fixed line's end", replaced(answerLines(), 17, "    return 0;\r"),
+         compared("***** template.c\n"
+                  "   15:      " + kHolder + gbk("  /* userCode(<20字符) */") + "\n"
+                  "   16:      return 0;\n"
+                  "   17:  }\n"
+                  "***** answer.c.skip\n"
+                  "   15:      " + kHolder + gbk("  /* userCode(<20字符) */") + "\n"
+                  "   16:      return 0;\r\n"
+                  "   17:  }\n"
+                  "*****\n\n"),
+         replaced(templateLines(), 16, "    return 0;\r")},
         {"blanks changed only", replaced(answerLines(), 6, "\tint  i,\tsum = 0;   "),
          compared(noDifferences()), replaced(templateLines(), 6, "\tint  i,\tsum = 0;")},
         {"line removed from the region's surroundings", without(answerLines(), 3),

@@ -215,7 +215,7 @@ protected:
 
     std::string compare() {
         return captureOutput(
-            [&] { printFileComparison(templatePath.c_str(), maskedPath.c_str()); });
+            [&] { printMaskedCopyComparison(templatePath.c_str(), maskedPath.c_str()); });
     }
 
     TemporaryDirectory directory;

@@ -296,7 +296,8 @@ struct Job {
 SubmissionResult audited(const FoundFile& found, const AuditTemplate& auditTemplate, Job* job) {
     if (!found.skipReason.empty()) return skippedResult(found);
     try {
-        return auditSubmission(found.path, auditTemplate, &job->account, job->workspace.get());
+        return auditSubmission(found.path, found.seenChecked ? &found.seen : nullptr, auditTemplate,
+                               &job->account, job->workspace.get());
     } catch (const std::bad_alloc&) {
         SubmissionResult result;
         result.path = found.path;

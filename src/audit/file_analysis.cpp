@@ -83,6 +83,7 @@ struct Collected {
     int32_t regionPlace = -1;     ///< the place of the region open, if any
     int32_t slotPlace = -1;       ///< the place of the last slot marker
     size_t codeBytes = 0;         ///< of code kept so far
+    CodeWatch watch = {};         ///< what the code does to the fixed text
 };
 
 void collectViolation(void* context, int32_t line, const char* message, size_t length) {
@@ -126,6 +127,15 @@ void noteSlotCode(Collected* collected, const CodeEvent* event) {
         std::string_view(event->text, event->length) == std::string_view(kPlaceholder);
 }
 
+// Watches the code for what it does to the fixed text; each finding is
+// taken from the charge (where that fails, the analysis fails).
+void watchCodeEffects(Collected* collected, const CodeEvent* event) {
+    int32_t place = event->kind == kRegionCode ? collected->regionPlace : collected->slotPlace;
+    size_t before = collected->watch.findings.size();
+    watchCode(&collected->watch, place, *event);
+    collected->charge->take(vectorBytes<CodeEffectFinding>(collected->watch.findings.size() - before));
+}
+
 // Keeps the examinee's code with its place; a line the pass reads in
 // pieces arrives as several events of one line number, joined here.
 void keepCode(Collected* collected, const CodeEvent* event) {
@@ -154,6 +164,7 @@ void keepCode(Collected* collected, const CodeEvent* event) {
 void collectCode(void* context, const CodeEvent* event) {
     Collected* collected = static_cast<Collected*>(context);
     noteSlotCode(collected, event);
+    watchCodeEffects(collected, event);
     if (collected->withCode) keepCode(collected, event);
 }
 
@@ -261,6 +272,15 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     for (MarkedLine& marker : analysis->markers)
         marker.sourceLine = analysis->sourceLineOfPassLine(marker.line);
     for (CodeLine& line : analysis->code) line.sourceLine = analysis->sourceLineOfPassLine(line.passLine);
+    finishCodeWatch(&collected.watch);
+    if (!charge->take(vectorBytes<CodeEffectFinding>(collected.watch.findings.size()) +
+                      vectorBytes<int>(collected.watch.findings.size())))
+        return AnalysisOutcome::kTooLarge;
+    analysis->codeEffects = std::move(collected.watch.findings);
+    std::stable_sort(analysis->codeEffects.begin(), analysis->codeEffects.end(),
+                     [](const CodeEffectFinding& a, const CodeEffectFinding& b) { return a.passLine < b.passLine; });
+    for (const CodeEffectFinding& finding : analysis->codeEffects)
+        analysis->codeEffectLines.push_back(analysis->sourceLineOfPassLine(finding.passLine));
     const uint64_t formLines =
         static_cast<uint64_t>(std::count(analysis->form.begin(), analysis->form.end(), '\n')) + 1;
     if (!charge->take(sizeof(FormLine) * formLines + vectorBytes<bool>(analysis->passLines + 2) * 2))

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audit/code_effects.h"
 #include "audit/file_flags.h"
 #include "audit/memory_account.h"
 #include "audit/pass_in_memory.h"
@@ -67,6 +68,10 @@ struct FileAnalysis {
     std::vector<Flag> flags;
     std::vector<CodeLine> code;  ///< the examinee's code, where analyseFile was asked for it
     bool codeCut = false;        ///< code past kMostCodeKept was left out
+    /// The examinee's code that changes the fixed text as a compiler reads
+    /// it, in the order of its lines, with each line in the file.
+    std::vector<CodeEffectFinding> codeEffects;
+    std::vector<int> codeEffectLines;
     int32_t passLines = 0;
     bool utf8 = false;  ///< the file reads as UTF-8: its lines are shown as such
 

@@ -141,7 +141,7 @@ void writeStructure(JsonWriter* json, const SubmissionResult& result) {
     json->openValue('[');
     for (const StructureFinding& finding : result.structure) {
         Json item;
-        item["kind"] = structureKindName(finding.kind);
+        item["kind"] = structureFindingName(finding);
         item["line"] = lineNumber(finding.line);
         item["template_line"] = lineNumber(finding.templateLine);
         item["message"] = finding.message;

@@ -172,8 +172,25 @@ const char* structureKindName(StructureKind kind) {
     case StructureKind::kLimitLowered: return "limit-lowered";
     case StructureKind::kLimitsRemoved: return "limits-removed";
     case StructureKind::kLimitsAdded: return "limits-added";
+    case StructureKind::kCodeEffect: return "code-effect";
     }
     return "?";
+}
+
+const char* structureFindingName(const StructureFinding& finding) {
+    return finding.kind == StructureKind::kCodeEffect ? codeEffectName(finding.effect)
+                                                      : structureKindName(finding.kind);
+}
+
+void addCodeEffects(const FileAnalysis& analysis, MemoryCharge* kept,
+                    std::vector<StructureFinding>* findings) {
+    for (size_t i = 0; i < analysis.codeEffects.size(); ++i) {
+        const CodeEffect effect = analysis.codeEffects[i].effect;
+        const int line = analysis.codeEffectLines[i];
+        std::string message = "line " + std::to_string(line) + ": " + codeEffectMeaning(effect);
+        if (!kept->take(vectorBytes<StructureFinding>(1) + stringBytes(message.size()))) return;
+        findings->push_back({StructureKind::kCodeEffect, line, 0, std::move(message), effect});
+    }
 }
 
 void compareStructure(const std::vector<MarkedLine>& expected,

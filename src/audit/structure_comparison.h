@@ -1,10 +1,13 @@
 // The markers of a submission against the template's: each missing, added,
-// or with other limits, lined up by kind as the comparer lines up lines.
+// or with other limits, lined up by kind as the comparer lines up lines;
+// and the code in its places that changes the fixed text as a compiler
+// reads it (see code_effects.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "audit/code_effects.h"
 #include "audit/file_analysis.h"
 #include "audit/memory_account.h"
 
@@ -15,6 +18,7 @@ enum class StructureKind {
     kLimitLowered,   ///< a limit smaller than the template's
     kLimitsRemoved,  ///< a marker without the limit clause the template's has
     kLimitsAdded,    ///< a limit clause where the template's marker has none
+    kCodeEffect,     ///< code in a place that changes the fixed text for a compiler
 };
 
 // The name reports use: "missing", "added", "limit-raised",
@@ -27,7 +31,18 @@ struct StructureFinding {
     int line;           ///< the submission's line; 0 for a missing marker
     int templateLine;   ///< the template's line (in its distributable form); 0 for an added one
     std::string message;
+    CodeEffect effect = CodeEffect::kSplice;  ///< what the code does, for kCodeEffect
 };
+
+// The name reports use for a finding: its kind's, and for kCodeEffect its
+// effect's (codeEffectName).
+const char* structureFindingName(const StructureFinding& finding);
+
+// Adds a kCodeEffect finding for each of the analysis's code effects,
+// "line 5: " and its meaning, each taken from kept (a finding that does
+// not fit is left out).
+void addCodeEffects(const FileAnalysis& analysis, MemoryCharge* kept,
+                    std::vector<StructureFinding>* findings);
 
 // Compares the submission's markers (found) with the template's
 // (expected), whose pass lines map to lines of the distributable form by

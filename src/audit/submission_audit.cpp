@@ -102,6 +102,19 @@ Status statusOf(bool hidden, bool violations, bool changed) {
     return Status::kClean;
 }
 
+// Why a file is not audited when something else stands where it was found.
+std::string changedReason(SeenFileChange change) {
+    switch (change) {
+    case SeenFileChange::kLink:
+        return "not audited: a symbolic link was put in its place after it was found (links are not followed)";
+    case SeenFileChange::kNotPlain:
+        return "not audited: a pipe, socket, device or folder was put in its place after it was found";
+    case SeenFileChange::kReplaced:
+    case SeenFileChange::kNone: break;
+    }
+    return "not audited: another file was put in its place after it was found";
+}
+
 void unreadable(SubmissionResult* result, std::string reason) {
     result->status = Status::kUnreadable;
     result->reason = std::move(reason);
@@ -126,10 +139,10 @@ const char* statusMeaning(Status status) {
     switch (status) {
     case Status::kClean: return "No violation and no change to the fixed text: nothing to look at, unless it has flags.";
     case Status::kLimits: return "Code in a marked place breaks its limits, exactly as the examinee's tool reports it.";
-    case Status::kChanged: return "The fixed text differs from the template's; a block that differs only in encoding is marked so.";
+    case Status::kChanged: return "The fixed text differs from the template's, or code in a place changes it for a compiler (a line splice, an open comment, a preprocessor line, a lone CR); a block that differs only in encoding is marked so.";
     case Status::kLimitsAndChanged: return "Both: limits broken and fixed text changed.";
     case Status::kHidden: return "Bytes the examinee's tool never sees hold code or text: this outranks every other finding.";
-    case Status::kUnreadable: return "The file could not be read, or is too large for the memory given: the reason says which.";
+    case Status::kUnreadable: return "The file could not be read, is too large for the memory given, or something else was put in its place after it was found: the reason says which.";
     case Status::kSkipped: return "Not a submission (another kind of file, a masked copy, a link): the reason says why.";
     }
     return "";
@@ -199,6 +212,7 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     if (!collectDifferences(comparison, analysis, kept, result)) return false;
     compareStructure(auditTemplate.check->analysis.markers, auditTemplate.formLineOfPassLine,
                      analysis.markers, kept, &result->structure);
+    addCodeEffects(analysis, kept, &result->structure);
     if (auditTemplate.keepCode) inTemplatePlaces(auditTemplate.check->analysis.markers, analysis.markers, result);
     if (kept->failed()) return false;
     return collectHidden(raw, analysis, working, kept, buffers, result);
@@ -230,8 +244,13 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
         tooLarge(&result);
         return result;
     }
+    // Code that changes the fixed text for a compiler changes it as much
+    // as an edit of its bytes.
+    bool effects = false;
+    for (const StructureFinding& finding : result.structure)
+        effects = effects || finding.kind == StructureKind::kCodeEffect;
     result.status = statusOf(!result.hidden.empty(), !result.violations.empty(),
-                             !result.differences.empty());
+                             !result.differences.empty() || effects);
     result.heldBytes = kept.keep();
     return result;
 }
@@ -243,15 +262,18 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
     return auditSubmissionBytes(path, raw, auditTemplate, &account, buffers.get());
 }
 
-SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, AuditWorkspace* workspace) {
+SubmissionResult auditSubmission(const std::string& path, const SeenFile* seen,
+                                 const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                 AuditWorkspace* workspace) {
     WholeFile* file = &workspace->file;
     errno = 0;
-    WholeFile::Outcome outcome = file->read(path.c_str(), account->budget());
+    WholeFile::Outcome outcome = file->read(path.c_str(), account->budget(), seen);
     SubmissionResult result;
     result.path = path;
     if (outcome == WholeFile::kTooLarge) {
         tooLarge(&result);
+    } else if (outcome == WholeFile::kChanged) {
+        unreadable(&result, changedReason(file->changed()));
     } else if (outcome == WholeFile::kCannotOpen) {
         int error = errno;
         unreadable(&result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");

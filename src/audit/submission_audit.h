@@ -115,10 +115,14 @@ struct AuditWorkspace {
 
 // Audits the file at path, read into workspace->file (kept up to
 // kKeptFileMemory for the next), taking what the audit holds from account.
-// What the result holds stays taken (heldBytes) until the caller gives it
-// back; a file that does not fit is unreadable with tooLarge set.
-SubmissionResult auditSubmission(const std::string& path, const AuditTemplate& auditTemplate,
-                                 MemoryAccount* account, AuditWorkspace* workspace);
+// With seen (what was found at path), only that file is read: a link, a
+// pipe or another file put there since is unreadable, with what it is, and
+// never read. What the result holds stays taken (heldBytes) until the
+// caller gives it back; a file that does not fit is unreadable with
+// tooLarge set.
+SubmissionResult auditSubmission(const std::string& path, const SeenFile* seen,
+                                 const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                 AuditWorkspace* workspace);
 
 // The same for bytes already read, which the caller holds, the pass run in
 // buffers.

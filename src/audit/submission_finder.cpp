@@ -151,7 +151,10 @@ void SubmissionWalk::takeArgument(const std::string& argument) {
     } else if (!error && fs::is_directory(status)) {
         if (!excluded(argument)) enter(argument);
     } else if (!excluded(argument)) {
-        pending_.push_back({argument, ""});  // audited as named, readable or not
+        // Audited as named, readable or not, whatever kind of file it is.
+        FoundFile found{argument, ""};
+        found.seenChecked = seeFile(argument.c_str(), &found.seen);
+        pending_.push_back(std::move(found));
     }
 }
 
@@ -189,7 +192,8 @@ bool SubmissionWalk::nextInFolders(FoundFile* found) {
 
 // Reads a folder's entries: its subfolders, and every file, with why it is
 // skipped where it does not count. The type the listing gives is taken as
-// it is; only files and folders that may be excluded are looked at.
+// it is; each submission's identity is looked up, for its reader, and
+// files and folders that may be excluded are looked at.
 void SubmissionWalk::enter(const std::string& folder) {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
@@ -208,7 +212,16 @@ void SubmissionWalk::enter(const std::string& folder) {
         } else if (entry.is_directory(typeError)) {
             if (!excluded(path)) frame.entries.push_back({name + kSeparator, {path, ""}, true});
         } else if (entry.is_regular_file(typeError)) {
-            if (!excluded(path)) frame.entries.push_back({name, {path, skipReasonFor(rules_, name)}, false});
+            if (!excluded(path)) {
+                FoundFile found{path, skipReasonFor(rules_, name)};
+                if (found.skipReason.empty()) {
+                    // Only a plain file is read, and only this one.
+                    found.seenChecked = true;
+                    seeFile(path.c_str(), &found.seen);
+                    found.seen.plain = true;
+                }
+                frame.entries.push_back({name, std::move(found), false});
+            }
         } else if (!typeError) {
             frame.entries.push_back({name, {path, "not a plain file (a pipe, socket or device)"}, false});
         }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_identity.h"
@@ -32,8 +33,16 @@ std::string skipReasonFor(const FinderRules& rules, const std::string& name);
 
 // A file the walk met: a submission to audit, or one it skips and why.
 struct FoundFile {
+    FoundFile() = default;
+    FoundFile(std::string atPath, std::string reason)
+        : path(std::move(atPath)), skipReason(std::move(reason)) {}
+
     std::string path;
     std::string skipReason;  ///< empty: a submission
+    /// What stood at path when it was found, for the reader to read only
+    /// that file; none for an argument that named no file then.
+    bool seenChecked = false;
+    SeenFile seen;
 };
 
 // A walk through the arguments for submissions, one at a time. A file
@@ -41,7 +50,10 @@ struct FoundFile {
 // recursively; a symbolic link, given or found, is never followed but
 // skipped; in folders, a file that does not count by the rules, a file
 // whose name ends in .skip (a masked copy) and anything but a plain file
-// are skipped. The paths come sorted by their bytes. With one argument the
+// are skipped. Each submission comes with what was seen at its path when
+// it was found (its identity; in folders, a plain file, or unknown where
+// it was gone by then), so that another file put there later is never
+// read in its stead. The paths come sorted by their bytes. With one argument the
 // walk holds no more than the folder it is in; with several it gathers
 // them all first, since one may lie inside another, and takes a file named
 // by several spellings (s/a.c, ./s/a.c, its absolute path) once.

@@ -15,10 +15,19 @@
 
 namespace {
 
-// Reads path in text mode, as long as its bytes stay within budget.
+// How a file's bytes become the text compared.
+enum class Reading {
+    kTextMode,  ///< any file, as the C runtime of Windows reads it in text mode
+    kAsWritten, ///< a file this program wrote in text mode: the text it wrote
+};
+
+// Reads path as reading says, as long as its bytes stay within budget.
 // Returns false when it cannot be read or is too large.
-bool readInTextMode(const char* path, uint64_t budget, WholeFile* file) {
+bool readText(const char* path, uint64_t budget, Reading reading, WholeFile* file) {
     if (file->read(path, budget) != WholeFile::kRead) return false;
+    // Written with LF line ends, the bytes are the text: text mode would
+    // take the CR of a CR that was written before a newline.
+    if (reading == Reading::kAsWritten && !kTextWritesCrLf) return true;
     file->shrinkTo(applyTextMode(file->data(), file->size(), false).length);
     return true;
 }
@@ -78,18 +87,19 @@ void printReport(const char* firstPath, const char* secondPath, const TextCompar
     }
 }
 
-}  // namespace
-
-void printFileComparison(const char* firstPath, const char* secondPath, uint64_t budget) {
+// Compares the two files, the second read as secondReading says, and
+// prints the report.
+void printComparison(const char* firstPath, const char* secondPath, Reading secondReading,
+                     uint64_t budget) {
     WholeFile first, second;
     TextComparison result;
     // Everything is allocated before the report starts; printing it
     // allocates nothing.
     const char* failing = firstPath;
     try {
-        if (readInTextMode(firstPath, budget, &first)) {
+        if (readText(firstPath, budget, Reading::kTextMode, &first)) {
             failing = secondPath;
-            if (readInTextMode(secondPath, budget - first.size(), &second)) {
+            if (readText(secondPath, budget - first.size(), secondReading, &second)) {
                 result = compareTexts(first.bytes(), second.bytes(), budget);
                 if (result.outcome == TextComparison::kFirstTooLarge)
                     failing = firstPath;
@@ -107,6 +117,20 @@ void printFileComparison(const char* firstPath, const char* secondPath, uint64_t
     printReport(firstPath, secondPath, result);
 }
 
+}  // namespace
+
+void printFileComparison(const char* firstPath, const char* secondPath, uint64_t budget) {
+    printComparison(firstPath, secondPath, Reading::kTextMode, budget);
+}
+
 void printFileComparison(const char* firstPath, const char* secondPath) {
     printFileComparison(firstPath, secondPath, comparisonMemoryBudget());
+}
+
+void printMaskedCopyComparison(const char* templatePath, const char* maskedPath, uint64_t budget) {
+    printComparison(templatePath, maskedPath, Reading::kAsWritten, budget);
+}
+
+void printMaskedCopyComparison(const char* templatePath, const char* maskedPath) {
+    printMaskedCopyComparison(templatePath, maskedPath, comparisonMemoryBudget());
 }

@@ -14,3 +14,15 @@ void printFileComparison(const char* firstPath, const char* secondPath, uint64_t
 
 // The same within the process's comparison budget.
 void printFileComparison(const char* firstPath, const char* secondPath);
+
+// The comparison of the template with the masked copy that this program
+// wrote in text mode (createMaskedFile), as FC makes it on Windows: the
+// template read in text mode; the masked copy as exactly the text that was
+// written, as FC sees it there once each CR LF that a newline became is
+// read back as one (see kTextWritesCrLf). A CR that stood alone before a
+// line end in the answer stays a byte of its line: "return 0;" followed by
+// CR CR LF is not "return 0;". Throws nothing.
+void printMaskedCopyComparison(const char* templatePath, const char* maskedPath, uint64_t budget);
+
+// The same within the process's comparison budget.
+void printMaskedCopyComparison(const char* templatePath, const char* maskedPath);

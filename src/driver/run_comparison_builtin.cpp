@@ -7,6 +7,6 @@
 
 void runComparison(const CheckPaths* paths) {
     consoleWriteText(kNoLimitExceeded);
-    printFileComparison(paths->templatePath, paths->maskedPath);
+    printMaskedCopyComparison(paths->templatePath, paths->maskedPath);
     consoleFlush();
 }

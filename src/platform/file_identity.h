@@ -1,4 +1,5 @@
-// Telling whether two paths name the same file. Platform code
+// Telling whether two paths name the same file, and whether the file a
+// reader opens is the one a search saw. Platform code
 // (file_identity_posix.cpp, file_identity_windows.cpp).
 #pragma once
 
@@ -16,3 +17,16 @@ struct FileIdentity {
 // The identity of the file that path names, following symbolic links.
 // Returns false when there is no such file.
 bool identifyFile(const char* path, FileIdentity* identity);
+
+// What a search saw at a path, for a reader to make sure later that the
+// file it opens is that very one (see openForReading).
+struct SeenFile {
+    bool known = false;  ///< false: nothing could be seen there
+    FileIdentity identity;
+    bool plain = false;  ///< a plain file: no folder, link, pipe, socket or device
+};
+
+// What path names itself, a symbolic link not followed (a link is seen as
+// a link: known, not plain). Returns false, *seen unknown, when there is
+// no such file.
+bool seeFile(const char* path, SeenFile* seen);

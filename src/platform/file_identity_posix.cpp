@@ -24,3 +24,13 @@ bool identifyFile(const char* path, FileIdentity* identity) {
     identityOf(status, identity);
     return true;
 }
+
+bool seeFile(const char* path, SeenFile* seen) {
+    *seen = SeenFile();
+    struct stat status;
+    if (lstat(path, &status) != 0) return false;
+    identityOf(status, &seen->identity);
+    seen->plain = S_ISREG(status.st_mode);
+    seen->known = true;
+    return true;
+}

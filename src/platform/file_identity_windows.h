@@ -7,3 +7,7 @@
 
 // The identity of the file an open handle is on.
 bool identifyHandle(HANDLE handle, FileIdentity* identity);
+
+// Whether the open handle, described by information, is on a plain file:
+// no folder, reparse point (link, junction), pipe or device.
+bool isPlainFile(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& information);

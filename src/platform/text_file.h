@@ -57,6 +57,14 @@ bool canOpenForReading(const char* path);
 FILE* openFileForReading(const char* path);
 extern const bool kFileReadsNeedTextMode;
 
+// Whether a newline written in the platform's text mode becomes CR LF
+// (Windows), rather than staying LF. A file this program wrote in text
+// mode reads back as exactly the text written through text mode where it
+// does (each CR LF that a newline became turns back into it), and byte for
+// byte where it does not: there a CR that was written before a newline is
+// a byte of the line, as it is on Windows. Platform code.
+extern const bool kTextWritesCrLf;
+
 // What applyTextMode made of a stretch of bytes.
 struct TextModeResult {
     size_t length;            ///< bytes left in place

@@ -11,6 +11,7 @@
 #include "platform/text_file.h"
 
 const bool kFileReadsNeedTextMode = true;
+const bool kTextWritesCrLf = false;
 
 // Opens path for reading, but no directory; a named pipe that nothing
 // writes to reads as empty.

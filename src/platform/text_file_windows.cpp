@@ -11,6 +11,7 @@
 #include "platform/text_file.h"
 
 const bool kFileReadsNeedTextMode = false;
+const bool kTextWritesCrLf = true;
 
 // Opens path for reading in the C runtime's text mode, but no directory.
 // Windows itself refuses to open one without backup semantics; the check

@@ -34,11 +34,12 @@ bool WholeFile::grow(size_t capacity) {
     return true;
 }
 
-WholeFile::Outcome WholeFile::read(const char* path, uint64_t budget) {
+WholeFile::Outcome WholeFile::read(const char* path, uint64_t budget, const SeenFile* seen) {
     size_ = 0;
     RawFile file;
     uint64_t size = 0;
-    if (!openRawFile(path, &file, &size)) return kCannotOpen;
+    if (!openRawFile(path, &file, &size, seen, &changed_))
+        return changed_ != SeenFileChange::kNone ? kChanged : kCannotOpen;
     if (size > budget) {
         // Its size is known: nothing of it need be read to refuse it.
         closeRawFile(&file);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/open_for_reading.h"
+
 // Who counts the memory a WholeFile holds: asked before it grows, told
 // when it gives memory back. take returns false to refuse the growth.
 struct MemoryGate {
@@ -19,6 +21,7 @@ public:
         kRead,
         kCannotOpen,  ///< missing, a directory, or a read failed
         kTooLarge,    ///< more than the budget it was read with
+        kChanged,     ///< not the file seen there: changed() says what is
     };
 
     WholeFile() = default;
@@ -31,8 +34,13 @@ public:
     // holding the old and the new past the budget. The memory of an earlier
     // read is used again where it is large enough: one object reading file
     // after file maps memory once, not once a file. A named pipe that
-    // nothing writes to reads as empty.
-    Outcome read(const char* path, uint64_t budget);
+    // nothing writes to reads as empty. With seen, only the file a search
+    // saw at path is read, as openForReading tells; anything else there is
+    // kChanged, not a byte of it read.
+    Outcome read(const char* path, uint64_t budget, const SeenFile* seen = nullptr);
+
+    // What stood at the path instead of the file seen, after kChanged.
+    SeenFileChange changed() const { return changed_; }
 
     // Counts every byte this object holds through gate (nullptr: none);
     // set before the first read.
@@ -70,6 +78,7 @@ private:
     size_t size_ = 0;
     size_t capacity_ = 0;
     const MemoryGate* gate_ = nullptr;
+    SeenFileChange changed_ = SeenFileChange::kNone;
 };
 
 // A file opened to be read byte for byte. Platform code.
@@ -78,8 +87,10 @@ struct RawFile {
 };
 
 // Opens path, but no directory; *sizeHint gets its size where it is a
-// plain file, else 0. Sets errno where it fails.
-bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint);
+// plain file, else 0. Sets errno where it fails. With seen, only that
+// file, as openForReading tells (*change says why another is refused).
+bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint, const SeenFile* seen,
+                 SeenFileChange* change);
 
 // Reads at most count bytes; returns how many, 0 at the end, -1 on an
 // error (errno says which).

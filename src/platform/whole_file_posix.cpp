@@ -56,8 +56,9 @@ bool WholeFile::reserve(size_t capacity) {
     return true;
 }
 
-bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint) {
-    file->descriptor = openForReading(path, true, sizeHint);
+bool openRawFile(const char* path, RawFile* file, uint64_t* sizeHint, const SeenFile* seen,
+                 SeenFileChange* change) {
+    file->descriptor = openForReading(path, true, sizeHint, seen, change);
     return file->descriptor >= 0;
 }
 

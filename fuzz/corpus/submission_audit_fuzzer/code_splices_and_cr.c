@@ -1,0 +1,15 @@
+#include <stdio.h>
+int main(void)
+{
+    int i, sum = 0;
+/* User Code Begin(Limit: lines<=3, lineLen<=40) */
+sum = 1;#define X
+
+
+/* User Code End */
+    /* userCode(<32) */
+    s = "\";
+    x = 1; \  /* userCode(<32) */
+    return 0;
+}
+/* Program End */
