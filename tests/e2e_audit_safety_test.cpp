@@ -91,15 +91,68 @@ TEST(AuditSafety, AReportThatWouldLandOnAnInputIsRefusedBeforeAnythingIsWritten)
     }
 }
 
-TEST(AuditSafety, AfterTwoDashesANameThatBeginsWithADashIsAPath) {
-    Exam exam;
-    writeFile(exam.file("--csv=b.c"), gbk(kTemplateUtf8));
-    ToolResult result = runAudit({"submissions", "t.c", "--", "--csv=b.c", "s/b.c"}, exam.path());
-    EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_NE(result.output.find(platformLines(
-                  "clean                  0 violations    0 changed   0 structure  -  --csv=b.c\n")),
-              std::string::npos)
-        << result.output;
+TEST(AuditSafety, AnExamineesFileNamedLikeAnOptionIsRefusedByEveryCommand) {
+    // What the shell's * gives in a folder that holds t.c, a.c and one
+    // entry named like an option: that name first, as it sorts first.
+    enum Kind { kFile, kFolder, kDanglingLink };
+    const struct {
+        std::string name;
+        Kind kind;
+    } entries[] = {
+        {"--csv=zz.c", kFile},    {"--json=zz.c", kFile}, {"--output=zz.c", kFile},
+        {"--help", kFile},        {"--version", kFile},   {"-j", kFile},
+        {"--html=zz", kFolder},   {"--help", kDanglingLink},
+    };
+    const std::vector<std::string> commands[] = {{"template"}, {"submissions", "t.c"}, {"similar", "t.c"}};
+    for (const auto& entry : entries) {
+        if (entry.kind == kDanglingLink && windowsTool()) continue;  // links made the POSIX way
+        for (const auto& command : commands) {
+            TemporaryDirectory directory;
+            writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+            writeFile(directory.file("a.c"), gbk(kTemplateUtf8));
+            const std::string entryPath = directory.file(entry.name);
+            if (entry.kind == kFile) {
+                writeFile(entryPath, gbk(kTemplateUtf8) + "\x1a" "int hidden;\n");
+            } else if (entry.kind == kFolder) {
+                mkdir(entryPath.c_str(), 0755);
+            } else {
+                ASSERT_EQ(symlink("nowhere.c", entryPath.c_str()), 0);
+            }
+            const auto before = snapshot(directory.path());
+            std::vector<std::string> arguments = command;
+            arguments.push_back(entry.name);
+            arguments.push_back("a.c");
+            ToolResult result = runAudit(arguments, directory.path());
+            const std::string what = command[0] + " with " + entry.name;
+            EXPECT_EQ(result.status, 2) << what << "\n" << result.output << result.errors;
+            EXPECT_EQ(result.output, "") << what;
+            EXPECT_NE(result.errors.find("answer-audit: " + entry.name +
+                                         " is an option and also the name of a file, so nothing was done"),
+                      std::string::npos)
+                << what << "\n" << result.errors;
+            EXPECT_NE(result.errors.find("end the options with -- before file names"), std::string::npos) << what;
+            EXPECT_NE(result.errors.find("./*"), std::string::npos) << what;
+            EXPECT_TRUE(snapshot(directory.path()) == before) << what << ": something was written";
+        }
+    }
+}
+
+TEST(AuditSafety, ANameThatBeginsWithADashIsAPathAfterTwoDashesOrWithItsFolder) {
+    const std::vector<std::string> spellings[] = {{"--", "--csv=b.c"}, {"./--csv=b.c"}};
+    for (const auto& spelling : spellings) {
+        Exam exam;
+        writeFile(exam.file("--csv=b.c"), gbk(kTemplateUtf8));
+        std::vector<std::string> arguments = {"submissions", "t.c"};
+        arguments.insert(arguments.end(), spelling.begin(), spelling.end());
+        arguments.push_back("s/b.c");
+        ToolResult result = runAudit(arguments, exam.path());
+        EXPECT_EQ(result.status, 0) << spelling.back() << "\n" << result.errors;
+        EXPECT_NE(result.output.find(platformLines("clean                  0 violations    0 changed   0 structure  -  " +
+                                                   slashed(spelling.back()) + "\n")),
+                  std::string::npos)
+            << result.output;
+        EXPECT_NE(result.output.find("2 submissions: 2 clean"), std::string::npos) << result.output;
+    }
 }
 
 TEST(AuditSafety, TheReportsOfTheRunAreNeverAudited) {

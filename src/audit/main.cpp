@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "audit/commands.h"
+#include "audit/option_names.h"
 #include "platform/process.h"
 
 namespace {
@@ -142,6 +143,14 @@ int parseAndRun(int argc, char** argv) {
     unsigned similarMebibytes = 0;
     CLI::App* similarCommand = addSimilarCommand(&app, &similarOptions, &similarMebibytes);
 
+    // Before CLI11 reads anything: an examinee's file named --help or
+    // --csv=x.c, met by the shell's *, would otherwise act as the option.
+    if (const char* name = optionNamingAnEntry(argc, argv)) {
+        complain(std::string(name) +
+                 " is an option and also the name of a file, so nothing was done: end the "
+                 "options with -- before file names (-- *), or give a folder's files as ./*");
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
