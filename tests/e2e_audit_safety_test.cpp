@@ -91,6 +91,48 @@ TEST(AuditSafety, AReportThatWouldLandOnAnInputIsRefusedBeforeAnythingIsWritten)
     }
 }
 
+TEST(AuditSafety, AReportPathThatIsAnInputByAnotherNameIsRefused) {
+    // The earlier report replaced by a hard link: writing it would hide the
+    // input from the walk as if it were the report.
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string report;
+        std::string input;
+        std::string error;
+    } cases[] = {
+        {"a submission met in a folder", {"submissions", "t.c", "s", "--json", "r.json"}, "r.json", "s/a/bad.c",
+         "the report r.json would be written over the submission " + slashed("s/a/bad.c")},
+        {"a file met in a folder and skipped", {"submissions", "t.c", "s", "--csv", "r.csv"}, "r.csv", "s/notes.txt",
+         "the report r.csv would be written over the file " + slashed("s/notes.txt")},
+        {"a submission given", {"submissions", "t.c", "s/b.c", "--json", "r.json"}, "r.json", "s/b.c",
+         "the report r.json would be written over the submission s/b.c"},
+        {"the template", {"submissions", "t.c", "s", "--csv", "r.csv"}, "r.csv", "t.c",
+         "the report r.csv would be written over the template"},
+        {"a submission compared by similar", {"similar", "t.c", "s", "--csv", "r.csv"}, "r.csv", "s/b.c",
+         "the report r.csv would be written over the submission " + slashed("s/b.c")},
+    };
+    for (const auto& c : cases) {
+        Exam exam;
+        writeFile(exam.file("s/notes.txt"), "notes");
+        ASSERT_EQ(unlink(exam.file(c.report).c_str()), 0);
+        ASSERT_EQ(link(exam.file(c.input).c_str(), exam.file(c.report).c_str()), 0) << c.name;
+        const auto before = snapshot(exam.path());
+        ToolResult result = runAudit(c.arguments, exam.path());
+        EXPECT_EQ(result.status, 2) << c.name << "\n" << result.output << result.errors;
+        EXPECT_EQ(result.output, "") << c.name;
+        EXPECT_NE(result.errors.find(c.error), std::string::npos) << c.name << "\n" << result.errors;
+        EXPECT_TRUE(snapshot(exam.path()) == before) << c.name << ": something was written";
+    }
+    // A report with another name that is no input is written as usual.
+    Exam exam;
+    mkdir(exam.file("old").c_str(), 0755);
+    ASSERT_EQ(link(exam.file("r.json").c_str(), exam.file("old/r.json").c_str()), 0);
+    ToolResult result = runAudit({"submissions", "t.c", "s", "--json", "r.json"}, exam.path());
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(jsonLines(readFile(exam.file("r.json"))).size(), 2u);
+}
+
 TEST(AuditSafety, AnExamineesFileNamedLikeAnOptionIsRefusedByEveryCommand) {
     // What the shell's * gives in a folder that holds t.c, a.c and one
     // entry named like an option: that name first, as it sorts first.

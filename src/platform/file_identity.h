@@ -16,3 +16,7 @@ struct FileIdentity {
 // The identity of the file that path names, following symbolic links.
 // Returns false when there is no such file.
 bool identifyFile(const char* path, FileIdentity* identity);
+
+// How many names (hard links) the file at path has, following symbolic
+// links; returns false when there is no such file.
+bool countFileNames(const char* path, uint64_t* names);

@@ -24,3 +24,10 @@ bool identifyFile(const char* path, FileIdentity* identity) {
     identityOf(status, identity);
     return true;
 }
+
+bool countFileNames(const char* path, uint64_t* names) {
+    struct stat status;
+    if (stat(path, &status) != 0) return false;
+    *names = static_cast<uint64_t>(status.st_nlink);
+    return true;
+}
