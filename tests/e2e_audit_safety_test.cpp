@@ -439,6 +439,54 @@ TEST(AuditSafety, NamesThatASpreadsheetWouldRunAreDefused) {
     }
 }
 
+TEST(AuditSafety, ControlsFromSubmissionsReachNoTerminalThroughAPipeEither) {
+    if (windowsTool()) GTEST_SKIP() << "these names are not all allowed on Windows";
+    // Standard output and error are pipes here, as into `| tee log`, which
+    // shows them on a terminal as they come.
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    mkdir(directory.file("s").c_str(), 0755);
+    const struct {
+        std::string name;   // in s/
+        std::string shown;  // how its name reads in the output
+    } names[] = {
+        {"title\x1b]0;owned\x07.c", "title␛]0;owned␇.c"},  // OSC: sets the window title
+        {"clear\x1b[2J.c", "clear␛[2J.c"},                   // CSI: clears the screen
+        {"rtl\xe2\x80\xae" "c.txt.c", "rtl\\u202ec.txt.c"},  // right-to-left override
+        {"c1\xc2\x9b" "2J.c", "c1\\u009b2J.c"},              // CSI as a C1 character
+        {"raw\x9b" "2J.c", "raw\\x9b2J.c"},                   // a lone C1 byte, neither UTF-8 nor GBK
+        {gbk("王芳") + ".c", "王芳.c"},                          // GBK from a zip: readable
+    };
+    for (const auto& n : names) writeFile(directory.file("s/" + n.name), gbk(kTemplateUtf8));
+    // Hidden after a Ctrl-Z: a line that would set the title and clear.
+    writeFile(directory.file("s/hidden.c"), gbk(kTemplateUtf8) + "\x1a" "\x1b]0;x\x07\x1b[2Jint x;\n");
+    writeFile(directory.file("s/skip\x1b[2J.txt"), "notes");
+    writeFile(directory.file("t\x1b[2J.c"), gbk(kTemplateUtf8));
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> shown;  // in standard output and error together
+    } runs[] = {
+        {"submissions", {"submissions", "t.c", "s"},
+         {"s/title␛]0;owned␇.c\n", "s/clear␛[2J.c\n", "s/rtl\\u202ec.txt.c\n", "s/c1\\u009b2J.c\n",
+          "s/raw\\x9b2J.c\n", "s/王芳.c\n", "hidden after a Ctrl-Z: ␛]0;x␇␛[2Jint x;\n",
+          "answer-audit: skipped s/skip␛[2J.txt: "}},
+        {"similar", {"similar", "t.c", "s"}, {"answer-audit: skipped s/skip␛[2J.txt: "}},
+        {"template", {"template", "t\x1b[2J.c"}, {"template: t␛[2J.c\n"}},
+        {"a template missing", {"template", "no\x1b]0;x\x07.c"}, {"cannot read the template no␛]0;x␇.c"}},
+        {"an argument CLI11 quotes", {"template", "t.c", "extra\x1b[2J.c"}, {"extra␛[2J.c"}},
+    };
+    for (const auto& run : runs) {
+        ToolResult result = runAudit(run.arguments, directory.path());
+        const std::string all = result.output + result.errors;
+        for (const std::string& raw : {std::string("\x1b"), std::string("\x07"), std::string("\xc2\x9b"),
+                                       std::string("\xe2\x80\xae"), std::string("raw\x9b")})
+            EXPECT_EQ(all.find(raw), std::string::npos) << run.name << ": raw bytes\n" << all;
+        for (const std::string& shown : run.shown)
+            EXPECT_NE(all.find(shown), std::string::npos) << run.name << ": no " << shown << "\n" << all;
+    }
+}
+
 TEST(AuditSafety, ControlsInNamesNeverReachTheTerminal) {
     if (windowsTool()) GTEST_SKIP() << "a pseudo-terminal is for the native build";
     TemporaryDirectory directory;
