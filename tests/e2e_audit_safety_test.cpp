@@ -124,13 +124,18 @@ TEST(AuditSafety, AReportPathThatIsAnInputByAnotherNameIsRefused) {
         EXPECT_NE(result.errors.find(c.error), std::string::npos) << c.name << "\n" << result.errors;
         EXPECT_TRUE(snapshot(exam.path()) == before) << c.name << ": something was written";
     }
-    // A report with another name that is no input is written as usual.
-    Exam exam;
-    mkdir(exam.file("old").c_str(), 0755);
-    ASSERT_EQ(link(exam.file("r.json").c_str(), exam.file("old/r.json").c_str()), 0);
-    ToolResult result = runAudit({"submissions", "t.c", "s", "--json", "r.json"}, exam.path());
-    EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(jsonLines(readFile(exam.file("r.json"))).size(), 2u);
+    // A report with another name that is no input is written as usual,
+    // beside the folder audited or inside it.
+    for (const std::string report : {"r.json", "s/r.json"}) {
+        Exam exam;
+        mkdir(exam.file("old").c_str(), 0755);
+        writeFile(exam.file(report), "{}\n");
+        ASSERT_EQ(link(exam.file(report).c_str(), exam.file("old/r.json").c_str()), 0);
+        ToolResult result = runAudit({"submissions", "t.c", "s", "--json", report}, exam.path());
+        EXPECT_EQ(result.status, 1) << report << "\n" << result.errors;
+        EXPECT_EQ(jsonLines(readFile(exam.file(report))).size(), 2u) << report;
+        EXPECT_EQ(readFile(exam.file("old/r.json")), "{}\n") << report;
+    }
 }
 
 TEST(AuditSafety, AnExamineesFileNamedLikeAnOptionIsRefusedByEveryCommand) {

@@ -32,17 +32,20 @@ bool sameFile(const std::string& a, const std::string& b) {
     return resolved(a) == resolved(b);
 }
 
-// Whether the file with identity report, which has other names, is one of
-// the files a walk through folder meets (links not followed): the walk
-// would leave it out as a report and never audit it. *which names it.
-bool metInFolder(const FileIdentity& report, const std::string& folder, const FinderRules& rules,
-                 std::string* which) {
+// Whether the report at path (identity report), which has other names,
+// is under one of them a file that a walk through folder meets (links not
+// followed): the walk would leave it out as a report and never audit it.
+// *which names it.
+bool metInFolder(const std::string& path, const FileIdentity& report, const std::string& folder,
+                 const FinderRules& rules, std::string* which) {
     FinderRules all = rules;
     all.excluded.clear();
+    const fs::path reportPath = resolved(path);
     SubmissionWalk walk({folder}, all);
     for (FoundFile found; walk.next(&found);) {
         std::error_code error;
         if (fs::is_symlink(fs::symlink_status(found.path, error))) continue;
+        if (resolved(found.path) == reportPath) continue;  // the report's own name
         FileIdentity met;
         if (identifyFile(found.path.c_str(), &met) && met == report) {
             *which = std::string(found.skipReason.empty() ? "the submission " : "the file ") + found.path +
@@ -79,7 +82,7 @@ bool isInput(const std::string& path, const std::string& templatePath,
                 *which = "a submission in " + given;
                 return true;
             }
-            if (linked && metInFolder(report, given, rules, which)) return true;
+            if (linked && metInFolder(path, report, given, rules, which)) return true;
         } else if (!fs::is_symlink(status) && identifyFile(given.c_str(), &input) && input == report) {
             *which = "the submission " + given;
             return true;
