@@ -74,10 +74,15 @@ void installHandlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    stack_t stack = {};
-    stack.ss_sp = handlerStack;
-    stack.ss_size = sizeof handlerStack;
-    sigaltstack(&stack, nullptr);
+    // Where one is set already (a sanitizer's, which it also frees), that
+    // one serves.
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t stack = {};
+        stack.ss_sp = handlerStack;
+        stack.ss_size = sizeof handlerStack;
+        sigaltstack(&stack, nullptr);
+    }
     for (int signal : kEndingSignals) installFor(signal);
 #ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) installFor(signal);
