@@ -624,12 +624,18 @@ TEST(AuditSubmissions, NothingInAPathSteersATerminalWhereverTheOutputGoes) {
     writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
     mkdir(directory.file("subs").c_str(), 0755);
     writeFile(directory.file("subs/a\x1b[2Jb.c"), gbk(kTemplateUtf8));
-    for (bool terminal : {true, false}) {
+    enum Destination { kTerminal, kPipe, kFile };
+    for (Destination destination : {kTerminal, kPipe, kFile}) {
         ToolOptions options;
-        options.outputToTerminal = terminal;
+        options.outputToTerminal = destination == kTerminal;
+        if (destination == kFile) {
+            options.outputFile = directory.file("out.txt");  // as `> out.txt`, read by cat or less later
+            writeFile(options.outputFile, "");
+        }
         ToolResult result = runAudit({"submissions", "template.c", "subs"}, directory.path(), options);
-        EXPECT_NE(result.output.find("subs/a␛[2Jb.c"), std::string::npos) << terminal << "\n" << result.output;
-        EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << terminal;
+        const std::string output = destination == kFile ? readFile(options.outputFile) : result.output;
+        EXPECT_NE(output.find("subs/a␛[2Jb.c"), std::string::npos) << destination << "\n" << output;
+        EXPECT_EQ(output.find('\x1b'), std::string::npos) << destination;
     }
 }
 
