@@ -92,15 +92,115 @@ TEST(AuditSafety, AReportThatWouldLandOnAnInputIsRefusedBeforeAnythingIsWritten)
     }
 }
 
-TEST(AuditSafety, AfterTwoDashesANameThatBeginsWithADashIsAPath) {
-    Exam exam;
-    writeFile(exam.file("--csv=b.c"), gbk(kTemplateUtf8));
-    ToolResult result = runAudit({"submissions", "t.c", "--", "--csv=b.c", "s/b.c"}, exam.path());
-    EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_NE(result.output.find(platformLines(
-                  "clean                  0 violations    0 changed   0 structure  -  --csv=b.c\n")),
-              std::string::npos)
-        << result.output;
+TEST(AuditSafety, AReportPathThatIsAnInputByAnotherNameIsRefused) {
+    // The earlier report replaced by a hard link: writing it would hide the
+    // input from the walk as if it were the report.
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string report;
+        std::string input;
+        std::string error;
+    } cases[] = {
+        {"a submission met in a folder", {"submissions", "t.c", "s", "--json", "r.json"}, "r.json", "s/a/bad.c",
+         "the report r.json would be written over the submission " + slashed("s/a/bad.c")},
+        {"a file met in a folder and skipped", {"submissions", "t.c", "s", "--csv", "r.csv"}, "r.csv", "s/notes.txt",
+         "the report r.csv would be written over the file " + slashed("s/notes.txt")},
+        {"a submission given", {"submissions", "t.c", "s/b.c", "--json", "r.json"}, "r.json", "s/b.c",
+         "the report r.json would be written over the submission s/b.c"},
+        {"the template", {"submissions", "t.c", "s", "--csv", "r.csv"}, "r.csv", "t.c",
+         "the report r.csv would be written over the template"},
+        {"a submission compared by similar", {"similar", "t.c", "s", "--csv", "r.csv"}, "r.csv", "s/b.c",
+         "the report r.csv would be written over the submission " + slashed("s/b.c")},
+    };
+    for (const auto& c : cases) {
+        Exam exam;
+        writeFile(exam.file("s/notes.txt"), "notes");
+        ASSERT_EQ(unlink(exam.file(c.report).c_str()), 0);
+        ASSERT_EQ(link(exam.file(c.input).c_str(), exam.file(c.report).c_str()), 0) << c.name;
+        const auto before = snapshot(exam.path());
+        ToolResult result = runAudit(c.arguments, exam.path());
+        EXPECT_EQ(result.status, 2) << c.name << "\n" << result.output << result.errors;
+        EXPECT_EQ(result.output, "") << c.name;
+        EXPECT_NE(result.errors.find(c.error), std::string::npos) << c.name << "\n" << result.errors;
+        EXPECT_TRUE(snapshot(exam.path()) == before) << c.name << ": something was written";
+    }
+    // A report with another name that is no input is written as usual,
+    // beside the folder audited or inside it.
+    for (const std::string report : {"r.json", "s/r.json"}) {
+        Exam exam;
+        mkdir(exam.file("old").c_str(), 0755);
+        writeFile(exam.file(report), "{}\n");
+        ASSERT_EQ(link(exam.file(report).c_str(), exam.file("old/r.json").c_str()), 0);
+        ToolResult result = runAudit({"submissions", "t.c", "s", "--json", report}, exam.path());
+        EXPECT_EQ(result.status, 1) << report << "\n" << result.errors;
+        EXPECT_EQ(jsonLines(readFile(exam.file(report))).size(), 2u) << report;
+        EXPECT_EQ(readFile(exam.file("old/r.json")), "{}\n") << report;
+    }
+}
+
+TEST(AuditSafety, AnExamineesFileNamedLikeAnOptionIsRefusedByEveryCommand) {
+    // What the shell's * gives in a folder that holds t.c, a.c and one
+    // entry named like an option: that name first, as it sorts first.
+    enum Kind { kFile, kFolder, kDanglingLink };
+    const struct {
+        std::string name;
+        Kind kind;
+    } entries[] = {
+        {"--csv=zz.c", kFile},    {"--json=zz.c", kFile}, {"--output=zz.c", kFile},
+        {"--help", kFile},        {"--version", kFile},   {"-j", kFile},
+        {"--html=zz", kFolder},   {"--help", kDanglingLink},
+    };
+    const std::vector<std::string> commands[] = {{"template"}, {"submissions", "t.c"}, {"similar", "t.c"}};
+    for (const auto& entry : entries) {
+        if (entry.kind == kDanglingLink && windowsTool()) continue;  // links made the POSIX way
+        for (const auto& command : commands) {
+            TemporaryDirectory directory;
+            writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+            writeFile(directory.file("a.c"), gbk(kTemplateUtf8));
+            const std::string entryPath = directory.file(entry.name);
+            if (entry.kind == kFile) {
+                writeFile(entryPath, gbk(kTemplateUtf8) + "\x1a" "int hidden;\n");
+            } else if (entry.kind == kFolder) {
+                mkdir(entryPath.c_str(), 0755);
+            } else {
+                ASSERT_EQ(symlink("nowhere.c", entryPath.c_str()), 0);
+            }
+            const auto before = snapshot(directory.path());
+            std::vector<std::string> arguments = command;
+            arguments.push_back(entry.name);
+            arguments.push_back("a.c");
+            ToolResult result = runAudit(arguments, directory.path());
+            const std::string what = command[0] + " with " + entry.name;
+            EXPECT_EQ(result.status, 2) << what << "\n" << result.output << result.errors;
+            EXPECT_EQ(result.output, "") << what;
+            EXPECT_NE(result.errors.find("answer-audit: " + entry.name +
+                                         " is an option and also the name of a file, so nothing was done"),
+                      std::string::npos)
+                << what << "\n" << result.errors;
+            EXPECT_NE(result.errors.find("end the options with -- before file names"), std::string::npos) << what;
+            EXPECT_NE(result.errors.find("./*"), std::string::npos) << what;
+            EXPECT_TRUE(snapshot(directory.path()) == before) << what << ": something was written";
+        }
+    }
+}
+
+TEST(AuditSafety, ANameThatBeginsWithADashIsAPathAfterTwoDashesOrWithItsFolder) {
+    const std::vector<std::string> spellings[] = {{"--", "--csv=b.c"}, {"./--csv=b.c"}};
+    for (const auto& spelling : spellings) {
+        Exam exam;
+        writeFile(exam.file("--csv=b.c"), gbk(kTemplateUtf8));
+        std::vector<std::string> arguments = {"submissions", "t.c"};
+        arguments.insert(arguments.end(), spelling.begin(), spelling.end());
+        arguments.push_back("s/b.c");
+        ToolResult result = runAudit(arguments, exam.path());
+        EXPECT_EQ(result.status, 0) << spelling.back() << "\n" << result.errors;
+        EXPECT_NE(result.output.find(platformLines("clean                  0 violations    0 changed   0 structure  -  " +
+                                                   slashed(spelling.back()) + "\n")),
+                  std::string::npos)
+            << result.output;
+        EXPECT_NE(result.output.find("2 submissions: 2 clean"), std::string::npos) << result.output;
+    }
 }
 
 TEST(AuditSafety, TheReportsOfTheRunAreNeverAudited) {
@@ -377,6 +477,54 @@ TEST(AuditSafety, NamesThatASpreadsheetWouldRunAreDefused) {
     for (const auto& c : cases) {
         EXPECT_NE(csv.find("\r\n" + c.row), std::string::npos) << c.name << "\n" << csv;
         EXPECT_NE(json.find("\"path\":" + Json(c.name).dump()), std::string::npos) << c.name << ": JSON keeps it";
+    }
+}
+
+TEST(AuditSafety, ControlsFromSubmissionsReachNoTerminalThroughAPipeEither) {
+    if (windowsTool()) GTEST_SKIP() << "these names are not all allowed on Windows";
+    // Standard output and error are pipes here, as into `| tee log`, which
+    // shows them on a terminal as they come.
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    mkdir(directory.file("s").c_str(), 0755);
+    const struct {
+        std::string name;   // in s/
+        std::string shown;  // how its name reads in the output
+    } names[] = {
+        {"title\x1b]0;owned\x07.c", "title␛]0;owned␇.c"},  // OSC: sets the window title
+        {"clear\x1b[2J.c", "clear␛[2J.c"},                   // CSI: clears the screen
+        {"rtl\xe2\x80\xae" "c.txt.c", "rtl\\u202ec.txt.c"},  // right-to-left override
+        {"c1\xc2\x9b" "2J.c", "c1\\u009b2J.c"},              // CSI as a C1 character
+        {"raw\x9b" "2J.c", "raw\\x9b2J.c"},                   // a lone C1 byte, neither UTF-8 nor GBK
+        {gbk("王芳") + ".c", "王芳.c"},                          // GBK from a zip: readable
+    };
+    for (const auto& n : names) writeFile(directory.file("s/" + n.name), gbk(kTemplateUtf8));
+    // Hidden after a Ctrl-Z: a line that would set the title and clear.
+    writeFile(directory.file("s/hidden.c"), gbk(kTemplateUtf8) + "\x1a" "\x1b]0;x\x07\x1b[2Jint x;\n");
+    writeFile(directory.file("s/skip\x1b[2J.txt"), "notes");
+    writeFile(directory.file("t\x1b[2J.c"), gbk(kTemplateUtf8));
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> shown;  // in standard output and error together
+    } runs[] = {
+        {"submissions", {"submissions", "t.c", "s"},
+         {"s/title␛]0;owned␇.c\n", "s/clear␛[2J.c\n", "s/rtl\\u202ec.txt.c\n", "s/c1\\u009b2J.c\n",
+          "s/raw\\x9b2J.c\n", "s/王芳.c\n", "hidden after a Ctrl-Z: ␛]0;x␇␛[2Jint x;\n",
+          "answer-audit: skipped s/skip␛[2J.txt: "}},
+        {"similar", {"similar", "t.c", "s"}, {"answer-audit: skipped s/skip␛[2J.txt: "}},
+        {"template", {"template", "t\x1b[2J.c"}, {"template: t␛[2J.c\n"}},
+        {"a template missing", {"template", "no\x1b]0;x\x07.c"}, {"cannot read the template no␛]0;x␇.c"}},
+        {"an argument CLI11 quotes", {"template", "t.c", "extra\x1b[2J.c"}, {"extra␛[2J.c"}},
+    };
+    for (const auto& run : runs) {
+        ToolResult result = runAudit(run.arguments, directory.path());
+        const std::string all = result.output + result.errors;
+        for (const std::string& raw : {std::string("\x1b"), std::string("\x07"), std::string("\xc2\x9b"),
+                                       std::string("\xe2\x80\xae"), std::string("raw\x9b")})
+            EXPECT_EQ(all.find(raw), std::string::npos) << run.name << ": raw bytes\n" << all;
+        for (const std::string& shown : run.shown)
+            EXPECT_NE(all.find(shown), std::string::npos) << run.name << ": no " << shown << "\n" << all;
     }
 }
 

@@ -580,7 +580,8 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
                          1, "unreadable          cannot read: File name too long", ""});
         cases.push_back({"a file name that is not UTF-8",
                          [](const TemporaryDirectory& d) { writeFile(d.file("subs/\xff\xfe.c"), gbk(kTemplateUtf8)); },
-                         {"subs"}, 0, "subs/\xff\xfe.c\n", ""});
+                         // Bytes that are no character, spelt out (and slashed as the output is).
+                         {"subs"}, 0, slashed("subs/\\xff\\xfe.c\n"), ""});
         ToolOptions full;
         full.outputFile = "/dev/full";
         cases.push_back({"standard output full", nothing, {"subs"}, 2, "",
@@ -617,20 +618,60 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
     }
 }
 
-TEST(AuditSubmissions, AtATerminalNothingInAPathSteersIt) {
+TEST(AuditSubmissions, NothingInAPathSteersATerminalWhereverTheOutputGoes) {
     if (windowsTool()) GTEST_SKIP() << "a pseudo-terminal is for the native build";
     TemporaryDirectory directory;
     writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
     mkdir(directory.file("subs").c_str(), 0755);
     writeFile(directory.file("subs/a\x1b[2Jb.c"), gbk(kTemplateUtf8));
-    ToolOptions options;
-    options.outputToTerminal = true;
-    ToolResult result = runAudit({"submissions", "template.c", "subs"}, directory.path(), options);
-    EXPECT_NE(result.output.find("subs/a␛[2Jb.c"), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
-    // Into a pipe the path goes as it is.
-    result = runAudit({"submissions", "template.c", "subs"}, directory.path());
-    EXPECT_NE(result.output.find("subs/a\x1b[2Jb.c"), std::string::npos);
+    enum Destination { kTerminal, kPipe, kFile };
+    for (Destination destination : {kTerminal, kPipe, kFile}) {
+        ToolOptions options;
+        options.outputToTerminal = destination == kTerminal;
+        if (destination == kFile) {
+            options.outputFile = directory.file("out.txt");  // as `> out.txt`, read by cat or less later
+            writeFile(options.outputFile, "");
+        }
+        ToolResult result = runAudit({"submissions", "template.c", "subs"}, directory.path(), options);
+        const std::string output = destination == kFile ? readFile(options.outputFile) : result.output;
+        EXPECT_NE(output.find("subs/a␛[2Jb.c"), std::string::npos) << destination << "\n" << output;
+        EXPECT_EQ(output.find('\x1b'), std::string::npos) << destination;
+    }
+}
+
+TEST(AuditSubmissions, CountsAgreeWithTheirNouns) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+    writeFile(directory.file("one.c"),
+              submission("        sum += i;\n", "        sum += i;\n        i = i;\n        i = i;\n"));
+    std::string sixHidden = gbk(kSourceUtf8) + "\x1a";
+    for (int i = 0; i < 6; ++i) sixHidden += "x();\n";
+    writeFile(directory.file("six.c"), sixHidden);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> output;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"one violation, one submission", {"submissions", "template.c", "one.c"},
+         {"limits                 1 violation     0 changed   0 structure  -  one.c",
+          "1 submission: 1 limits; 0 with flags; 1 to look at"},
+         {}},
+        {"one hidden line past those shown", {"submissions", "template.c", "six.c"},
+         {"    … 1 more hidden line (the JSON", "1 submission: 1 hidden"}, {}},
+        {"one submission compared", {"similar", "template.c", "one.c"},
+         {"1 submission: 0 pairs scoring 0.50 or more, 0 groups; 0 pairs met in the index"},
+         {"only 1 submission: rarity cannot be told"}},
+    };
+    for (const auto& c : cases) {
+        ToolResult result = runAudit(c.arguments, directory.path());
+        for (const std::string& text : c.output)
+            EXPECT_NE(result.output.find(platformLines(text)), std::string::npos) << c.name << "\n" << result.output;
+        for (const std::string& text : c.errors)
+            EXPECT_NE(result.errors.find(text), std::string::npos) << c.name << "\n" << result.errors;
+        EXPECT_EQ(result.output.find(" 1 submissions"), std::string::npos) << c.name;
+        EXPECT_EQ(result.errors.find(" 1 submissions"), std::string::npos) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------

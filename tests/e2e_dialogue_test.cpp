@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -277,20 +278,34 @@ TEST_F(Dialogue, AMaskedCopyLeftFromBeforeIsReplacedWhole) {
     EXPECT_FALSE(fileExists(file("answer.c.skip")));
 }
 
-// Ctrl-C (or the session ending) while the tool waits at its closing
-// prompt: the masked copy goes with it, and the tool ends as interrupted
-// programs do, not with a status that says it finished.
-TEST_F(Dialogue, AnInterruptAtTheClosingPromptRemovesTheMaskedCopy) {
+// Ctrl-C, Ctrl-\, the session ending, kill, a timer or a fault while the
+// tool waits at its closing prompt: the masked copy goes with it, and the
+// tool ends by that signal, not with a status that says it finished.
+TEST_F(Dialogue, ASignalThatEndsTheToolAtTheClosingPromptRemovesTheMaskedCopy) {
     if (windowsTool()) GTEST_SKIP() << "signals are sent the POSIX way";
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        ToolProcess tool({"template.c", "answer.c"}, directory.path());
+    // Every signal whose default action ends a process, but SIGKILL, which
+    // nothing can catch, and SIGPIPE and SIGXFSZ, which the tool ignores
+    // so that a failed write is an error it reports.
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU,
+                                SIGVTALRM, SIGPROF, SIGSYS, SIGPOLL, SIGRTMIN, SIGRTMAX};
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+    ToolOptions options;
+    options.coreSizeLimit = 0;  // the faults' signals would dump a core
+    for (int signal : signals) {
+        ToolProcess tool({"template.c", "answer.c"}, directory.path(), options);
         ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt()))) << signal;
         ASSERT_TRUE(fileExists(file("answer.c.skip"))) << signal;
         kill(tool.pid(), signal);
         tool.closeInput();
         ToolResult result = tool.finish();
-        EXPECT_EQ(result.signal, signal);
-        EXPECT_FALSE(fileExists(file("answer.c.skip"))) << "signal " << signal;
+        EXPECT_EQ(result.signal, signal) << strsignal(signal);
+        EXPECT_FALSE(fileExists(file("answer.c.skip"))) << "signal " << signal << ", " << strsignal(signal);
         EXPECT_TRUE(fileExists(file("answer.c"))) << "signal " << signal;
         EXPECT_TRUE(fileExists(file("template.c"))) << "signal " << signal;
     }

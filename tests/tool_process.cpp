@@ -45,6 +45,8 @@ void applyOptions(const ToolOptions& options) {
     rlimit addressSpace = {options.addressSpaceLimit, options.addressSpaceLimit};
     if (options.fileSizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &fileSize);
     if (options.addressSpaceLimit != RLIM_INFINITY) setrlimit(RLIMIT_AS, &addressSpace);
+    rlimit coreSize = {options.coreSizeLimit, options.coreSizeLimit};
+    if (options.coreSizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_CORE, &coreSize);
     for (const std::string& change : options.environment) {
         size_t equals = change.find('=');
         if (equals == std::string::npos)

@@ -18,6 +18,7 @@ std::vector<std::string> toolCommand(bool audit = false);
 struct ToolOptions {
     rlim_t fileSizeLimit = RLIM_INFINITY;     ///< ulimit -f, in bytes
     rlim_t addressSpaceLimit = RLIM_INFINITY; ///< ulimit -v, in bytes
+    rlim_t coreSizeLimit = RLIM_INFINITY;     ///< ulimit -c, in bytes (0: no core file)
     /// Changes to the environment: "NAME=value" sets, "NAME" removes.
     std::vector<std::string> environment;
     /// Standard output is a pseudo-terminal (raw: no line end translation).

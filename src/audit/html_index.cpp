@@ -1,5 +1,6 @@
 #include "audit/html_index.h"
 
+#include "audit/counted_words.h"
 #include "audit/html_assets.h"
 #include "audit/html_text.h"
 
@@ -25,7 +26,7 @@ std::string counts(const std::vector<IndexRow>& rows) {
         if (row.status != Status::kClean || row.flagged) ++toLookAt;
     }
     std::string html = "<ul class=\"counts\">\n<li><a href=\"#\" title=\"show all\">" +
-                       std::to_string(rows.size()) + " submissions</a></li>\n";
+                       counted(rows.size(), "submission", "submissions") + "</a></li>\n";
     html += countLink("status=look", "<strong>to look at</strong>", toLookAt, nullptr);
     for (int status = 0; status < kStatusCount; ++status) {
         std::string name = statusName(static_cast<Status>(status));

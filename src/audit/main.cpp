@@ -1,12 +1,17 @@
 // answer-audit: the exam staff's tool. Its command line, read by CLI11.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <new>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "audit/commands.h"
+#include "audit/option_names.h"
+#include "audit/readable_text.h"
+#include "audit/text_encoding.h"
 #include "platform/process.h"
 
 namespace {
@@ -145,11 +150,31 @@ int parseAndRun(int argc, char** argv) {
     unsigned similarMebibytes = 0;
     CLI::App* similarCommand = addSimilarCommand(&app, &similarOptions, &similarMebibytes);
 
+    // Before CLI11 reads anything: an examinee's file named --help or
+    // --csv=x.c, met by the shell's *, would otherwise act as the option.
+    if (const char* name = optionNamingAnEntry(argc, argv)) {
+        complain(std::string(name) +
+                 " is an option and also the name of a file, so nothing was done: end the "
+                 "options with -- before file names (-- *), or give a folder's files as ./*");
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        // Help and version are no errors; every other mistake is a usage error.
-        return app.exit(error) == 0 ? 0 : 2;
+        // Help and version are no errors; every other mistake is a usage
+        // error. A message may quote an argument, which may be a file's
+        // name: it is made safe for a terminal, line by line.
+        std::ostringstream output, errors;
+        int status = app.exit(error, output, errors);
+        const std::string help = output.str();
+        fwrite(help.data(), 1, help.size(), stdout);
+        std::istringstream lines(errors.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (!isValidUtf8(line)) line = nativePathToUtf8(line);
+            line = terminalSafe(line) + "\n";
+            fwrite(line.data(), 1, line.size(), stderr);
+        }
+        return status == 0 ? 0 : 2;
     }
     if (templateCommand->parsed()) return runTemplateCommand(templateOptions);
     if (similarCommand->parsed()) {

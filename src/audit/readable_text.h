@@ -25,9 +25,10 @@ std::string decodedPath(const std::string& path);
 // U+FFFD; *exact (when given) tells whether these are the path's own bytes.
 std::string readablePath(const std::string& path, bool* exact = nullptr);
 
-// Text for a terminal: control bytes (tab and newline too: a report line
-// stays one line) as their Unicode pictures, characters that steer a
-// terminal or reorder text (C1 controls, bidirectional overrides) as
-// \u009b, and bytes that are not UTF-8 as \xNN, so that nothing in a path
-// can steer it.
+// Text for people to read, wherever it is written: a terminal, or a pipe
+// or file that tee, less or cat show on one later. Control bytes (tab and
+// newline too: a report line stays one line) as their Unicode pictures,
+// characters that steer a terminal or reorder text (C1 controls,
+// bidirectional overrides) as \u009b, and bytes that are not UTF-8 as
+// \xNN, so that nothing in a path or a line can steer a terminal.
 std::string terminalSafe(std::string_view utf8);

@@ -32,13 +32,41 @@ bool sameFile(const std::string& a, const std::string& b) {
     return resolved(a) == resolved(b);
 }
 
+// Whether the report at path (identity report), which has other names,
+// is under one of them a file that a walk through folder meets (links not
+// followed): the walk would leave it out as a report and never audit it.
+// *which names it.
+bool metInFolder(const std::string& path, const FileIdentity& report, const std::string& folder,
+                 const FinderRules& rules, std::string* which) {
+    FinderRules all = rules;
+    all.excluded.clear();
+    const fs::path reportPath = resolved(path);
+    SubmissionWalk walk({folder}, all);
+    for (FoundFile found; walk.next(&found);) {
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(found.path, error))) continue;
+        if (resolved(found.path) == reportPath) continue;  // the report's own name
+        FileIdentity met;
+        if (identifyFile(found.path.c_str(), &met) && met == report) {
+            *which = std::string(found.skipReason.empty() ? "the submission " : "the file ") + found.path +
+                     " in " + folder + " (the same file by another name, a hard link)";
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether the existing file at path is one of the inputs: the template, a
-// file given, or a submission the walk would find in a folder given.
+// file given, or a file the walk would meet in a folder given, by any name.
 bool isInput(const std::string& path, const std::string& templatePath,
              const std::vector<std::string>& paths, const FinderRules& rules,
              std::string* which) {
     FileIdentity report;
     if (!identifyFile(path.c_str(), &report)) return false;  // not there: nothing to lose
+    // A file with one name can be in a folder given only under that name;
+    // one with several may be met there under another.
+    uint64_t names = 1;
+    const bool linked = countFileNames(path.c_str(), &names) && names > 1;
     FileIdentity input;
     if (identifyFile(templatePath.c_str(), &input) && input == report) {
         *which = "the template";
@@ -54,6 +82,7 @@ bool isInput(const std::string& path, const std::string& templatePath,
                 *which = "a submission in " + given;
                 return true;
             }
+            if (linked && metInFolder(path, report, given, rules, which)) return true;
         } else if (!fs::is_symlink(status) && identifyFile(given.c_str(), &input) && input == report) {
             *which = "the submission " + given;
             return true;

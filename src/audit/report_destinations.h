@@ -18,9 +18,10 @@ struct ReportDestinations {
 // plain file; a report folder that holds anything but an earlier report;
 // two reports with one destination; a report file inside the report
 // folder; a report that is the template or a submission, by any spelling
-// (files are told apart by their identity); a report folder that holds the
-// template or a path given. rules say which files in the folders given
-// are submissions.
+// (files are told apart by their identity), or that is any file met in a
+// folder given under another name (a hard link), which the walk would
+// leave out as a report; a report folder that holds the template or a path
+// given. rules say which files in the folders given are submissions.
 bool checkReportDestinations(const ReportDestinations& destinations,
                              const std::string& templatePath,
                              const std::vector<std::string>& paths, const FinderRules& rules,

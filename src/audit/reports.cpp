@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "audit/counted_words.h"
 #include "audit/readable_text.h"
 #include "audit/text_encoding.h"
 
@@ -253,18 +254,23 @@ private:
 constexpr size_t kHiddenLinesShown = 5;
 constexpr size_t kHiddenTextShown = 120;  ///< bytes of each
 
+// Whatever standard output is (a terminal, or a pipe into tee that shows
+// it live, or a file that less shows later), nothing from a submission in
+// these lines may steer a terminal: every text from a file is made safe.
 class TerminalReport : public ReportWriter {
 public:
-    TerminalReport(ReportStream* out, bool atTerminal) : out_(out), atTerminal_(atTerminal) {}
+    explicit TerminalReport(ReportStream* out) : out_(out) {}
     void add(const SubmissionResult& result) override {
         if (result.status == Status::kSkipped) return;  // named on standard error
         std::string line;
         if (result.status == Status::kUnreadable) {
-            line = std::string("unreadable          ") + result.reason;
+            line = std::string("unreadable          ") + terminalSafe(utf8OrReplaced(result.reason));
         } else {
             char counts[96];
-            snprintf(counts, sizeof counts, "%-19s %4zu violations %4zu changed %3zu structure",
+            // "violation " keeps the columns of "violations".
+            snprintf(counts, sizeof counts, "%-19s %4zu %-10s %4zu changed %3zu structure",
                      statusName(result.status), result.violations.size(),
+                     nounFor(result.violations.size(), "violation", "violations"),
                      result.differences.size(), result.structure.size());
             line = counts;
             size_t encodingOnly = result.encodingOnlyBlocks();
@@ -273,24 +279,22 @@ public:
             else if (encodingOnly > 0)
                 line += "  (" + std::to_string(encodingOnly) + " encoding only)";
         }
-        line += "  " + flagList(result.flags) + "  " + shown(decodedPath(result.path)) + "\n";
+        line += "  " + flagList(result.flags) + "  " + terminalSafe(decodedPath(result.path)) + "\n";
         for (size_t i = 0; i < result.hidden.size() && i < kHiddenLinesShown; ++i)
-            line += "    " + shown(hiddenLineInWords(result.hidden[i], result.utf8, kHiddenTextShown)) + "\n";
-        if (result.hidden.size() > kHiddenLinesShown)
-            line += "    … " + std::to_string(result.hidden.size() - kHiddenLinesShown) +
-                    " more hidden lines (the JSON and HTML reports show them all)\n";
+            line += "    " + terminalSafe(hiddenLineInWords(result.hidden[i], result.utf8, kHiddenTextShown)) +
+                    "\n";
+        if (result.hidden.size() > kHiddenLinesShown) {
+            size_t more = result.hidden.size() - kHiddenLinesShown;
+            line += "    … " + std::to_string(more) + " more " + nounFor(more, "hidden line", "hidden lines") +
+                    " (the JSON and HTML reports show them all)\n";
+        }
         for (const ReportedViolation& violation : result.hiddenViolations)
-            line += "    " + shown(kWithHiddenBytes + gbkToUtf8(violation.message)) + "\n";
+            line += "    " + terminalSafe(kWithHiddenBytes + gbkToUtf8(violation.message)) + "\n";
         out_->write(line);
     }
 
 private:
-    // Into a pipe the bytes go as they are; at a terminal nothing in them
-    // may steer it.
-    std::string shown(const std::string& text) const { return atTerminal_ ? terminalSafe(text) : text; }
-
     ReportStream* out_;
-    bool atTerminal_;
 };
 
 // The lines of a block that changed, without its context.
@@ -402,8 +406,8 @@ std::string jsonLine(const SubmissionResult& result) {
     return line;
 }
 
-std::unique_ptr<ReportWriter> terminalReport(ReportStream* out, bool atTerminal) {
-    return std::make_unique<TerminalReport>(out, atTerminal);
+std::unique_ptr<ReportWriter> terminalReport(ReportStream* out) {
+    return std::make_unique<TerminalReport>(out);
 }
 
 std::unique_ptr<ReportWriter> csvReport(ReportStream* out) {
@@ -426,7 +430,7 @@ void Tally::add(const SubmissionResult& result) {
 }
 
 std::string Tally::describe() const {
-    std::string text = std::to_string(total) + (total == 1 ? " submission" : " submissions");
+    std::string text = counted(static_cast<size_t>(total), "submission", "submissions");
     const Status order[] = {Status::kClean,   Status::kLimits, Status::kChanged,
                             Status::kLimitsAndChanged, Status::kHidden, Status::kUnreadable};
     std::string counts;
@@ -439,6 +443,6 @@ std::string Tally::describe() const {
     text += counts + "; " + std::to_string(flagged) + " with flags; " +
             std::to_string(needingALook) + " to look at";
     if (skipped > 0)
-        text += "; " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") + " skipped";
+        text += "; " + counted(static_cast<size_t>(skipped), "file", "files") + " skipped";
     return text;
 }

@@ -19,8 +19,9 @@ public:
     virtual void add(const SubmissionResult& result) = 0;
 };
 
-// One line per submission: status, counts, flags, path.
-std::unique_ptr<ReportWriter> terminalReport(ReportStream* out, bool atTerminal);
+// One line per submission: status, counts, flags, path; under it, its
+// hidden lines. Safe to show on a terminal wherever it is written.
+std::unique_ptr<ReportWriter> terminalReport(ReportStream* out);
 
 // RFC 4180, UTF-8, a header row; the columns are in the README.
 std::unique_ptr<ReportWriter> csvReport(ReportStream* out);

@@ -6,6 +6,7 @@
 
 #include "audit/batch.h"
 #include "audit/commands.h"
+#include "audit/counted_words.h"
 #include "audit/interruption.h"
 #include "audit/large_blocks.h"
 #include "audit/readable_text.h"
@@ -165,8 +166,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
              [] { return std::unique_ptr<ResultPreparer>(new EvidencePreparer); });
     for (const std::string& problem : walk.problems()) complain("cannot search " + decodedPath(problem));
     if (outOfMemory) {
-        complain("the evidence of " + std::to_string(cohort.size() + 1) +
-                 " submissions does not fit in the memory given: give more with --memory");
+        complain("the evidence of " + counted(cohort.size() + 1, "submission", "submissions") +
+                 " does not fit in the memory given: give more with --memory");
         reports.discard();
         return 2;
     }
@@ -182,8 +183,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
         return 2;
     }
     if (cohort.size() < 3)
-        complain("only " + std::to_string(cohort.size()) +
-                 " submissions: rarity cannot be told in so small a cohort, every shared line looks rare");
+        complain("only " + counted(cohort.size(), "submission", "submissions") +
+                 ": rarity cannot be told in so small a cohort, every shared line looks rare");
 
     SimilarOptions similarOptions;
     similarOptions.minScore = options.minScore;
@@ -203,10 +204,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
         written = false;
     }
     std::string summary = similarSummary(run);
-    if (skipped > 0) summary += "; " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") + " skipped";
-    if (unreadable > 0)
-        summary += "; " + std::to_string(unreadable) + (unreadable == 1 ? " file" : " files") +
-                   " could not be compared";
+    if (skipped > 0) summary += "; " + counted(skipped, "file", "files") + " skipped";
+    if (unreadable > 0) summary += "; " + counted(unreadable, "file", "files") + " could not be compared";
     summary += "\n";
     fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken() ? stderr : stdout);
     written = reports.commit(written);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "audit/counted_words.h"
 #include "audit/readable_text.h"
 #include "audit/reports.h"
 #include "audit/text_encoding.h"
@@ -152,8 +153,8 @@ std::string whyItCounts(const Fragment& fragment, size_t cohortSize) {
         if (!words.empty()) words += "; ";
         words += kindWords(kind);
     }
-    words += "; shared by " + std::to_string(fragment.sharedBy) + " of " + countText(cohortSize) +
-             " submissions";
+    words += "; shared by " + std::to_string(fragment.sharedBy) + " of " + countText(cohortSize) + " " +
+             nounFor(cohortSize, "submission", "submissions");
     return words;
 }
 
@@ -253,16 +254,19 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
     for (const PairMatch& pair : run.similarity->pairs) {
         uint32_t group = run.groupOf[pair.a];
         char head[64];
-        snprintf(head, sizeof head, "%s  group %-3s %2zu places  ", scoreText(pair.score).c_str(),
-                 group > 0 && group == run.groupOf[pair.b] ? std::to_string(group).c_str() : "-",
-                 placesShared(pair));
+        // "place " keeps the columns of "places".
+        size_t places = placesShared(pair);
+        snprintf(head, sizeof head, "%s  group %-3s %2zu %-6s  ", scoreText(pair.score).c_str(),
+                 group > 0 && group == run.groupOf[pair.b] ? std::to_string(group).c_str() : "-", places,
+                 nounFor(places, "place", "places"));
         out->write(head + terminalSafe(decodedPath(cohort[pair.a].path)) + "  ~  " +
                    terminalSafe(decodedPath(cohort[pair.b].path)) + "\n");
     }
     for (size_t g = 0; g < run.similarity->groups.size(); ++g) {
         const Group& group = run.similarity->groups[g];
-        out->write("group " + std::to_string(g + 1) + ": " + std::to_string(group.members.size()) +
-                   " submissions, " + std::to_string(group.pairs) + " pairs scoring " +
+        out->write("group " + std::to_string(g + 1) + ": " +
+                   counted(group.members.size(), "submission", "submissions") + ", " +
+                   counted(group.pairs, "pair", "pairs") + " scoring " +
                    scoreText(group.lowest) + " to " + scoreText(group.highest) + "\n");
         for (uint32_t member : group.members)
             out->write("    " + terminalSafe(decodedPath(cohort[member].path)) + "\n");
@@ -272,13 +276,15 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
 std::string similarSummary(const SimilarRun& run) {
     const Similarity& similarity = *run.similarity;
     size_t past = similarity.pairsOverMinimum - similarity.pairs.size();
-    std::string text = countText(run.cohort->size()) + " submissions: " +
-                       countText(similarity.pairsOverMinimum) +
-                       (similarity.pairsOverMinimum == 1 ? " pair" : " pairs") + " scoring " +
+    std::string text = countText(run.cohort->size()) + " " +
+                       nounFor(run.cohort->size(), "submission", "submissions") + ": " +
+                       countText(similarity.pairsOverMinimum) + " " +
+                       nounFor(similarity.pairsOverMinimum, "pair", "pairs") + " scoring " +
                        scoreText(run.options.minScore) + " or more";
     if (past > 0) text += " (" + countText(past) + " past --top, not shown)";
-    text += ", " + countText(similarity.groups.size()) +
-            (similarity.groups.size() == 1 ? " group" : " groups") + "; " +
-            countText(similarity.pairsScored) + " pairs met in the index";
+    text += ", " + countText(similarity.groups.size()) + " " +
+            nounFor(similarity.groups.size(), "group", "groups") + "; " +
+            countText(similarity.pairsScored) + " " + nounFor(similarity.pairsScored, "pair", "pairs") +
+            " met in the index";
     return text;
 }

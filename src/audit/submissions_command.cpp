@@ -7,6 +7,7 @@
 
 #include "audit/batch.h"
 #include "audit/commands.h"
+#include "audit/counted_words.h"
 #include "audit/html_report.h"
 #include "audit/pass_in_memory.h"
 #include "audit/readable_text.h"
@@ -40,8 +41,8 @@ std::string now() {
 void reportTemplateProblems(const std::string& path, const TemplateCheck& check) {
     if (check.sound()) return;
     size_t count = check.problems.size() + check.referenceViolations.size();
-    complain("the template " + path + " has " + std::to_string(count) +
-             (count == 1 ? " problem" : " problems") + " (answer-audit template tells more):");
+    complain("the template " + path + " has " + counted(count, "problem", "problems") +
+             " (answer-audit template tells more):");
     for (const TemplateFinding& problem : check.problems)
         complain("  " + findingPlace(problem.line) +
                  ": " + problem.message);
@@ -99,7 +100,7 @@ bool openReports(const SubmissionsOptions& options, const TemplateCheck& check, 
     if (!openReport(options.csv, csvReport, reports) || !openReport(options.json, jsonReport, reports))
         return false;
     if (!reports->set.standardOutputTaken())
-        reports->writers.push_back(terminalReport(&reports->terminal, standardOutputIsTerminal()));
+        reports->writers.push_back(terminalReport(&reports->terminal));
     if (options.html.empty()) return true;
     if (!reports->set.createFolder(options.html)) return false;
     auto html = std::make_unique<HtmlReport>(

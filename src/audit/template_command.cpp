@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audit/commands.h"
+#include "audit/counted_words.h"
 #include "audit/error_text.h"
 #include "audit/interruption.h"
 #include "audit/readable_text.h"
@@ -15,7 +16,6 @@
 #include "audit/text_encoding.h"
 #include "compare/text_comparison.h"
 #include "platform/file_identity.h"
-#include "platform/process.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -24,9 +24,10 @@ void print(const std::string& text) {
     fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// A path as the report shows it, safe on a terminal however it gets there
+// (directly, through tee, or later from a file).
 std::string shownPath(const std::string& path) {
-    std::string utf8 = nativePathToUtf8(path);
-    return standardOutputIsTerminal() ? terminalSafe(utf8) : utf8;
+    return terminalSafe(nativePathToUtf8(path));
 }
 
 void printPlaces(const TemplateCheck& check) {
@@ -43,9 +44,9 @@ void printPlaces(const TemplateCheck& check) {
     }
 }
 
-// Text from a file or a finding, safe at a terminal.
+// Text from a file or a finding, safe on a terminal wherever it is written.
 std::string shown(const std::string& text) {
-    return standardOutputIsTerminal() ? terminalSafe(text) : text;
+    return terminalSafe(text);
 }
 
 void printFindings(const std::string& heading, const std::vector<TemplateFinding>& findings) {
@@ -122,7 +123,7 @@ LineEndChoice lineEndChoice(const std::string& option) {
 }
 
 std::string problemCount(size_t count) {
-    return std::to_string(count) + (count == 1 ? " problem" : " problems");
+    return counted(count, "problem", "problems");
 }
 
 // -o: the output made, checked, and written where no problem remains in it
@@ -183,11 +184,11 @@ int writeOutput(const TemplateOptions& options, TemplateCheck* check) {
 
 void complain(const std::string& message) {
     // A message may name a path, in the system's encoding where that is
-    // not UTF-8; at a terminal nothing in it may steer it.
+    // not UTF-8; nothing in it may steer a terminal, whether standard error
+    // is one or goes through a pipe or a file to one.
     std::string shown = "answer-audit: " + message;
     if (!isValidUtf8(shown)) shown = nativePathToUtf8(shown);
-    if (standardErrorIsTerminal()) shown = terminalSafe(shown);
-    shown += "\n";
+    shown = terminalSafe(shown) + "\n";
     fwrite(shown.data(), 1, shown.size(), stderr);
 }
 

@@ -30,3 +30,7 @@ struct SeenFile {
 // a link: known, not plain). Returns false, *seen unknown, when there is
 // no such file.
 bool seeFile(const char* path, SeenFile* seen);
+
+// How many names (hard links) the file at path has, following symbolic
+// links; returns false when there is no such file.
+bool countFileNames(const char* path, uint64_t* names);

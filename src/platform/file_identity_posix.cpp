@@ -34,3 +34,10 @@ bool seeFile(const char* path, SeenFile* seen) {
     seen->known = true;
     return true;
 }
+
+bool countFileNames(const char* path, uint64_t* names) {
+    struct stat status;
+    if (stat(path, &status) != 0) return false;
+    *names = static_cast<uint64_t>(status.st_nlink);
+    return true;
+}

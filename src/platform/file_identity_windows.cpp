@@ -52,3 +52,14 @@ bool seeFile(const char* path, SeenFile* seen) {
     CloseHandle(handle);
     return seen->known;
 }
+
+bool countFileNames(const char* path, uint64_t* names) {
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    bool known = GetFileInformationByHandle(handle, &information) != 0;
+    if (known) *names = information.nNumberOfLinks;
+    CloseHandle(handle);
+    return known;
+}
