@@ -346,8 +346,12 @@ TEST(AuditSafety, AReportCutShortSaysWhyAndLeavesTheEarlierOne) {
 // ---------------------------------------------------------------------------
 // Memory
 
-TEST(AuditSafety, MemoryGivenIsMemoryKept) {
-    if (windowsTool()) GTEST_SKIP() << "the memory of a process under Wine is Wine's";
+// Files that would take far more than the memory given, each audited
+// under --memory: its verdict, and where checkPeak, the process's peak
+// within the cap (a sanitizer's shadow memory is not the tool's: that is
+// checked by MemoryPeakStaysWithinTheCap, which a sanitizer build skips
+// and the test script runs again un-instrumented).
+void auditWithinMemory(bool checkPeak) {
     TemporaryDirectory directory;
     writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
     writeFile(directory.file("lines.c"), std::string(20000000, '\n'));
@@ -377,11 +381,76 @@ TEST(AuditSafety, MemoryGivenIsMemoryKept) {
         ToolResult result = runAudit(arguments, directory.path());
         EXPECT_EQ(result.status, 1) << c.name << "\n" << result.errors;
         EXPECT_NE(result.output.find(c.output), std::string::npos) << c.name << "\n" << result.output;
-        long cap = std::stol(c.arguments[2]) * 1024;
-        if (!sanitized()) {
-            EXPECT_LE(result.peakKilobytes, cap) << c.name;
+        if (checkPeak) {
+            EXPECT_LE(result.peakKilobytes, std::stol(c.arguments[2]) * 1024) << c.name;
         }
     }
+}
+
+TEST(AuditSafety, MemoryGivenIsMemoryKept) {
+    if (windowsTool()) GTEST_SKIP() << "the memory of a process under Wine is Wine's";
+    auditWithinMemory(!sanitized());
+}
+
+TEST(AuditSafety, MemoryPeakStaysWithinTheCap) {
+    if (windowsTool() || sanitized()) GTEST_SKIP() << "the peak memory is the native, un-instrumented tool's";
+    auditWithinMemory(true);
+}
+
+// similar under --memory: the cohort's index and pairs within it, and where
+// checkPeak, the process's peak too (see auditWithinMemory).
+void similarWithinMemory(bool checkPeak) {
+    // 1,920 submissions in 120 crowds of 16 that share every answer: every
+    // fingerprint is indexed, every crowd's pairs scored, many pairs kept.
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    mkdir(directory.file("s").c_str(), 0755);
+    for (int crowd = 0; crowd < 120; ++crowd) {
+        const std::string n = std::to_string(crowd);
+        std::string text = kSourceUtf8;
+        auto put = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+        put("    for (i = 1; i <= 10; i++)\n        sum += i;\n",
+            "    for (i = " + n + "; i < 99; i += 3)\n        sum += i * " + n + " % 7;\n");
+        put("    sum = sum * 1;", "    sum = sum * " + n + " + 11;");
+        put("printf(\"%d\\n\", sum);", "printf(\"%d " + n + "\\n\", sum);");
+        for (int member = 0; member < 16; ++member)
+            writeFile(directory.file("s/" + n + "-" + std::to_string(member) + ".c"), gbk(text));
+    }
+    const struct {
+        const char* memory;
+        int status;
+        const char* message;  ///< on standard error
+    } cases[] = {
+        // The evidence fits; the index and the pairs' details do not.
+        {"4", 2, "the index of 1920 submissions does not fit in the memory given: give more with --memory"},
+        {"16", 1, ""},
+    };
+    // The process's base: the same run on one crowd's first three, as this
+    // test process measures it (a child's peak counts what it was forked
+    // from).
+    const long base = runAudit({"similar", "t.c", "s/0-0.c", "s/0-1.c", "s/0-2.c"}, directory.path()).peakKilobytes;
+    for (const auto& c : cases) {
+        ToolResult result = runAudit({"similar", "t.c", "s", "--memory", c.memory, "-j", "2", "--json", "p.json"},
+                                     directory.path());
+        EXPECT_EQ(result.status, c.status) << c.memory << "\n" << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.memory << "\n" << result.errors;
+        EXPECT_EQ(fileExists(directory.file("p.json")), c.status == 1) << c.memory;
+        if (checkPeak) {
+            // A few MB for what is not counted: the template, the reports' text.
+            EXPECT_LE(result.peakKilobytes, base + std::stol(c.memory) * 1024 + 3 * 1024)
+                << "--memory " << c.memory << ": base " << base << " KB";
+        }
+    }
+}
+
+TEST(AuditSafety, SimilarKeepsToTheMemoryGiven) {
+    if (windowsTool()) GTEST_SKIP() << "the memory of a process under Wine is Wine's";
+    similarWithinMemory(!sanitized());
+}
+
+TEST(AuditSafety, SimilarPeakStaysWithinTheCap) {
+    if (windowsTool() || sanitized()) GTEST_SKIP() << "the peak memory is the native, un-instrumented tool's";
+    similarWithinMemory(true);
 }
 
 TEST(AuditSafety, WhetherAFileFitsDoesNotDependOnTheNumberOfJobs) {

@@ -1,5 +1,6 @@
 // answer-audit similar TEMPLATE PATH... [--json FILE] [--csv FILE] [--html DIR] [-j N]
 // [--glob P]... [--min-score S] [--top N] [--memory MIB]
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -190,7 +191,17 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     similarOptions.minScore = options.minScore;
     similarOptions.top = options.top;
     similarOptions.jobs = plan.jobs;
+    // The index, the scoring and the pairs' details: within what the
+    // evidence and its counts left of the budget.
+    const uint64_t cohortBytes = evidenceBytes + counts.bytes();
+    similarOptions.memory = std::max<uint64_t>(plan.budget > cohortBytes ? plan.budget - cohortBytes : 0, 1);
     Similarity similarity = findSimilar(&cohort, counts, similarOptions);
+    if (similarity.outOfMemory) {
+        complain("the index of " + counted(cohort.size(), "submission", "submissions") +
+                 " does not fit in the memory given: give more with --memory");
+        reports.discard();
+        return 2;
+    }
     SimilarRun run{options.templatePath, markedPlaces(check), &cohort, &similarity, similarOptions,
                    now(), options.version, groupNumbers(cohort.size(), similarity.groups)};
 

@@ -313,6 +313,46 @@ struct WholeAnswers {
     Range of(uint32_t s) const { return {list.data() + first[s], list.data() + first[s + 1]}; }
 };
 
+// What indexing, scoring with this many jobs, and keeping top pairs will
+// take before any pair's details: the index's entries (counted exactly:
+// each rare key, each rare meeting, and the all-answers keys, whichever
+// are indexed, at most: *entries), the whole answers, and each job's
+// scratch.
+uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts,
+                       uint32_t mostSharers, unsigned jobs, size_t top, uint64_t* mostEntries) {
+    uint64_t entries = 0, wholes = 0, mostMet = 0;
+    for (const SubmissionEvidence& evidence : cohort) {
+        uint64_t met = 0;
+        for (const Fingerprint& print : evidence.prints) {
+            const uint32_t sharers = counts.count(print.key);
+            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+            entries += sharers >= 2 && sharers <= mostSharers;
+            wholes += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+        }
+        for (uint64_t key : evidence.meetings) {
+            const uint32_t sharers = counts.count(key);
+            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+            entries += sharers >= 2 && sharers <= mostSharers;
+        }
+        entries += 2 * evidence.hasAllAnswers;
+        mostMet = std::max(mostMet, met);
+    }
+    *mostEntries = entries;
+    // A job's contributions for one submission: each submission that meets
+    // it in a rare key, and any that share its answers whole.
+    const uint64_t scratch = sizeof(Contribution) * (mostMet + 2 * cohort.size()) +
+                             sizeof(KeptPair) * 2 * (top + 1);
+    return sizeof(Entry) * entries + sizeof(WholeAnswerKey) * wholes + sizeof(size_t) * (cohort.size() + 1) +
+           jobs * scratch;
+}
+
+// What a pair's details hold.
+uint64_t detailBytes(const PairMatch& match) {
+    uint64_t bytes = sizeof(PairMatch) + sizeof(PlaceMatch) * match.places.capacity();
+    for (const PlaceMatch& place : match.places) bytes += sizeof(SharedPrint) * place.prints.capacity();
+    return bytes;
+}
+
 // The index of the rare fingerprints (by key: a run of one key is the
 // submissions that share it), and every submission's whole answers.
 struct CohortIndex {
@@ -327,9 +367,10 @@ struct CohortIndex {
 // submission is found, however large, and no crowd of honest examinees
 // who all wrote the popular answers is paired in full.
 CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
-                        uint32_t mostSharers, double threshold, double minScore) {
+                        uint32_t mostSharers, double threshold, double minScore, uint64_t mostEntries) {
     std::vector<SubmissionEvidence>& cohort = *cohortPointer;
     CohortIndex index;
+    index.rare.reserve(static_cast<size_t>(mostEntries));  // never grown: taken at its size
     WholeAnswers& wholes = index.wholes;
     size_t wholeCount = 0;  // taken at once, the list never moves
     for (const SubmissionEvidence& evidence : cohort)
@@ -544,7 +585,16 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     for (const SubmissionEvidence& evidence : cohort) places = std::max(places, evidence.places);
     Similarity similarity;
     similarity.threshold = evidenceThreshold(size, places);
-    const CohortIndex index = indexCohort(&cohort, counts, mostSharers, similarity.threshold, options.minScore);
+    uint64_t mostEntries = 0;
+    const uint64_t indexing = indexingBytes(cohort, counts, mostSharers, jobs, options.top, &mostEntries);
+    if (options.memory > 0 && indexing > options.memory) {
+        similarity.outOfMemory = true;
+        return similarity;
+    }
+    uint64_t held = indexing;
+    const CohortIndex index =
+        indexCohort(&cohort, counts, mostSharers, similarity.threshold, options.minScore, mostEntries);
+    assert(index.rare.size() <= mostEntries);
     const std::vector<Entry>& entries = index.rare;
     const WholeAnswers& wholes = index.wholes;
     assert(wholes.places == places);
@@ -581,6 +631,12 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
                     ++match.unmatchedPlaces;
         match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
         match.score = scoreOfEvidence(match.evidence, similarity.threshold);
+        held += detailBytes(match);
+        if (options.memory > 0 && held > options.memory) {
+            similarity = Similarity();
+            similarity.outOfMemory = true;
+            return similarity;
+        }
         similarity.pairs.push_back(std::move(match));
     }
     std::sort(similarity.pairs.begin(), similarity.pairs.end(), [](const PairMatch& x, const PairMatch& y) {

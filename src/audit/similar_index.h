@@ -30,6 +30,9 @@ struct SimilarOptions {
     /// pair has met. 0: 16.
     uint32_t mostSharers = 0;
     int jobs = 1;  ///< threads that index and score (the result is the same for any number)
+    /// What the index, the scoring and the pairs' details may hold beyond
+    /// the cohort's evidence and counts, in bytes; 0: no limit.
+    uint64_t memory = 0;
 };
 
 // The evidence, in natural logarithm units, of an item that sharedBy of
@@ -75,6 +78,9 @@ struct Similarity {
     size_t pairsOverMinimum = 0;   ///< also those past top
     size_t pairsScored = 0;        ///< pairs that met in the index
     double threshold = 0;          ///< the evidence that scores 0.5
+    /// The index, the scoring or the pairs' details did not fit in
+    /// SimilarOptions::memory: nothing else here holds.
+    bool outOfMemory = false;
 };
 
 // How many submissions of a cohort have each fingerprint: fed each
@@ -106,7 +112,9 @@ private:
 // must hold every submission of the cohort) and finds its pairs. Memory:
 // the index of the rare fingerprints, a pair's worth of scratch for each
 // pair that meets one submission, and the pairs kept; never a table of all
-// pairs.
+// pairs. The index and the scratch are counted before they are made, the
+// pairs' details as they are made, against options.memory: where they do
+// not fit, outOfMemory is set and nothing more is made.
 Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SharerCounts& counts,
                        const SimilarOptions& options);
 // The same, counting the cohort first.
