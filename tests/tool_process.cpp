@@ -152,8 +152,11 @@ static size_t countOccurrences(const std::string& haystack, const std::string& n
     return count;
 }
 
+// The deadlines below only guard against a hang: no verdict depends on how
+// long a tool takes, on a machine however busy (a tool under Wine, a
+// sanitizer build, a shared CI runner).
 bool ToolProcess::waitForOutput(const std::string& text, int count) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     while (countOccurrences(output_, text) < static_cast<size_t>(count)) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         if (!readSome(200) && outputPipe_ < 0) return false;
@@ -162,7 +165,7 @@ bool ToolProcess::waitForOutput(const std::string& text, int count) {
 }
 
 ToolResult ToolProcess::finish() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
     while ((outputPipe_ >= 0 || errorPipe_ >= 0) && std::chrono::steady_clock::now() < deadline)
         readSome(200);
     ToolResult result{-1, output_, errors_};

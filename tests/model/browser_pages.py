@@ -19,8 +19,10 @@ class Browser:
         self.profile = profile
 
     def run(self, *arguments):
+        # The timeout only guards against a hang: a page that renders late on
+        # a busy machine is no failure.
         return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
-                              + list(arguments), capture_output=True, timeout=300)
+                              + list(arguments), capture_output=True, timeout=900)
 
     def dom(self, path, fragment="", settle=False):
         # settle: let the page's timers and the navigation they start run
