@@ -427,8 +427,11 @@ TEST(AuditSafety, ALongLineCostsItsOwnSizeInReportsAndMemory) {
     const uintmax_t json = std::filesystem::file_size(directory.file("r.json"), error);
     EXPECT_LT(json, 6 * answer.size());
     uintmax_t pages = 0;
-    for (const auto& page : std::filesystem::directory_iterator(directory.file("rep/pages"), error))
+    for (const auto& page : std::filesystem::directory_iterator(directory.file("rep/pages"), error)) {
         pages += page.file_size(error);
+        EXPECT_NE(readFile(page.path().string()).find("a violation shows the piece it was found in"),
+                  std::string::npos) << "the page says what it shows";
+    }
     EXPECT_GT(pages, answer.size());  // the page shows the line
     EXPECT_LT(pages, 6 * answer.size());
 }
