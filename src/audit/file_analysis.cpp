@@ -231,6 +231,7 @@ bool findContinuedPieces(MemoryCharge* charge, FileAnalysis* analysis) {
         // No character reaches over a newline: the walk stays in the line.
         while (walked < start) walked += characterLength(text, walked, analysis->utf8);
         if (walked == start) continue;
+        assert(walked - start < 4);  // a character is four bytes at most
         if (!charge->take(vectorBytes<ContinuedPiece>(1))) return false;
         analysis->continuedPieces.push_back({static_cast<int32_t>(i + 1), static_cast<uint32_t>(walked)});
     }
