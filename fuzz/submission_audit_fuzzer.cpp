@@ -5,7 +5,9 @@
 //
 // Checked: the audit reports exactly the violations the examinee's tool
 // prints for the same bytes; its status follows from its findings (hidden
-// text first, code that changes the fixed text for a compiler a change); a hidden line's bytes before what hid them stop there; every
+// text first, code that changes the fixed text for a compiler a change); each
+// violation shows no more than the piece of its line it was found in; a
+// hidden line's bytes before what hid them stop there; every
 // line number it reports lies in its file; and its JSON line is valid JSON
 // whose path reads back.
 #include <cstdint>
@@ -47,6 +49,11 @@ void checkResult(const SubmissionResult& result, const PassRun& run, size_t subm
     for (const ReportedViolation& violation : result.violations) {
         messages += violation.message + "\n";
         checkLine(violation.sourceLine, submissionLines, "a violation outside the file");
+        // What the check read when it found it: a piece at most, so that
+        // reports grow with the file and no faster.
+        if (violation.lineText.size() > static_cast<size_t>(kLineReadLimit) + 3 ||
+            violation.lineText.find('\n') != std::string::npos)
+            fail("a violation shows more than the piece it was found in", violation.lineText);
     }
     if (messages != run.output) fail("violations other than the examinee's tool prints", messages);
     bool violations = !result.violations.empty(), changed = !result.differences.empty();

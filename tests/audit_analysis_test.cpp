@@ -815,6 +815,62 @@ TEST(AuditSubmission, CodeThatChangesTheFixedTextForACompilerIsFound) {
 // The audit and the examinee's tool read every submission alike: for
 // submissions made at random, the audit's violations are exactly the
 // messages the pass prints over the file on disk, in text mode.
+// A violation shows what the check read when it found it: its line, or
+// the one piece of a long line the check read then. The pieces of a line,
+// as shown, are the line again, each in whole characters: a character the
+// reader cut goes with the piece it begins in. A long line's bytes are so
+// held once, not once for each of its pieces.
+TEST(AuditSubmission, AViolationShowsThePieceOfItsLineTheCheckRead) {
+    const std::string head = "int main(void)\n{\n/* User Code Begin(Limit: lines<=9, lineLen<=10) */\n";
+    const std::string tail = "/* User Code End */\n    return 0;\n}\n/* Program End */\n";
+    TemplateCheck check;
+    ASSERT_TRUE(checkTemplate(head + "\n\n\n\n\n\n\n\n\n" + tail, 1u << 30, &check));
+    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i) all += text;
+        return all;
+    };
+    const std::string zhGbk = gbk("中");
+    const std::string zhUtf8 = "中";
+    ASSERT_EQ(zhGbk.size(), 2u);
+    ASSERT_EQ(zhUtf8.size(), 3u);
+    const struct {
+        const char* name;
+        std::string line;  ///< the region's line, in the file's bytes
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"an ordinary line: all of it, blanks at both ends too", "    int x = 12345678901;  ",
+         {"    int x = 12345678901;  "}},
+        {"a long line: each piece", "    " + std::string(2500, 'x'),
+         {"    " + std::string(994, 'x'), std::string(998, 'x'), std::string(508, 'x')}},
+        // The reader cuts after 998 bytes: 'a', 498 characters and the
+        // lead byte of the 499th.
+        {"GBK characters cut by the reader", "a" + repeated(zhGbk, 600),
+         {"a" + repeated(zhGbk, 499), repeated(zhGbk, 101)}},
+        // 'a', 332 characters and the first of the 333rd's three bytes.
+        {"UTF-8 characters cut by the reader", "a" + repeated(zhUtf8, 400),
+         {"a" + repeated(zhUtf8, 333), repeated(zhUtf8, 67)}},
+    };
+    for (const auto& c : cases) {
+        SubmissionResult result =
+            auditSubmissionBytes("s.c", head + c.line + "\n" + tail, auditTemplate, 1u << 30);
+        std::vector<std::string> shown;
+        int32_t lastLine = 0;
+        for (const ReportedViolation& violation : result.violations) {
+            EXPECT_EQ(violation.sourceLine, 4) << c.name;
+            if (violation.line == lastLine) continue;  // the same piece again
+            lastLine = violation.line;
+            shown.push_back(violation.lineText);
+        }
+        // Compared piece by piece: a whole piece printed helps nobody.
+        ASSERT_EQ(shown.size(), c.shown.size()) << c.name;
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i] == c.shown[i]) << c.name << ", piece " << i + 1 << ": " << shown[i].size()
+                                                << " bytes shown, " << c.shown[i].size() << " expected";
+    }
+}
+
 TEST(AuditSubmission, ViolationsAreWhatTheExamineesToolPrintsForRandomSubmissions) {
     const std::string distributed = gbk(
         "/* 考试 */\n#include <stdio.h>\nint main(void)\n{\n    int i, sum = 0;\n"

@@ -453,6 +453,68 @@ TEST(AuditSafety, SimilarPeakStaysWithinTheCap) {
     similarWithinMemory(true);
 }
 
+// The examinee's tool reads a long line in pieces of 998 bytes and finds
+// violations in each; each violation shows its own piece, so the reports
+// of a 300 KB line are of its size and the audit fits a small budget,
+// where showing the whole line with each piece took hundreds of times its
+// size. The pieces, shown, are the line again, no GBK character cut.
+// Where checkPeak, the process's peak too (see auditWithinMemory).
+void auditALongLine(bool checkPeak) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("t.c"), gbk(kTemplateUtf8));
+    std::string lineUtf8 = "        sum += i; /* ";  // an odd number of bytes before the characters
+    for (int i = 0; i < 150000; ++i) lineUtf8 += "中";
+    lineUtf8 += " */";
+    const std::string answer = submission("        sum += i;", lineUtf8);
+    ASSERT_GT(answer.size(), 300000u);
+    writeFile(directory.file("long.c"), answer);
+    ToolResult result = runAudit(
+        {"submissions", "t.c", "long.c", "--memory", "64", "--json", "r.json", "--html", "rep"}, directory.path());
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(result.output.find("limits  "), std::string::npos) << result.output;
+    if (checkPeak) {
+        EXPECT_LE(result.peakKilobytes, 64 * 1024);
+    }
+
+    const std::vector<Json> reports = jsonLines(readFile(directory.file("r.json")));
+    ASSERT_EQ(reports.size(), 1u);
+    const Json& violations = reports[0]["violations"];
+    EXPECT_GT(violations.size(), 300u);  // one a piece at least
+    std::string pieces;
+    int lastLine = 0;
+    for (const Json& violation : violations) {
+        EXPECT_EQ(violation["source_line"], 8);
+        EXPECT_FALSE(violation.contains("text_bytes")) << "a piece cut a character: " << violation["line"];
+        if (violation["line"] == lastLine) continue;  // the same piece again
+        lastLine = violation["line"];
+        pieces += violation["text"].get<std::string>();
+    }
+    EXPECT_TRUE(pieces == lineUtf8) << pieces.size() << " bytes shown, " << lineUtf8.size() << " in the line";
+
+    // Each report a few times the file at most: the pieces' text (one and
+    // a half times its bytes, in UTF-8) once or twice, and the messages.
+    std::error_code error;
+    const uintmax_t json = std::filesystem::file_size(directory.file("r.json"), error);
+    EXPECT_LT(json, 6 * answer.size());
+    uintmax_t pages = 0;
+    for (const auto& page : std::filesystem::directory_iterator(directory.file("rep/pages"), error)) {
+        pages += page.file_size(error);
+        EXPECT_NE(readFile(page.path().string()).find("a violation shows the piece it was found in"),
+                  std::string::npos) << "the page says what it shows";
+    }
+    EXPECT_GT(pages, answer.size());  // the page shows the line
+    EXPECT_LT(pages, 6 * answer.size());
+}
+
+TEST(AuditSafety, ALongLineCostsItsOwnSizeInReportsAndMemory) {
+    auditALongLine(!windowsTool() && !sanitized());
+}
+
+TEST(AuditSafety, ALongLinesPeakStaysWithinTheCap) {
+    if (windowsTool() || sanitized()) GTEST_SKIP() << "the peak memory is the native, un-instrumented tool's";
+    auditALongLine(true);
+}
+
 TEST(AuditSafety, WhetherAFileFitsDoesNotDependOnTheNumberOfJobs) {
     TemporaryDirectory directory;
     writeFile(directory.file("t.c"), gbk(kTemplateUtf8));

@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "audit/character_diff.h"
 #include "audit/pass_in_memory.h"
 #include "audit/text_encoding.h"
 #include "platform/text_file.h"
@@ -215,6 +216,28 @@ void traceFormLines(const Collected& collected, FileAnalysis* analysis) {
     }
 }
 
+// Notes each piece of a long line that begins within a character, walking
+// each long line's characters once; each note taken from charge. Returns
+// false where that does not fit.
+bool findContinuedPieces(MemoryCharge* charge, FileAnalysis* analysis) {
+    const std::string_view text = analysis->text;
+    size_t walked = 0;  // a character begins here, in the line at hand
+    for (size_t i = 0; i < analysis->passLineStarts.size(); ++i) {
+        const size_t start = analysis->passLineStarts[i];
+        if (start == 0 || text[start - 1] == '\n') {
+            walked = start;
+            continue;
+        }
+        // No character reaches over a newline: the walk stays in the line.
+        while (walked < start) walked += characterLength(text, walked, analysis->utf8);
+        if (walked == start) continue;
+        assert(walked - start < 4);  // a character is four bytes at most
+        if (!charge->take(vectorBytes<ContinuedPiece>(1))) return false;
+        analysis->continuedPieces.push_back({static_cast<int32_t>(i + 1), static_cast<uint32_t>(walked)});
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FileAnalysis::hasFlag(FlagKind kind) const {
@@ -234,6 +257,23 @@ std::string_view FileAnalysis::passLineText(int32_t line) const {
     size_t end = line < static_cast<int32_t>(passLineStarts.size()) ? passLineStarts[line]
                                                                      : text.size();
     return std::string_view(text).substr(start, end - start);
+}
+
+std::string_view FileAnalysis::pieceText(int32_t line) const {
+    const int32_t lines = static_cast<int32_t>(passLineStarts.size());
+    if (line < 1 || line > lines) return {};
+    auto shownStart = [this](int32_t of) -> size_t {
+        auto piece = std::lower_bound(continuedPieces.begin(), continuedPieces.end(), of,
+                                      [](const ContinuedPiece& p, int32_t l) { return p.passLine < l; });
+        return piece != continuedPieces.end() && piece->passLine == of ? piece->shownStart
+                                                                        : passLineStarts[of - 1];
+    };
+    const size_t start = shownStart(line);
+    const size_t end = line < lines ? shownStart(line + 1) : text.size();
+    assert(start <= end && end - start <= static_cast<size_t>(kLineReadLimit) + 3);
+    std::string_view shown = std::string_view(text).substr(start, end - start);
+    if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
+    return shown;
 }
 
 std::string_view FileAnalysis::sourceLineText(int line) const {
@@ -269,6 +309,7 @@ AnalysisOutcome analyseFile(std::string_view raw, MemoryCharge* charge, PassBuff
     analysis->passLineStarts.reserve(collected.reads.size());
     for (const LineRead& read : collected.reads)
         if (read.textOffset != UINT32_MAX) analysis->passLineStarts.push_back(read.textOffset);
+    if (!findContinuedPieces(charge, analysis)) return AnalysisOutcome::kTooLarge;
     for (MarkedLine& marker : analysis->markers)
         marker.sourceLine = analysis->sourceLineOfPassLine(marker.line);
     for (CodeLine& line : analysis->code) line.sourceLine = analysis->sourceLineOfPassLine(line.passLine);

@@ -52,6 +52,14 @@ struct CodeLine {
     std::string text;  ///< the file's bytes, blanks at both ends left out
 };
 
+// A piece the pass read of a long line, whose first bytes end a character
+// that the piece before began: shown, that character stays whole with the
+// piece before, and this piece begins after it.
+struct ContinuedPiece {
+    int32_t passLine;
+    uint32_t shownStart;  ///< where the piece's first whole character begins in text
+};
+
 // The most bytes of code kept from one file: enough for any exam answer,
 // so that a file whose region limits were raised to billions is compared
 // on its first part.
@@ -63,6 +71,7 @@ struct FileAnalysis {
     std::vector<FormLine> formLines;          ///< one for each line of form
     std::vector<uint32_t> passLineStarts;     ///< by pass line - 1: where it begins in text
     std::vector<uint32_t> textLineStarts;     ///< by source line - 1: where it begins in text
+    std::vector<ContinuedPiece> continuedPieces;  ///< in the order of their lines
     std::vector<CheckViolation> violations;
     std::vector<MarkedLine> markers;
     std::vector<Flag> flags;
@@ -80,6 +89,12 @@ struct FileAnalysis {
     int sourceLineOfPassLine(int32_t line) const;
     // The pass's line as it stands in text, newline and blanks included.
     std::string_view passLineText(int32_t line) const;
+    // The bytes the pass read as this line, as a report shows them: a
+    // whole line, or one piece of a line it reads in pieces; without the
+    // newline, and with no character cut at either end (a character a
+    // piece boundary cuts is shown with the piece it begins in). Each is
+    // at most kLineReadLimit + 3 bytes long.
+    std::string_view pieceText(int32_t line) const;
     // The file's line as an editor shows it, without its newline.
     std::string_view sourceLineText(int line) const;
 };

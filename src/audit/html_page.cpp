@@ -103,6 +103,13 @@ std::string hiderMark(FlagKind by) {
                                   "from the examinee's tool\">Ctrl-Z</span>";
 }
 
+// Whether the examinee's tool reads a line of the submission in pieces.
+bool readInPieces(const SubmissionResult& result) {
+    for (const Flag& flag : result.flags)
+        if (flag.kind == FlagKind::kLongLine) return true;
+    return false;
+}
+
 // A violation's line as in the file; where the audit found text hidden on
 // it after a NUL, that text in its own style after the NUL's mark. (A line
 // the check reads in pieces is shown plainly: a NUL hides only the rest of
@@ -113,18 +120,20 @@ std::string violationLine(const SubmissionResult& result, const ReportedViolatio
     bool hiddenHere = false;
     for (const HiddenLine& hidden : result.hidden)
         hiddenHere = hiddenHere || (hidden.by == FlagKind::kNul && hidden.line == violation.sourceLine);
-    bool longLine = false;
-    for (const Flag& flag : result.flags) longLine = longLine || flag.kind == FlagKind::kLongLine;
-    if (nul == std::string::npos || !hiddenHere || longLine) return lineAsHtml(text, result.utf8);
+    if (nul == std::string::npos || !hiddenHere || readInPieces(result)) return lineAsHtml(text, result.utf8);
     return lineAsHtml(text.substr(0, nul), result.utf8) + hiderMark(FlagKind::kNul) +
            "<span class=\"hidden-text\">" + lineAsHtml(text.substr(nul + 1), result.utf8) + "</span>";
 }
 
-// The violations as the examinee's tool reports them, each with its line;
-// "" where there is none.
+// The violations as the examinee's tool reports them, each with its line
+// (of a line read in pieces, the piece); "" where there is none.
 std::string violationsSection(const SubmissionResult& result) {
     if (result.violations.empty()) return "";
     std::string html = "<h2 id=\"violations\">Violations (" + std::to_string(result.violations.size()) + ")</h2>\n";
+    if (readInPieces(result))
+        html += "<p class=\"legend\">On a line over " + std::to_string(kLineReadLimit) +
+                " bytes, which the examinee's tool reads in pieces, each counted as a line, a "
+                "violation shows the piece it was found in, not the whole line.</p>\n";
     html += "<table class=\"violations\">\n<tr><th>Line</th><th>Message</th><th>The line</th></tr>\n";
     for (const ReportedViolation& violation : result.violations) {
         html += "<tr><td>" + std::to_string(violation.line) + "</td><td>";

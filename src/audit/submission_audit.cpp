@@ -15,13 +15,16 @@
 namespace {
 
 
-// The violations as reports show them, each with its line's text; what
-// they hold is taken from kept. Returns false where that does not fit.
+// The violations as reports show them, each with the text the check read
+// when it found it: its line, or for a line read in pieces that piece
+// alone, so that what reports hold grows with the file and no faster;
+// what they hold is taken from kept. Returns false where that does not
+// fit.
 bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& violations,
               MemoryCharge* kept, std::vector<ReportedViolation>* lines) {
     for (const CheckViolation& violation : violations) {
         int sourceLine = analysis.sourceLineOfPassLine(violation.line);
-        std::string_view text = analysis.sourceLineText(sourceLine);
+        std::string_view text = analysis.pieceText(violation.line);
         if (!kept->take(vectorBytes<ReportedViolation>(1) + stringBytes(violation.message.size()) +
                         stringBytes(text.size())))
             return false;

@@ -31,7 +31,7 @@ struct ReportedViolation {
     int32_t line;          ///< as the examinee's tool numbers it (its message says so too)
     int sourceLine;        ///< the line in the file, as an editor counts it
     std::string message;   ///< GBK, without its newline
-    std::string lineText;  ///< that line's bytes, without its newline
+    std::string lineText;  ///< that line's bytes, without its newline; of a line read in pieces, the piece's
 };
 
 // A line of a difference block.
