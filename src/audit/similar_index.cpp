@@ -243,7 +243,9 @@ struct UnionFind {
     std::vector<uint32_t> parent;
 };
 
-std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs) {
+// The groups the kept pairs make: three or more joined, or one crowd.
+std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vector<SubmissionEvidence>& cohort,
+                            const std::vector<uint32_t>& crowdOf) {
     std::vector<uint32_t> members;
     for (const PairMatch& pair : pairs) {
         members.push_back(pair.a);
@@ -263,7 +265,14 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs) {
     std::vector<Group> groups;
     for (auto& entry : byRoot) {
         Group& group = entry.second;
-        if (group.members.size() < 3) continue;
+        const uint32_t crowd = crowdOf[group.members.front()];
+        group.identical = crowd != kNoCrowd;
+        group.byteIdentical = true;
+        for (uint32_t member : group.members) {
+            group.identical = group.identical && crowdOf[member] == crowd;
+            group.byteIdentical = group.byteIdentical && cohort[member].digest.sameAs(cohort[group.members.front()].digest);
+        }
+        if (group.members.size() < 3 && !group.identical) continue;
         group.lowest = 1;
         group.highest = 0;
         group.pairs = 0;
@@ -408,7 +417,8 @@ struct PairScoring {
 // Scores the pairs of a with the later submissions it meets in the index.
 void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                   const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
-                  double threshold, const SimilarOptions& options, PairScoring* scoring) {
+                  double threshold, const std::vector<uint32_t>& crowdOf, const SimilarOptions& options,
+                  PairScoring* scoring) {
     const size_t size = cohort.size();
     std::vector<Contribution>& contributions = scoring->contributions;
     contributions.clear();
@@ -445,6 +455,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         sum.clear();
         for (; i < contributions.size() && contributions[i].other == b; ++i)
             if (contributions[i].evidence > 0) sum.add(contributions[i].place, contributions[i].evidence);
+        if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) continue;  // the crowd's own pairs
         int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
         ++scoring->scored;
         double score = scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, threshold);
@@ -455,6 +466,28 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
 }
 
 }  // namespace
+
+std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort) {
+    std::vector<uint32_t> crowdOf(cohort.size(), kNoCrowd);
+    std::vector<std::pair<uint64_t, uint32_t>> answers;
+    for (uint32_t s = 0; s < cohort.size(); ++s) {
+        uint32_t statements = 0;
+        for (const Fingerprint& print : cohort[s].prints)
+            if (print.kind() == EvidenceKind::kWholeAnswerWords) statements += print.statements;
+        if (cohort[s].hasAllAnswers && statements >= kLeastCrowdStatements)
+            answers.push_back({cohort[s].allWords, s});
+    }
+    std::sort(answers.begin(), answers.end());
+    for (size_t i = 0; i < answers.size();) {
+        size_t end = i + 1;
+        while (end < answers.size() && answers[end].first == answers[i].first) ++end;
+        const size_t size = end - i;
+        if (size >= 2 && (size <= cohort.size() - size || cohort.size() <= kTooFewToTell))
+            for (size_t k = i; k < end; ++k) crowdOf[answers[k].second] = answers[i].second;
+        i = end;
+    }
+    return crowdOf;
+}
 
 double rarityEvidence(uint32_t sharedBy, size_t cohort) {
     if (sharedBy < 2 || cohort < 2 || sharedBy >= cohort) return 0.0;
@@ -550,43 +583,74 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     assert(wholes.places == places);
     // The submissions are dealt out to the jobs in turn; each keeps its
     // own best pairs, and the best of all are among them.
+    const std::vector<uint32_t> crowdOf = crowdsOf(cohort);
     std::vector<PairScoring> scorings(jobs);
     forEachJob(jobs, [&](unsigned job) {
         PairScoring& scoring = scorings[job];
         for (size_t a = job; a < size; a += jobs)
             scorePairsOf(static_cast<uint32_t>(a), cohort, entries, wholes, mostSharers,
-                         similarity.threshold, options, &scoring);
+                         similarity.threshold, crowdOf, options, &scoring);
     });
+    // A pair as the reports show it, its score from what it shares.
+    auto matchOf = [&](uint32_t a, uint32_t b) {
+        PairMatch match;
+        match.a = a;
+        match.b = b;
+        match.places = sharedPlaces(cohort[a], cohort[b], size, mostSharers, similarity.threshold);
+        EvidenceSum shared;
+        for (const PlaceMatch& place : match.places)
+            if (place.evidence > 0) shared.add(place.place, place.evidence);
+        match.unmatchedPlaces = 0;
+        for (const WholeAnswerKey& mine : wholes.of(a))
+            for (const WholeAnswerKey& theirs : wholes.of(b))
+                if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
+                    !shared.has(mine.place))
+                    ++match.unmatchedPlaces;
+        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
+        match.score = scoreOfEvidence(match.evidence, similarity.threshold);
+        match.identical = cohort[a].hasAllAnswers && cohort[b].hasAllAnswers && cohort[a].allWords == cohort[b].allWords;
+        match.byteIdentical = cohort[a].digest.sameAs(cohort[b].digest);
+        if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) match.score = std::max(match.score, kCrowdScore);
+        return match;
+    };
+    // Each crowd's members, ascending.
+    std::map<uint32_t, std::vector<uint32_t>> crowds;
+    for (uint32_t s = 0; s < size; ++s)
+        if (crowdOf[s] != kNoCrowd) crowds[crowdOf[s]].push_back(s);
+    similarity.crowds = crowds.size();
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
     for (PairScoring& scoring : scorings) {
         similarity.pairsScored += scoring.scored;
         similarity.pairsOverMinimum += scoring.overMinimum;
         for (; !scoring.kept.empty(); scoring.kept.pop()) keep(scoring.kept.top(), options.top, &kept);
     }
+    // Every pair of a crowd: all share the same answers, so the first
+    // pair's score is theirs. In order, so that once one is past top, so
+    // are the rest of its crowd.
+    for (const auto& crowd : crowds) {
+        const std::vector<uint32_t>& members = crowd.second;
+        const double score = matchOf(members[0], members[1]).score;
+        const size_t pairs = members.size() * (members.size() - 1) / 2;
+        similarity.pairsScored += pairs;
+        if (score < options.minScore) continue;
+        similarity.pairsOverMinimum += pairs;
+        bool past = false;
+        for (size_t i = 0; i < members.size() && !past; ++i)
+            for (size_t j = i + 1; j < members.size() && !past; ++j) {
+                const KeptPair pair{score, members[i], members[j]};
+                past = options.top == 0 || (kept.size() >= options.top && !(pair > kept.top()));
+                if (!past) keep(pair, options.top, &kept);
+            }
+    }
     while (!kept.empty()) {
         KeptPair pair = kept.top();
         kept.pop();
-        PairMatch match;
-        match.a = pair.a;
-        match.b = pair.b;
-        match.places = sharedPlaces(cohort[pair.a], cohort[pair.b], size, mostSharers, similarity.threshold);
-        EvidenceSum shared;
-        for (const PlaceMatch& place : match.places)
-            if (place.evidence > 0) shared.add(place.place, place.evidence);
-        match.unmatchedPlaces = 0;
-        for (const WholeAnswerKey& mine : wholes.of(pair.a))
-            for (const WholeAnswerKey& theirs : wholes.of(pair.b))
-                if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
-                    !shared.has(mine.place))
-                    ++match.unmatchedPlaces;
-        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
-        match.score = scoreOfEvidence(match.evidence, similarity.threshold);
-        similarity.pairs.push_back(std::move(match));
+        similarity.pairs.push_back(matchOf(pair.a, pair.b));
     }
     std::sort(similarity.pairs.begin(), similarity.pairs.end(), [](const PairMatch& x, const PairMatch& y) {
         if (x.score != y.score) return x.score > y.score;
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
-    similarity.groups = groupsOf(similarity.pairs);
+    similarity.groups = groupsOf(similarity.pairs, cohort, crowdOf);
     return similarity;
 }
