@@ -1,5 +1,8 @@
 #include "audit/similar_index.h"
 
+#include "audit/file_digest.h"
+#include "audit/identical_code.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -467,23 +470,49 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
 
 }  // namespace
 
-std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort) {
+std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts) {
     std::vector<uint32_t> crowdOf(cohort.size(), kNoCrowd);
-    std::vector<std::pair<uint64_t, uint32_t>> answers;
+    // Who wrote enough, by the digest of their code; then runs of one
+    // digest, checked token by token against the first of the run.
+    struct Candidate {
+        uint64_t first, second, length;
+        uint32_t submission;
+        bool operator<(const Candidate& other) const {
+            return std::tie(first, second, length, submission) <
+                   std::tie(other.first, other.second, other.length, other.submission);
+        }
+    };
+    std::vector<Candidate> candidates;
     for (uint32_t s = 0; s < cohort.size(); ++s) {
         uint32_t statements = 0;
         for (const Fingerprint& print : cohort[s].prints)
             if (print.kind() == EvidenceKind::kWholeAnswerWords) statements += print.statements;
-        if (cohort[s].hasAllAnswers && statements >= kLeastCrowdStatements)
-            answers.push_back({cohort[s].allWords, s});
+        if (!cohort[s].hasAllAnswers || statements < kLeastCrowdStatements) continue;
+        const FileDigest digest = digestOf(codeTokens(cohort[s]));
+        candidates.push_back({digest.first, digest.second, digest.length, s});
     }
-    std::sort(answers.begin(), answers.end());
-    for (size_t i = 0; i < answers.size();) {
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<uint32_t> members;
+    for (size_t i = 0; i < candidates.size();) {
         size_t end = i + 1;
-        while (end < answers.size() && answers[end].first == answers[i].first) ++end;
-        const size_t size = end - i;
-        if (size >= 2 && (size <= cohort.size() - size || cohort.size() <= kTooFewToTell))
-            for (size_t k = i; k < end; ++k) crowdOf[answers[k].second] = answers[i].second;
+        while (end < candidates.size() && candidates[end].first == candidates[i].first &&
+               candidates[end].second == candidates[i].second && candidates[end].length == candidates[i].length)
+            ++end;
+        members.clear();
+        if (end - i >= 2) {
+            const uint32_t head = candidates[i].submission;
+            const std::string tokens = codeTokens(cohort[head]);
+            for (size_t k = i; k < end; ++k)
+                if (k == i || codeTokens(cohort[candidates[k].submission]) == tokens)
+                    members.push_back(candidates[k].submission);
+        }
+        const size_t size = members.size();
+        // Those who wrote the same answers in other code: names, order
+        // and loop kinds aside.
+        const size_t sharers = size > 0 ? counts.count(cohort[members.front()].allAnswers) : 0;
+        const size_t alike = sharers > size ? sharers - size : 0;
+        if (size >= 2 && (cohort.size() <= kTooFewToTell || (size <= cohort.size() - size && alike < size)))
+            for (uint32_t member : members) crowdOf[member] = members.front();
         i = end;
     }
     return crowdOf;
@@ -583,7 +612,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     assert(wholes.places == places);
     // The submissions are dealt out to the jobs in turn; each keeps its
     // own best pairs, and the best of all are among them.
-    const std::vector<uint32_t> crowdOf = crowdsOf(cohort);
+    const std::vector<uint32_t> crowdOf = crowdsOf(cohort, counts);
     std::vector<PairScoring> scorings(jobs);
     forEachJob(jobs, [&](unsigned job) {
         PairScoring& scoring = scorings[job];
@@ -608,7 +637,9 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
                     ++match.unmatchedPlaces;
         match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
         match.score = scoreOfEvidence(match.evidence, similarity.threshold);
-        match.identical = cohort[a].hasAllAnswers && cohort[b].hasAllAnswers && cohort[a].allWords == cohort[b].allWords;
+        match.identical = (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) ||
+                          (cohort[a].hasAllAnswers && cohort[b].hasAllAnswers &&
+                           cohort[a].allWords == cohort[b].allWords && sameCode(cohort[a], cohort[b]));
         match.byteIdentical = cohort[a].digest.sameAs(cohort[b].digest);
         if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) match.score = std::max(match.score, kCrowdScore);
         return match;

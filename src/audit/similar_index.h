@@ -14,11 +14,14 @@
 // pairs in the cohort: the point where about one honest pair of the whole
 // cohort would reach it by chance.
 //
-// A crowd: two or more submissions whose answers are the same word for
-// word in every place they wrote in (see SubmissionEvidence::allWords),
+// A crowd: two or more submissions that wrote the same code in every
+// place (the same tokens: spacing and comments aside, see sameCode),
 // no more than the rest of the cohort (a larger one is the honest
-// majority who all wrote the one obvious answer), in any cohort of three
-// or fewer whatever its size (rarity cannot be told there). However many
+// majority who all wrote the one obvious answer), and more than those who
+// wrote the same answers in code of their own, names and order aside (else
+// it is a popular answer, written alike by the few who chose the usual
+// names); in any cohort of three or fewer whatever its size (rarity
+// cannot be told there). However many
 // share it, nothing honest explains it: every pair of a crowd scores
 // kCrowdScore at least (each what the crowd's first pair scores), and
 // the crowd is a group, of two members too.
@@ -79,7 +82,7 @@ struct PairMatch {
     double score;    ///< in [0, 1]
     double evidence; ///< of all places together
     int unmatchedPlaces = 0;  ///< places both wrote in that share nothing: evidence against
-    bool identical = false;      ///< the same answers word for word in every place either wrote in
+    bool identical = false;      ///< the same code in every place (sameCode)
     bool byteIdentical = false;  ///< the same bytes, the whole file
     std::vector<PlaceMatch> places;  ///< strongest first
 };
@@ -141,7 +144,8 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SimilarOpt
 // The crowd of each submission of a cohort: the index of its first member,
 // or kNoCrowd.
 constexpr uint32_t kNoCrowd = UINT32_MAX;
-std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort);
+// counts: of the whole cohort (see findSimilar).
+std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts);
 
 // The evidence that scores 0.5 in a cohort of this size with this many
 // marked places: the logarithm of its number of pairs, and a little more
