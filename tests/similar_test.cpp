@@ -258,7 +258,10 @@ TEST(SimilarPairs, EachDisguiseStillPairsAndNothingHonestDoes) {
         EXPECT_EQ(pair.rank, 1u) << c.disguise;
         // The textbook answers, however many share them, make no pair.
         EXPECT_EQ(similarity.pairs.size(), 1u) << c.disguise;
-        EXPECT_TRUE(similarity.groups.empty()) << c.disguise;
+        // Only the same code is a crowd, a group of its own; a disguise is not.
+        const bool same = std::string(c.disguise) == "word for word";
+        EXPECT_EQ(similarity.groups.size(), same ? 1u : 0u) << c.disguise;
+        EXPECT_EQ(similarity.pairs[0].identical, same) << c.disguise;
     }
 }
 
@@ -463,11 +466,13 @@ TEST(SimilarCrowds, IdenticalCopiesAreReportedWhateverTheirNumber) {
         EXPECT_TRUE(group.identical) << what;
         EXPECT_TRUE(group.byteIdentical) << what;
         EXPECT_EQ(group.pairs, pairs) << what;
-        // Found at any minimum score up to theirs, and at no other.
+        // One score for all: they share the same.
+        for (const PairMatch& pair : similarity.pairs) EXPECT_EQ(pair.score, similarity.pairs[0].score) << what;
+        // Found at any minimum score up to theirs.
         options.minScore = 0;
         EXPECT_EQ(findSimilar(&cohort, options).pairs.size(), pairs) << what;
-        options.minScore = 0.999;
-        EXPECT_EQ(findSimilar(&cohort, options).pairs.size(), 0u) << what;
+        options.minScore = kCrowdScore;
+        EXPECT_EQ(findSimilar(&cohort, options).pairs.size(), pairs) << what;
     }
 }
 
