@@ -176,7 +176,14 @@ def check_crowds(tool, directory):
         files = {"copy-%d.c" % k: source(ORIGINAL, ORIGINAL_SLOT) for k in range(copies)}
         files.update({"other-%d.c" % k: source(RENAMED, "    sum = sum - 1;") for k in range(others)})
         write(os.path.join(folder, "subs"), files)
-        result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--csv", "pairs.csv"], folder, 1)
+        result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--csv", "pairs.csv", "--html", "report"],
+                     folder, 1)
+        with open(os.path.join(folder, "report", "index.html"), encoding="utf-8") as stream:
+            index = stream.read()
+        check(index.count('<span class="identical">byte-identical</span>') == copies * (copies - 1) // 2 + 1,
+              "the HTML index labels each pair and the group: %r" % index)
+        with open(os.path.join(folder, "report", "pages", "00001.html"), encoding="utf-8") as stream:
+            check("<strong>Byte-identical</strong>" in stream.read(), "the pair's page says so")
         check(b"rarity cannot be told" in result.stderr or copies + others == 3, "the warning: %r" % result.stderr)
         with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
             reported = [json.loads(line) for line in stream]
