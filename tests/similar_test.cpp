@@ -484,6 +484,10 @@ TEST(SimilarCrowds, TopKeepsSomeOfACrowdAndCountsAll) {
     EXPECT_EQ(similarity.pairs.size(), 10u);
     EXPECT_EQ(similarity.pairsOverMinimum, 435u);
     for (const PairMatch& pair : similarity.pairs) EXPECT_TRUE(isCrowd(cohort[pair.a]) && isCrowd(cohort[pair.b]));
+    // The group is the whole crowd, its pairs those kept.
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    EXPECT_EQ(similarity.groups[0].members.size(), 30u);
+    EXPECT_EQ(similarity.groups[0].pairs, 10u);
     options.top = 0;
     EXPECT_TRUE(findSimilar(&cohort, options).pairs.empty());
     EXPECT_EQ(findSimilar(&cohort, options).pairsOverMinimum, 435u);

@@ -1,16 +1,18 @@
 #include "audit/similar_index.h"
 
-#include "audit/file_digest.h"
-#include "audit/identical_code.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <queue>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
+
+#include "audit/file_digest.h"
+#include "audit/identical_code.h"
 
 namespace {
 
@@ -246,13 +248,24 @@ struct UnionFind {
     std::vector<uint32_t> parent;
 };
 
-// The groups the kept pairs make: three or more joined, or one crowd.
+// The groups the kept pairs make: three or more joined, or one crowd; a
+// crowd any kept pair is of brings all its members, kept pairs or not.
 std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vector<SubmissionEvidence>& cohort,
-                            const std::vector<uint32_t>& crowdOf) {
+                            const std::vector<uint32_t>& crowdOf,
+                            const std::map<uint32_t, std::vector<uint32_t>>& crowds) {
     std::vector<uint32_t> members;
+    std::vector<uint32_t> crowdsMet;
     for (const PairMatch& pair : pairs) {
         members.push_back(pair.a);
         members.push_back(pair.b);
+        for (uint32_t member : {pair.a, pair.b})
+            if (crowdOf[member] != kNoCrowd) crowdsMet.push_back(crowdOf[member]);
+    }
+    std::sort(crowdsMet.begin(), crowdsMet.end());
+    crowdsMet.erase(std::unique(crowdsMet.begin(), crowdsMet.end()), crowdsMet.end());
+    for (uint32_t crowd : crowdsMet) {
+        const std::vector<uint32_t>& all = crowds.at(crowd);
+        members.insert(members.end(), all.begin(), all.end());
     }
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
@@ -262,6 +275,8 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vect
     };
     UnionFind sets(members.size());
     for (const PairMatch& pair : pairs) sets.join(indexOf(pair.a), indexOf(pair.b));
+    for (uint32_t crowd : crowdsMet)
+        for (uint32_t member : crowds.at(crowd)) sets.join(indexOf(crowd), indexOf(member));
     std::map<uint32_t, Group> byRoot;
     for (size_t i = 0; i < members.size(); ++i)
         byRoot[sets.find(static_cast<uint32_t>(i))].members.push_back(members[i]);
@@ -510,7 +525,8 @@ std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, co
         // Those who wrote the same answers in other code: names, order
         // and loop kinds aside.
         const size_t sharers = size > 0 ? counts.count(cohort[members.front()].allAnswers) : 0;
-        const size_t alike = sharers > size ? sharers - size : 0;
+        assert(sharers >= size);  // the same code is the same answers
+        const size_t alike = sharers - size;
         if (size >= 2 && (cohort.size() <= kTooFewToTell || (size <= cohort.size() - size && alike < size)))
             for (uint32_t member : members) crowdOf[member] = members.front();
         i = end;
@@ -610,9 +626,10 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     const std::vector<Entry>& entries = index.rare;
     const WholeAnswers& wholes = index.wholes;
     assert(wholes.places == places);
-    // The submissions are dealt out to the jobs in turn; each keeps its
-    // own best pairs, and the best of all are among them.
     const std::vector<uint32_t> crowdOf = crowdsOf(cohort, counts);
+    // The submissions are dealt out to the jobs in turn; each keeps its
+    // own best pairs, and the best of all are among them. A crowd's own
+    // pairs are left to the crowd.
     std::vector<PairScoring> scorings(jobs);
     forEachJob(jobs, [&](unsigned job) {
         PairScoring& scoring = scorings[job];
@@ -682,6 +699,6 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         if (x.score != y.score) return x.score > y.score;
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
-    similarity.groups = groupsOf(similarity.pairs, cohort, crowdOf);
+    similarity.groups = groupsOf(similarity.pairs, cohort, crowdOf, crowds);
     return similarity;
 }

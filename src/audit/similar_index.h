@@ -24,7 +24,8 @@
 // cannot be told there). However many
 // share it, nothing honest explains it: every pair of a crowd scores
 // kCrowdScore at least (each what the crowd's first pair scores), and
-// the crowd is a group, of two members too.
+// the crowd is a group, of two members too, with all its members even
+// where top leaves some of its pairs out.
 // Submissions that wrote nothing of their own are never a crowd, nor
 // those whose answers hold fewer than kLeastCrowdStatements statements in
 // all (simple declarations aside): an answer of a line or two in each
@@ -92,7 +93,7 @@ struct PairMatch {
 struct Group {
     std::vector<uint32_t> members;  ///< ascending
     double lowest, highest;         ///< the scores of the pairs among them
-    size_t pairs;                   ///< pairs among them reported
+    size_t pairs;                   ///< pairs among them reported (a crowd's: within top)
     bool identical = false;         ///< all members one crowd
     bool byteIdentical = false;     ///< all members the same bytes
 };
