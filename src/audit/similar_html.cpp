@@ -149,10 +149,11 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
             pathAsHtml(a.path) + "</code><br>B: <code class=\"path-b\">" + pathAsHtml(b.path) +
             "</code></p>\n";
     if (pair.byteIdentical)
-        html += "<p class=\"identical\"><strong>Byte-identical</strong>: A and B are the same file, byte for byte.</p>\n";
+        html += "<p class=\"identical\"><strong>Byte-identical</strong>: A and B are the same file, byte for "
+                "byte.</p>\n";
     else if (pair.identical)
-        html += "<p class=\"identical\"><strong>Identical answers</strong>: A and B wrote the same code, word "
-                "for word, in every place.</p>\n";
+        html += "<p class=\"identical\"><strong>Identical answers</strong>: A and B wrote the same code in "
+                "every place, token for token (spacing and comments aside).</p>\n";
     uint32_t group = run.groupOf[pair.a];
     if (group > 0 && group == run.groupOf[pair.b])
         html += "<p>Both are in <a href=\"../index.html#group-" + std::to_string(group) + "\">group " +
@@ -218,7 +219,8 @@ std::string indexPage(const SimilarRun& run) {
         html += "<section class=\"group\" id=\"group-" + std::to_string(g + 1) + "\"><h3>Group " +
                 std::to_string(g + 1) + ": " + std::to_string(group.members.size()) + " submissions, " +
                 (group.identical || group.byteIdentical
-                     ? "<span class=\"identical\">" + samenessWords(group.identical, group.byteIdentical) + "</span>, "
+                     ? "<span class=\"identical\">" + samenessWords(group.identical, group.byteIdentical) +
+                           "</span>, "
                      : std::string()) +
                 "pairs scoring " + scoreText(group.lowest) + " to " +
                 scoreText(group.highest) + "</h3>\n<ul>\n";

@@ -284,11 +284,12 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vect
     for (auto& entry : byRoot) {
         Group& group = entry.second;
         const uint32_t crowd = crowdOf[group.members.front()];
+        const FileDigest& digest = cohort[group.members.front()].digest;
         group.identical = crowd != kNoCrowd;
         group.byteIdentical = true;
         for (uint32_t member : group.members) {
             group.identical = group.identical && crowdOf[member] == crowd;
-            group.byteIdentical = group.byteIdentical && cohort[member].digest.sameAs(cohort[group.members.front()].digest);
+            group.byteIdentical = group.byteIdentical && cohort[member].digest.sameAs(digest);
         }
         if (group.members.size() < 3 && !group.identical) continue;
         group.lowest = 1;
