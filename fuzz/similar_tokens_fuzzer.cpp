@@ -1,7 +1,9 @@
 // The tokenizer of answer-audit similar, and the fingerprints made from
 // its tokens, on any bytes: every token must be a non-empty piece of one
 // of the lines given, in order, on its own line's number; statements span
-// lines that exist; the same code always gives the same fingerprints.
+// lines that exist; the same code always gives the same fingerprints,
+// is the same code as itself and no longer with one more place, and
+// has the digest of its bytes alone.
 //
 // Input: the code; a line end splits it into lines, a byte 0x01 starts
 // the next marked place.
@@ -12,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "audit/file_digest.h"
+#include "audit/identical_code.h"
 #include "audit/similar_evidence.h"
 #include "audit/similar_tokens.h"
 
@@ -87,5 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each key once.
     std::sort(keys.begin(), keys.end());
     check(std::adjacent_find(keys.begin(), keys.end()) == keys.end());
+    // The same code is the same code; with code in one more place, not.
+    check(sameCode(first, second));
+    std::vector<CodeLine> more = code;
+    more.push_back({place + 1, kRegionCode, lineNumber, lineNumber, ";"});
+    check(!sameCode(first, evidenceOf("c", more, {})));
+    check(digestOf(input).sameAs(digestOf(std::string(input))));
+    check(!digestOf(input).sameAs(digestOf(input + ' ')));
     return 0;
 }

@@ -2,7 +2,8 @@
 (headless Chromium): the index lists the pairs ranked, with links to a
 page per pair, and the groups; a pair's page shows both answers side by
 side, place by place, with the right line numbers, the shared lines
-marked and why they count; hostile code and file names show as text and
+marked and why they count; two that wrote the same code in other bytes
+labelled so on the index and on their page; hostile code and file names show as text and
 run nothing. Screenshots go to the build folder.
 
 Usage: similar_html_test.py ANSWER_AUDIT SCREENSHOT_FOLDER
@@ -45,7 +46,7 @@ def main():
         rows = [cells for _, cells in index.rows if len(cells) == 7 and cells[0] != "Rank"]
         check(len(rows) == 3, "three pairs: %r" % rows)
         check([row[0] for row in rows] == ["1", "2", "3"], "ranked: %r" % rows)
-        scores = [float(row[1]) for row in rows]
+        scores = [float(row[1].split()[0]) for row in rows]
         check(scores == sorted(scores, reverse=True) and scores[-1] >= 0.5, "scores: %r" % scores)
         check(all(row[2] == "1" for row in rows), "all in group 1: %r" % rows)
         named = {row[4] for row in rows} | {row[5] for row in rows}
@@ -55,6 +56,16 @@ def main():
         links = sorted({a.get("href") for tag, a in index.elements if tag == "a" and a.get("href", "").startswith("pages/")})
         check(links == ["pages/00001.html", "pages/00002.html", "pages/00003.html"], "a page per pair: %r" % links)
         check("Group 1: 3 submissions" in browser.dom(os.path.join(report, "index.html")), "the group is listed")
+        # orig.c and third.c wrote the same code, orig.c with a comment more.
+        same = [row for row in rows if {row[4], row[5]} == {"subs/orig.c", "subs/third.c"}]
+        check(len(same) == 1 and same[0][1].endswith(" identical answers") and "byte" not in same[0][1],
+              "the pair of the same code labelled: %r" % same)
+        check(all(not row[1].endswith("identical answers") for row in rows if row not in same),
+              "only it: %r" % rows)
+        same_link = "pages/%05d.html" % int(same[0][0])
+        same_page = browser.dom(os.path.join(report, same_link))
+        check("Identical answers" in same_page and "Byte-identical" not in same_page,
+              "its page says so: %r" % same_page[:2000])
 
         # The page of the pair that shares a region word for word but for its
         # names: subs/orig.c and its renamed copy, whose file name is hostile.

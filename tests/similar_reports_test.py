@@ -2,7 +2,9 @@
 run through the built tool, its JSON Lines, CSV and terminal table read
 back: a renamed copy found at the right lines, a textbook pair not
 reported, a copied change to the fixed text found, three who share one
-answer reported as a group, hostile file names kept exactly and shown
+answer reported as a group, identical copies reported as one group
+whatever their number and named byte-identical where they are, two
+identical files alone reported, blank submissions never paired, hostile file names kept exactly and shown
 safely, a submission that its job's memory cannot fingerprint named, and
 the exit statuses.
 
@@ -43,6 +45,12 @@ CASES = [
       "renamed.c": source(RENAMED, ORIGINAL_SLOT)},
      [{"orig.c", "spaced.c"}, {"orig.c", "renamed.c"}, {"spaced.c", "renamed.c"}],
      [{"orig.c", "spaced.c", "renamed.c"}], 1),
+    ("identical copies are one group, byte-identical or not",
+     {"c1.c": source(ORIGINAL, ORIGINAL_SLOT), "c2.c": source(ORIGINAL, ORIGINAL_SLOT),
+      "c3.c": source(ORIGINAL, ORIGINAL_SLOT), "spaced.c": source(SPACED, ORIGINAL_SLOT)},
+     [{"c1.c", "c2.c"}, {"c1.c", "c3.c"}, {"c2.c", "c3.c"}, {"c1.c", "spaced.c"}, {"c2.c", "spaced.c"},
+      {"c3.c", "spaced.c"}],
+     [{"c1.c", "c2.c", "c3.c", "spaced.c"}], 1),
 ]
 
 
@@ -121,6 +129,7 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
     for item in reported:
         check(item["places"], "%s: a pair with no place" % name)
         check_fragments(folder, item)
+        check(item["byte_identical"] == same_bytes(folder, item), "%s: byte_identical: %r" % (name, item))
     if name.startswith("a renamed copy"):
         region = [p for p in reported[0]["places"] if p["kind"] == "region"]
         check(region and region[0]["template_line"] == REGION_FIRST_LINE - 1, "the region's place: %r" % region)
@@ -134,7 +143,8 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
     if groups:
         numbers = {item["group"] for item in reported}
         check(numbers == {1}, "%s: every pair of the group says so: %r" % (name, numbers))
-        check(b"group 1: 3 submissions" in result.stdout, "the table names the group: %r" % result.stdout)
+        check(b"group 1: %d submissions" % len(groups[0]) in result.stdout,
+              "the table names the group: %r" % result.stdout)
     else:
         check(all(item["group"] is None for item in reported), "%s: no group" % name)
     with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
@@ -145,8 +155,61 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
     for row, item in zip(rows[1:], reported):
         check(row[2] == item["a"] and row[3] == item["b"], "the CSV's pair is the JSON's: %r" % row)
         check(abs(float(row[1]) - item["score"]) < 0.006, "the same score: %r" % row)
+        check(row[9] == ("yes" if item["byte_identical"] else ""), "the CSV's byte_identical: %r" % row)
     summary = result.stdout.decode("utf-8").splitlines()[-1]
     check(summary.startswith("%d submissions: %d pair" % (len(files), len(pairs))), "the summary: %r" % summary)
+
+
+def same_bytes(folder, pair):
+    with open(os.path.join(os.fsencode(folder), path_of(pair, "a")), "rb") as a, \
+            open(os.path.join(os.fsencode(folder), path_of(pair, "b")), "rb") as b:
+        return a.read() == b.read()
+
+
+def check_crowds(tool, directory):
+    """Identical files in cohorts too small to tell rarity, and many blank
+    submissions among honest ones."""
+    for copies, others in ((2, 0), (3, 0), (2, 1)):
+        folder = os.path.join(directory, "alone-%d-%d" % (copies, others))
+        os.makedirs(folder)
+        make_template(tool, folder)
+        files = {"copy-%d.c" % k: source(ORIGINAL, ORIGINAL_SLOT) for k in range(copies)}
+        files.update({"other-%d.c" % k: source(RENAMED, "    sum = sum - 1;") for k in range(others)})
+        write(os.path.join(folder, "subs"), files)
+        result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--csv", "pairs.csv", "--html", "report"],
+                     folder, 1)
+        with open(os.path.join(folder, "report", "index.html"), encoding="utf-8") as stream:
+            index = stream.read()
+        check(index.count('<span class="identical">byte-identical</span>') == copies * (copies - 1) // 2 + 1,
+              "the HTML index labels each pair and the group: %r" % index)
+        with open(os.path.join(folder, "report", "pages", "00001.html"), encoding="utf-8") as stream:
+            check("<strong>Byte-identical</strong>" in stream.read(), "the pair's page says so")
+        check(b"rarity cannot be told" in result.stderr or copies + others == 3, "the warning: %r" % result.stderr)
+        with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
+            reported = [json.loads(line) for line in stream]
+        check(len(reported) == copies * (copies - 1) // 2, "every pair of copies: %r" % reported)
+        for item in reported:
+            check("copy-" in item["a"] and "copy-" in item["b"], "only the copies: %r" % item)
+            check(item["byte_identical"] is True and item["identical_answers"] is True, "named so: %r" % item)
+            check(item["group"] == 1 and item["group_byte_identical"] is True, "one group: %r" % item)
+            check(item["score"] >= 0.5, "reported as copies: %r" % item)
+        with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
+            rows = list(csv.reader(io.StringIO(stream.read()[3:].decode("utf-8"), newline="")))
+        check(rows[0][-2:] == ["identical_answers", "byte_identical"], "the CSV's header: %r" % rows[0])
+        check(all(row[-2:] == ["yes", "yes"] for row in rows[1:]) and len(rows) == 1 + len(reported),
+              "the CSV's rows: %r" % rows)
+        lines = result.stdout.decode("utf-8").splitlines()
+        check(sum(line.endswith("(byte-identical)") for line in lines) == len(reported), "the table: %r" % lines)
+        check("group 1: %d submissions, byte-identical, " % copies in result.stdout.decode("utf-8"),
+              "the table's group: %r" % lines)
+    folder = os.path.join(directory, "blank")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    with open(os.path.join(folder, "template.c"), "rb") as stream:
+        blank = stream.read()
+    write(os.path.join(folder, "subs"), dict(honest(), **{"blank-%d.c" % k: blank for k in range(4)}))
+    result = run(tool, ["template.c", "subs", "--json", "-"], folder, 0)
+    check(result.stdout == b"", "blank submissions are never copies: %r" % result.stdout[:300])
 
 
 def check_hostile_names(tool, directory):
@@ -220,6 +283,7 @@ def main():
     with tempfile.TemporaryDirectory() as directory:
         for name, extra, pairs, groups, status in CASES:
             check_case(tool, directory, name, extra, pairs, groups, status)
+        check_crowds(tool, directory)
         check_hostile_names(tool, directory)
         check_errors(tool, directory)
     print("similar: %d cohorts, hostile names and errors checked" % len(CASES))

@@ -258,7 +258,10 @@ TEST(SimilarPairs, EachDisguiseStillPairsAndNothingHonestDoes) {
         EXPECT_EQ(pair.rank, 1u) << c.disguise;
         // The textbook answers, however many share them, make no pair.
         EXPECT_EQ(similarity.pairs.size(), 1u) << c.disguise;
-        EXPECT_TRUE(similarity.groups.empty()) << c.disguise;
+        // Only the same code is a crowd, a group of its own; a disguise is not.
+        const bool same = std::string(c.disguise) == "word for word";
+        EXPECT_EQ(similarity.groups.size(), same ? 1u : 0u) << c.disguise;
+        EXPECT_EQ(similarity.pairs[0].identical, same) << c.disguise;
     }
 }
 
@@ -420,6 +423,177 @@ TEST(SimilarPairs, ARingOfManyCopiesOfOneSubmissionIsAGroup) {
         }
 }
 
+// A cohort of honest submissions, each an answer of its own in eight
+// places, then crowd copies of one answer of eight places.
+std::vector<SubmissionEvidence> honestWithCrowd(int honest, int crowd) {
+    std::vector<SubmissionEvidence> cohort;
+    for (int s = 0; s < honest; ++s) {
+        std::vector<int> constants;
+        for (int p = 0; p < 8; ++p) constants.push_back(1000 + s * 8 + p);
+        cohort.push_back(eightPlaces("honest-" + std::to_string(s), "v" + std::to_string(s), constants));
+    }
+    for (int c = 0; c < crowd; ++c) {
+        cohort.push_back(eightPlaces("crowd-" + std::to_string(c), "total", {3, 1, 4, 1, 5, 9, 2, 6}));
+        cohort.back().digest = digestOf("the copied file");
+    }
+    return cohort;
+}
+
+bool isCrowd(const SubmissionEvidence& evidence) { return evidence.path.rfind("crowd-", 0) == 0; }
+
+// Identical copies, however many: every pair of them scores as copies, and
+// they are one group; nobody else is paired.
+TEST(SimilarCrowds, IdenticalCopiesAreReportedWhateverTheirNumber) {
+    for (int copies : {2, 3, 8, 15, 30}) {
+        std::vector<SubmissionEvidence> cohort = honestWithCrowd(200, copies);
+        const std::string what = std::to_string(copies) + " copies";
+        SimilarOptions options;
+        Similarity similarity = findSimilar(&cohort, options);
+        const size_t pairs = static_cast<size_t>(copies * (copies - 1) / 2);
+        EXPECT_EQ(similarity.crowds, 1u) << what;
+        EXPECT_EQ(similarity.pairsOverMinimum, pairs) << what;
+        ASSERT_EQ(similarity.pairs.size(), pairs) << what;
+        for (const PairMatch& pair : similarity.pairs) {
+            EXPECT_TRUE(isCrowd(cohort[pair.a]) && isCrowd(cohort[pair.b])) << what;
+            EXPECT_GE(pair.score, kCrowdScore) << what;
+            EXPECT_LE(pair.score, 1.0) << what;
+            EXPECT_TRUE(pair.identical) << what;
+            EXPECT_TRUE(pair.byteIdentical) << what;
+        }
+        ASSERT_EQ(similarity.groups.size(), 1u) << what;
+        const Group& group = similarity.groups[0];
+        EXPECT_EQ(group.members.size(), static_cast<size_t>(copies)) << what;
+        EXPECT_TRUE(group.identical) << what;
+        EXPECT_TRUE(group.byteIdentical) << what;
+        EXPECT_EQ(group.pairs, pairs) << what;
+        // One score for all: they share the same.
+        for (const PairMatch& pair : similarity.pairs) EXPECT_EQ(pair.score, similarity.pairs[0].score) << what;
+        // Found at any minimum score up to theirs.
+        options.minScore = 0;
+        EXPECT_EQ(findSimilar(&cohort, options).pairs.size(), pairs) << what;
+        options.minScore = kCrowdScore;
+        EXPECT_EQ(findSimilar(&cohort, options).pairs.size(), pairs) << what;
+    }
+}
+
+TEST(SimilarCrowds, TopKeepsSomeOfACrowdAndCountsAll) {
+    std::vector<SubmissionEvidence> cohort = honestWithCrowd(200, 30);
+    SimilarOptions options;
+    options.top = 10;
+    Similarity similarity = findSimilar(&cohort, options);
+    EXPECT_EQ(similarity.pairs.size(), 10u);
+    EXPECT_EQ(similarity.pairsOverMinimum, 435u);
+    for (const PairMatch& pair : similarity.pairs) EXPECT_TRUE(isCrowd(cohort[pair.a]) && isCrowd(cohort[pair.b]));
+    // The group is the whole crowd, its pairs those kept.
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    EXPECT_EQ(similarity.groups[0].members.size(), 30u);
+    EXPECT_EQ(similarity.groups[0].pairs, 10u);
+    options.top = 0;
+    EXPECT_TRUE(findSimilar(&cohort, options).pairs.empty());
+    EXPECT_EQ(findSimilar(&cohort, options).pairsOverMinimum, 435u);
+}
+
+// Answers identical in every place but not in bytes (spacing, comments):
+// a crowd still, named identical and not byte-identical.
+TEST(SimilarCrowds, IdenticalAnswersInOtherBytesAreACrowdNotByteIdentical) {
+    std::vector<SubmissionEvidence> cohort = honestWithCrowd(200, 4);
+    cohort[200].digest = digestOf("the copied file, with a comment");
+    Similarity similarity = findSimilar(&cohort, SimilarOptions());
+    ASSERT_EQ(similarity.pairs.size(), 6u);
+    size_t byteIdentical = 0;
+    for (const PairMatch& pair : similarity.pairs) {
+        EXPECT_TRUE(pair.identical);
+        EXPECT_EQ(pair.byteIdentical, pair.a != 200 && pair.b != 200);
+        byteIdentical += pair.byteIdentical;
+    }
+    EXPECT_EQ(byteIdentical, 3u);
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    EXPECT_TRUE(similarity.groups[0].identical);
+    EXPECT_FALSE(similarity.groups[0].byteIdentical);
+}
+
+// What is no crowd: more alike than not (the answer everyone wrote),
+// nothing written, answers too short to tell copying from the obvious,
+// or a popular answer that a few wrote in the same names; each is scored
+// as any pair.
+TEST(SimilarCrowds, TheMajorityBlankSubmissionsShortAndPopularAnswersAreNoCrowd) {
+    const struct {
+        const char* what;
+        std::vector<SubmissionEvidence> cohort;
+        bool paired;  ///< may be, as any pair: code that only they wrote in those names
+    } cases[] = {
+        {"more alike than the rest", honestWithCrowd(40, 41), false},
+        {"nothing written", [] {
+             std::vector<SubmissionEvidence> cohort = honestWithCrowd(200, 0);
+             for (int c = 0; c < 30; ++c) {
+                 cohort.push_back(evidenceOf("crowd-" + std::to_string(c), {}, {}));
+                 cohort.back().digest = digestOf("the template as distributed");
+             }
+             return cohort;
+         }(), false},
+        {"a short answer", [] {
+             std::vector<SubmissionEvidence> cohort = honestWithCrowd(200, 0);
+             for (int c = 0; c < 10; ++c) {
+                 std::vector<CodeLine> code = {{0, kRegionCode, 10, 10, "sum = n * (n + 1) / 2;"},
+                                               {1, kLineSlotCode, 40, 40, "sum = sum * 2;"}};
+                 cohort.push_back(evidenceOf("crowd-" + std::to_string(c), std::move(code), {}));
+             }
+             return cohort;
+         }(), false},
+        {"a popular answer", [] {
+             std::vector<SubmissionEvidence> cohort;
+             for (int s = 0; s < 200; ++s)
+                 cohort.push_back(eightPlaces("honest-" + std::to_string(s), "v" + std::to_string(s),
+                                              {7, 7, 7, 7, 7, 7, 7, 7}));
+             for (int c = 0; c < 3; ++c)
+                 cohort.push_back(eightPlaces("crowd-" + std::to_string(c), "i", {7, 7, 7, 7, 7, 7, 7, 7}));
+             return cohort;
+         }(), true},
+    };
+    for (const auto& c : cases) {
+        std::vector<SubmissionEvidence> cohort = c.cohort;
+        SharerCounts counts;
+        for (const SubmissionEvidence& evidence : cohort) counts.add(evidence);
+        const std::vector<uint32_t> crowdOf = crowdsOf(cohort, counts);
+        EXPECT_EQ(std::count(crowdOf.begin(), crowdOf.end(), kNoCrowd), static_cast<long>(cohort.size())) << c.what;
+        Similarity similarity = findSimilar(&cohort, SimilarOptions());
+        EXPECT_EQ(similarity.crowds, 0u) << c.what;
+        if (c.paired) {
+            for (const PairMatch& pair : similarity.pairs) {
+                EXPECT_TRUE(isCrowd(cohort[pair.a]) && isCrowd(cohort[pair.b])) << c.what;
+                EXPECT_TRUE(pair.identical) << c.what;
+            }
+        } else {
+            EXPECT_TRUE(similarity.pairs.empty()) << c.what;
+            EXPECT_TRUE(similarity.groups.empty()) << c.what;
+        }
+    }
+    // As many as the rest: a crowd again.
+    std::vector<SubmissionEvidence> half = honestWithCrowd(41, 41);
+    EXPECT_EQ(findSimilar(&half, SimilarOptions()).crowds, 1u);
+}
+
+// Two or three submissions alone: rarity cannot be told, identical ones
+// are copies still; a crowd of two is a group.
+TEST(SimilarCrowds, InATinyCohortIdenticalSubmissionsAreReported) {
+    for (int others : {0, 1})
+        for (int copies : {2, 3}) {
+            if (copies + others > 3) continue;
+            std::vector<SubmissionEvidence> cohort = honestWithCrowd(others, copies);
+            const std::string what = std::to_string(copies) + " copies, " + std::to_string(others) + " other";
+            Similarity similarity = findSimilar(&cohort, SimilarOptions());
+            ASSERT_EQ(similarity.pairs.size(), static_cast<size_t>(copies * (copies - 1) / 2)) << what;
+            for (const PairMatch& pair : similarity.pairs) {
+                EXPECT_TRUE(isCrowd(cohort[pair.a]) && isCrowd(cohort[pair.b])) << what;
+                EXPECT_GE(pair.score, kCrowdScore) << what;
+                EXPECT_TRUE(pair.byteIdentical) << what;
+            }
+            ASSERT_EQ(similarity.groups.size(), 1u) << what;
+            EXPECT_EQ(similarity.groups[0].members.size(), static_cast<size_t>(copies)) << what;
+            EXPECT_TRUE(similarity.groups[0].byteIdentical) << what;
+        }
+}
+
 // Two who wrote answers that many wrote, but the same two together: no
 // single answer is rare enough to bring them together, the two places'
 // answers together are.
@@ -471,6 +645,23 @@ TEST(SimilarPairs, TopKeepsTheHighestAndCountsTheRest) {
     EXPECT_DOUBLE_EQ(scoreOfEvidence(evidenceThreshold(300, 8), evidenceThreshold(300, 8)), 0.5);
 }
 
+
+// Byte-identical files share a digest; one byte more, less or other, or
+// a digest never made, shares none.
+TEST(SimilarEvidence, FileDigestsTellByteIdenticalFiles) {
+    const std::string file = std::string("int main(void)\n{\n    return 0;\n}\n") + '\0' + "\xB0\xA1";
+    EXPECT_TRUE(digestOf(file).sameAs(digestOf(std::string(file))));
+    EXPECT_TRUE(digestOf("").sameAs(digestOf("")));
+    std::vector<std::string> others = {file + " ", file.substr(0, file.size() - 1), "", file + std::string(8, '\0')};
+    for (size_t i = 0; i < file.size(); ++i) {
+        std::string other = file;
+        other[i] = static_cast<char>(other[i] ^ 1);
+        others.push_back(other);
+    }
+    for (const std::string& other : others) EXPECT_FALSE(digestOf(file).sameAs(digestOf(other))) << other;
+    EXPECT_FALSE(FileDigest().sameAs(FileDigest()));
+    EXPECT_FALSE(digestOf(file).sameAs(FileDigest()));
+}
 
 std::vector<uint64_t> keysOf(const SubmissionEvidence& evidence) {
     std::vector<uint64_t> keys;

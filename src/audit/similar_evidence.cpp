@@ -439,6 +439,7 @@ SubmissionEvidence keptIn(SubmissionEvidence&& evidence, std::pmr::memory_resour
     kept.allAnswers = evidence.allAnswers;
     kept.allWords = evidence.allWords;
     kept.hasAllAnswers = evidence.hasAllAnswers;
+    kept.digest = evidence.digest;
     kept.places = evidence.places;
     return kept;
 }
@@ -530,6 +531,7 @@ SubmissionEvidence evidenceOf(SubmissionResult&& result, EvidenceWorkspace* work
                                         std::move(blocks), std::move(blockLines), workspace->lists());
     evidence.utf8 = result.utf8;
     evidence.codeCut = result.codeCut;
+    evidence.digest = result.digest;
     return evidence;
 }
 

@@ -113,6 +113,7 @@ struct SubmissionEvidence {
     uint64_t allAnswers = 0;
     uint64_t allWords = 0;
     bool hasAllAnswers = false;
+    FileDigest digest;  ///< of the whole file: byte-identical submissions share it
     int places = 0;                      ///< the number of the last marked place with code, plus 1
 
     // What it holds, for the memory account.

@@ -29,6 +29,7 @@ th, td { border: 1px solid #ccc; padding: 2px 6px; vertical-align: top; text-ali
 .answers td.number { text-align: right; color: #666; }
 .answers td.shared { background: #ffe08a; }
 .fragments li { margin: 0.3em 0; }
+.identical { background: #fde2e2; color: #800; font-weight: bold; padding: 0 0.3em; }
 .caution { background: #eef4ff; border-left: 4px solid #36c; padding: 0.5em 1em; }
 .bad { color: #b00; background: #fee; border: 1px dotted #b00; }
 .control { color: #06c; }
@@ -147,6 +148,12 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
             ": score " + scoreText(pair.score) + "</h1>\n<p>A: <code class=\"path-a\">" +
             pathAsHtml(a.path) + "</code><br>B: <code class=\"path-b\">" + pathAsHtml(b.path) +
             "</code></p>\n";
+    if (pair.byteIdentical)
+        html += "<p class=\"identical\"><strong>Byte-identical</strong>: A and B are the same file, byte for "
+                "byte.</p>\n";
+    else if (pair.identical)
+        html += "<p class=\"identical\"><strong>Identical answers</strong>: A and B wrote the same code in "
+                "every place, token for token (spacing and comments aside).</p>\n";
     uint32_t group = run.groupOf[pair.a];
     if (group > 0 && group == run.groupOf[pair.b])
         html += "<p>Both are in <a href=\"../index.html#group-" + std::to_string(group) + "\">group " +
@@ -191,7 +198,9 @@ std::string indexPage(const SimilarRun& run) {
         size_t places = 0;
         for (const PlaceMatch& place : pair.places) places += place.strength > 0.05;
         std::string link = "<a href=\"" + pageName(rank) + "\">";
+        const std::string same = samenessWords(pair.identical, pair.byteIdentical);
         html += "<tr><td>" + link + std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
+                (same.empty() ? std::string() : " <span class=\"identical\">" + same + "</span>") +
                 "</td><td>" +
                 (group > 0 && group == run.groupOf[pair.b] ? std::to_string(group) : std::string("")) +
                 "</td><td>" + std::to_string(places) + "</td><td>" + link +
@@ -208,8 +217,12 @@ std::string indexPage(const SimilarRun& run) {
     for (size_t g = 0; g < similarity.groups.size(); ++g) {
         const Group& group = similarity.groups[g];
         html += "<section class=\"group\" id=\"group-" + std::to_string(g + 1) + "\"><h3>Group " +
-                std::to_string(g + 1) + ": " + std::to_string(group.members.size()) +
-                " submissions, pairs scoring " + scoreText(group.lowest) + " to " +
+                std::to_string(g + 1) + ": " + std::to_string(group.members.size()) + " submissions, " +
+                (group.identical || group.byteIdentical
+                     ? "<span class=\"identical\">" + samenessWords(group.identical, group.byteIdentical) +
+                           "</span>, "
+                     : std::string()) +
+                "pairs scoring " + scoreText(group.lowest) + " to " +
                 scoreText(group.highest) + "</h3>\n<ul>\n";
         for (uint32_t member : group.members)
             html += "<li><code>" + pathAsHtml((*run.cohort)[member].path) + "</code></li>\n";

@@ -6,8 +6,13 @@
 #include <map>
 #include <numeric>
 #include <queue>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
+
+#include "audit/file_digest.h"
+#include "audit/identical_code.h"
 
 namespace {
 
@@ -243,11 +248,24 @@ struct UnionFind {
     std::vector<uint32_t> parent;
 };
 
-std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs) {
+// The groups the kept pairs make: three or more joined, or one crowd; a
+// crowd any kept pair is of brings all its members, kept pairs or not.
+std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vector<SubmissionEvidence>& cohort,
+                            const std::vector<uint32_t>& crowdOf,
+                            const std::map<uint32_t, std::vector<uint32_t>>& crowds) {
     std::vector<uint32_t> members;
+    std::vector<uint32_t> crowdsMet;
     for (const PairMatch& pair : pairs) {
         members.push_back(pair.a);
         members.push_back(pair.b);
+        for (uint32_t member : {pair.a, pair.b})
+            if (crowdOf[member] != kNoCrowd) crowdsMet.push_back(crowdOf[member]);
+    }
+    std::sort(crowdsMet.begin(), crowdsMet.end());
+    crowdsMet.erase(std::unique(crowdsMet.begin(), crowdsMet.end()), crowdsMet.end());
+    for (uint32_t crowd : crowdsMet) {
+        const std::vector<uint32_t>& all = crowds.at(crowd);
+        members.insert(members.end(), all.begin(), all.end());
     }
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
@@ -257,13 +275,23 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs) {
     };
     UnionFind sets(members.size());
     for (const PairMatch& pair : pairs) sets.join(indexOf(pair.a), indexOf(pair.b));
+    for (uint32_t crowd : crowdsMet)
+        for (uint32_t member : crowds.at(crowd)) sets.join(indexOf(crowd), indexOf(member));
     std::map<uint32_t, Group> byRoot;
     for (size_t i = 0; i < members.size(); ++i)
         byRoot[sets.find(static_cast<uint32_t>(i))].members.push_back(members[i]);
     std::vector<Group> groups;
     for (auto& entry : byRoot) {
         Group& group = entry.second;
-        if (group.members.size() < 3) continue;
+        const uint32_t crowd = crowdOf[group.members.front()];
+        const FileDigest& digest = cohort[group.members.front()].digest;
+        group.identical = crowd != kNoCrowd;
+        group.byteIdentical = true;
+        for (uint32_t member : group.members) {
+            group.identical = group.identical && crowdOf[member] == crowd;
+            group.byteIdentical = group.byteIdentical && cohort[member].digest.sameAs(digest);
+        }
+        if (group.members.size() < 3 && !group.identical) continue;
         group.lowest = 1;
         group.highest = 0;
         group.pairs = 0;
@@ -313,11 +341,11 @@ struct WholeAnswers {
     Range of(uint32_t s) const { return {list.data() + first[s], list.data() + first[s + 1]}; }
 };
 
-// What indexing, scoring with this many jobs, and keeping top pairs will
-// take before any pair's details: the index's entries (counted exactly:
-// each rare key, each rare meeting, and the all-answers keys, whichever
-// are indexed, at most: *entries), the whole answers, and each job's
-// scratch.
+// What indexing, finding crowds, scoring with this many jobs, and keeping
+// top pairs will take before any pair's details: the index's entries
+// (counted exactly: each rare key, each rare meeting, and the all-answers
+// keys, whichever are indexed, at most: *entries), the whole answers, the
+// crowds' lists and each job's scratch.
 uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts,
                        uint32_t mostSharers, unsigned jobs, size_t top, uint64_t* mostEntries) {
     uint64_t entries = 0, wholes = 0, mostMet = 0;
@@ -342,8 +370,11 @@ uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const Shar
     // it in a rare key, and any that share its answers whole.
     const uint64_t scratch = sizeof(Contribution) * (mostMet + 2 * cohort.size()) +
                              sizeof(KeptPair) * 2 * (top + 1);
+    // Finding crowds: a candidate, a crowd and a member's place each, and
+    // the tokens of two submissions' code at a time.
+    const uint64_t crowds = 64 * cohort.size() + 4 * kMostCodeKept;
     return sizeof(Entry) * entries + sizeof(WholeAnswerKey) * wholes + sizeof(size_t) * (cohort.size() + 1) +
-           jobs * scratch;
+           jobs * scratch + crowds;
 }
 
 // What a pair's details hold.
@@ -449,7 +480,8 @@ struct PairScoring {
 // Scores the pairs of a with the later submissions it meets in the index.
 void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                   const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
-                  double threshold, const SimilarOptions& options, PairScoring* scoring) {
+                  double threshold, const std::vector<uint32_t>& crowdOf, const SimilarOptions& options,
+                  PairScoring* scoring) {
     const size_t size = cohort.size();
     std::vector<Contribution>& contributions = scoring->contributions;
     contributions.clear();
@@ -486,6 +518,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         sum.clear();
         for (; i < contributions.size() && contributions[i].other == b; ++i)
             if (contributions[i].evidence > 0) sum.add(contributions[i].place, contributions[i].evidence);
+        if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) continue;  // the crowd's own pairs
         int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
         ++scoring->scored;
         double score = scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, threshold);
@@ -496,6 +529,55 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
 }
 
 }  // namespace
+
+std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts) {
+    std::vector<uint32_t> crowdOf(cohort.size(), kNoCrowd);
+    // Who wrote enough, by the digest of their code; then runs of one
+    // digest, checked token by token against the first of the run.
+    struct Candidate {
+        uint64_t first, second, length;
+        uint32_t submission;
+        bool operator<(const Candidate& other) const {
+            return std::tie(first, second, length, submission) <
+                   std::tie(other.first, other.second, other.length, other.submission);
+        }
+    };
+    std::vector<Candidate> candidates;
+    for (uint32_t s = 0; s < cohort.size(); ++s) {
+        uint32_t statements = 0;
+        for (const Fingerprint& print : cohort[s].prints)
+            if (print.kind() == EvidenceKind::kWholeAnswerWords) statements += print.statements;
+        if (!cohort[s].hasAllAnswers || statements < kLeastCrowdStatements) continue;
+        const FileDigest digest = digestOf(codeTokens(cohort[s]));
+        candidates.push_back({digest.first, digest.second, digest.length, s});
+    }
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<uint32_t> members;
+    for (size_t i = 0; i < candidates.size();) {
+        size_t end = i + 1;
+        while (end < candidates.size() && candidates[end].first == candidates[i].first &&
+               candidates[end].second == candidates[i].second && candidates[end].length == candidates[i].length)
+            ++end;
+        members.clear();
+        if (end - i >= 2) {
+            const uint32_t head = candidates[i].submission;
+            const std::string tokens = codeTokens(cohort[head]);
+            for (size_t k = i; k < end; ++k)
+                if (k == i || codeTokens(cohort[candidates[k].submission]) == tokens)
+                    members.push_back(candidates[k].submission);
+        }
+        const size_t size = members.size();
+        // Those who wrote the same answers in other code: names, order
+        // and loop kinds aside.
+        const size_t sharers = size > 0 ? counts.count(cohort[members.front()].allAnswers) : 0;
+        assert(sharers >= size);  // the same code is the same answers
+        const size_t alike = sharers - size;
+        if (size >= 2 && (cohort.size() <= kTooFewToTell || (size <= cohort.size() - size && alike < size)))
+            for (uint32_t member : members) crowdOf[member] = members.front();
+        i = end;
+    }
+    return crowdOf;
+}
 
 double rarityEvidence(uint32_t sharedBy, size_t cohort) {
     if (sharedBy < 2 || cohort < 2 || sharedBy >= cohort) return 0.0;
@@ -598,39 +680,74 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     const std::vector<Entry>& entries = index.rare;
     const WholeAnswers& wholes = index.wholes;
     assert(wholes.places == places);
+    const std::vector<uint32_t> crowdOf = crowdsOf(cohort, counts);
     // The submissions are dealt out to the jobs in turn; each keeps its
-    // own best pairs, and the best of all are among them.
+    // own best pairs, and the best of all are among them. A crowd's own
+    // pairs are left to the crowd.
     std::vector<PairScoring> scorings(jobs);
     forEachJob(jobs, [&](unsigned job) {
         PairScoring& scoring = scorings[job];
         for (size_t a = job; a < size; a += jobs)
             scorePairsOf(static_cast<uint32_t>(a), cohort, entries, wholes, mostSharers,
-                         similarity.threshold, options, &scoring);
+                         similarity.threshold, crowdOf, options, &scoring);
     });
+    // A pair as the reports show it, its score from what it shares.
+    auto matchOf = [&](uint32_t a, uint32_t b) {
+        PairMatch match;
+        match.a = a;
+        match.b = b;
+        match.places = sharedPlaces(cohort[a], cohort[b], size, mostSharers, similarity.threshold);
+        EvidenceSum shared;
+        for (const PlaceMatch& place : match.places)
+            if (place.evidence > 0) shared.add(place.place, place.evidence);
+        match.unmatchedPlaces = 0;
+        for (const WholeAnswerKey& mine : wholes.of(a))
+            for (const WholeAnswerKey& theirs : wholes.of(b))
+                if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
+                    !shared.has(mine.place))
+                    ++match.unmatchedPlaces;
+        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
+        match.score = scoreOfEvidence(match.evidence, similarity.threshold);
+        match.identical = (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) ||
+                          (cohort[a].hasAllAnswers && cohort[b].hasAllAnswers &&
+                           cohort[a].allWords == cohort[b].allWords && sameCode(cohort[a], cohort[b]));
+        match.byteIdentical = cohort[a].digest.sameAs(cohort[b].digest);
+        if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) match.score = std::max(match.score, kCrowdScore);
+        return match;
+    };
+    // Each crowd's members, ascending.
+    std::map<uint32_t, std::vector<uint32_t>> crowds;
+    for (uint32_t s = 0; s < size; ++s)
+        if (crowdOf[s] != kNoCrowd) crowds[crowdOf[s]].push_back(s);
+    similarity.crowds = crowds.size();
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
     for (PairScoring& scoring : scorings) {
         similarity.pairsScored += scoring.scored;
         similarity.pairsOverMinimum += scoring.overMinimum;
         for (; !scoring.kept.empty(); scoring.kept.pop()) keep(scoring.kept.top(), options.top, &kept);
     }
+    // Every pair of a crowd: all share the same answers, so the first
+    // pair's score is theirs. In order, so that once one is past top, so
+    // are the rest of its crowd.
+    for (const auto& crowd : crowds) {
+        const std::vector<uint32_t>& members = crowd.second;
+        const double score = matchOf(members[0], members[1]).score;
+        const size_t pairs = members.size() * (members.size() - 1) / 2;
+        similarity.pairsScored += pairs;
+        if (score < options.minScore) continue;
+        similarity.pairsOverMinimum += pairs;
+        bool past = false;
+        for (size_t i = 0; i < members.size() && !past; ++i)
+            for (size_t j = i + 1; j < members.size() && !past; ++j) {
+                const KeptPair pair{score, members[i], members[j]};
+                past = options.top == 0 || (kept.size() >= options.top && !(pair > kept.top()));
+                if (!past) keep(pair, options.top, &kept);
+            }
+    }
     while (!kept.empty()) {
         KeptPair pair = kept.top();
         kept.pop();
-        PairMatch match;
-        match.a = pair.a;
-        match.b = pair.b;
-        match.places = sharedPlaces(cohort[pair.a], cohort[pair.b], size, mostSharers, similarity.threshold);
-        EvidenceSum shared;
-        for (const PlaceMatch& place : match.places)
-            if (place.evidence > 0) shared.add(place.place, place.evidence);
-        match.unmatchedPlaces = 0;
-        for (const WholeAnswerKey& mine : wholes.of(pair.a))
-            for (const WholeAnswerKey& theirs : wholes.of(pair.b))
-                if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
-                    !shared.has(mine.place))
-                    ++match.unmatchedPlaces;
-        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
-        match.score = scoreOfEvidence(match.evidence, similarity.threshold);
+        PairMatch match = matchOf(pair.a, pair.b);
         held += detailBytes(match);
         if (options.memory > 0 && held > options.memory) {
             similarity = Similarity();
@@ -643,6 +760,6 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         if (x.score != y.score) return x.score > y.score;
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
-    similarity.groups = groupsOf(similarity.pairs);
+    similarity.groups = groupsOf(similarity.pairs, cohort, crowdOf, crowds);
     return similarity;
 }

@@ -13,6 +13,23 @@
 // scores 0.5 where its evidence equals the logarithm of the number of
 // pairs in the cohort: the point where about one honest pair of the whole
 // cohort would reach it by chance.
+//
+// A crowd: two or more submissions that wrote the same code in every
+// place (the same tokens: spacing and comments aside, see sameCode),
+// no more than the rest of the cohort (a larger one is the honest
+// majority who all wrote the one obvious answer), and more than those who
+// wrote the same answers in code of their own, names and order aside (else
+// it is a popular answer, written alike by the few who chose the usual
+// names); in any cohort of three or fewer whatever its size (rarity
+// cannot be told there). However many
+// share it, nothing honest explains it: every pair of a crowd scores
+// kCrowdScore at least (each what the crowd's first pair scores), and
+// the crowd is a group, of two members too, with all its members even
+// where top leaves some of its pairs out.
+// Submissions that wrote nothing of their own are never a crowd, nor
+// those whose answers hold fewer than kLeastCrowdStatements statements in
+// all (simple declarations aside): an answer of a line or two in each
+// place is one that many write alike, scored as any other.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +51,13 @@ struct SimilarOptions {
     /// the cohort's evidence and counts, in bytes; 0: no limit.
     uint64_t memory = 0;
 };
+
+// The least score of a pair of a crowd.
+constexpr double kCrowdScore = 0.99;
+// The largest cohort in which any crowd is one, whatever its size.
+constexpr size_t kTooFewToTell = 3;
+// The fewest statements, in all places together, of a crowd's answers.
+constexpr uint32_t kLeastCrowdStatements = 5;
 
 // The evidence, in natural logarithm units, of an item that sharedBy of
 // cohort submissions have: log((cohort - 1) / (sharedBy - 1)); 0 where one
@@ -62,14 +86,19 @@ struct PairMatch {
     double score;    ///< in [0, 1]
     double evidence; ///< of all places together
     int unmatchedPlaces = 0;  ///< places both wrote in that share nothing: evidence against
+    bool identical = false;      ///< the same code in every place (sameCode)
+    bool byteIdentical = false;  ///< the same bytes, the whole file
     std::vector<PlaceMatch> places;  ///< strongest first
 };
 
-// Three or more submissions joined by pairs over the minimum score.
+// Three or more submissions joined by pairs over the minimum score, or a
+// crowd of two.
 struct Group {
     std::vector<uint32_t> members;  ///< ascending
     double lowest, highest;         ///< the scores of the pairs among them
-    size_t pairs;                   ///< pairs among them reported
+    size_t pairs;                   ///< pairs among them reported (a crowd's: within top)
+    bool identical = false;         ///< all members one crowd
+    bool byteIdentical = false;     ///< all members the same bytes
 };
 
 struct Similarity {
@@ -78,6 +107,7 @@ struct Similarity {
     size_t pairsOverMinimum = 0;   ///< also those past top
     size_t pairsScored = 0;        ///< pairs that met in the index
     double threshold = 0;          ///< the evidence that scores 0.5
+    size_t crowds = 0;             ///< crowds found, reported or past top
     /// The index, the scoring or the pairs' details did not fit in
     /// SimilarOptions::memory: nothing else here holds.
     bool outOfMemory = false;
@@ -119,6 +149,12 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SharerCoun
                        const SimilarOptions& options);
 // The same, counting the cohort first.
 Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SimilarOptions& options);
+
+// The crowd of each submission of a cohort: the index of its first member,
+// or kNoCrowd.
+constexpr uint32_t kNoCrowd = UINT32_MAX;
+// counts: of the whole cohort (see findSimilar).
+std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts);
 
 // The evidence that scores 0.5 in a cohort of this size with this many
 // marked places: the logarithm of its number of pairs, and a little more

@@ -117,6 +117,10 @@ std::string placeName(const SimilarRun& run, int32_t place) {
     return kind + " at template line " + std::to_string(marked.line);
 }
 
+std::string samenessWords(bool identical, bool byteIdentical) {
+    return byteIdentical ? "byte-identical" : identical ? "identical answers" : "";
+}
+
 std::vector<Fragment> fragmentsOf(const PlaceMatch& place) {
     std::vector<Fragment> fragments;
     for (const SharedPrint& print : place.prints) {
@@ -188,7 +192,15 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
         object["evidence"] = std::round(pair.evidence * 100) / 100;
         object["rank"] = ++rank;
         uint32_t group = run.groupOf[pair.a];
-        object["group"] = group > 0 && group == run.groupOf[pair.b] ? Json(group) : Json(nullptr);
+        const bool grouped = group > 0 && group == run.groupOf[pair.b];
+        object["group"] = grouped ? Json(group) : Json(nullptr);
+        object["identical_answers"] = pair.identical;
+        object["byte_identical"] = pair.byteIdentical;
+        if (grouped) {
+            const Group& together = run.similarity->groups[group - 1];
+            object["group_identical_answers"] = together.identical;
+            object["group_byte_identical"] = together.byteIdentical;
+        }
         Json places = Json::array();
         for (const PlaceMatch& place : pair.places) {
             Json item;
@@ -224,7 +236,8 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
 
 void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
     // The byte-order mark tells a spreadsheet the file is UTF-8.
-    out->write("\xEF\xBB\xBFrank,score,a,b,group,places_shared,strongest_place,first_fragment\r\n");
+    out->write("\xEF\xBB\xBFrank,score,a,b,group,places_shared,strongest_place,first_fragment,"
+               "identical_answers,byte_identical\r\n");
     const std::vector<SubmissionEvidence>& cohort = *run.cohort;
     size_t rank = 0;
     for (const PairMatch& pair : run.similarity->pairs) {
@@ -244,7 +257,8 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
                           csvField(readablePath(cohort[pair.b].path)) + "," +
                           (group > 0 && group == run.groupOf[pair.b] ? std::to_string(group) : "") + "," +
                           std::to_string(placesShared(pair)) + "," + csvField(strongestPlace(run, pair)) +
-                          "," + csvField(first) + "\r\n";
+                          "," + csvField(first) + "," + (pair.identical ? "yes" : "") + "," +
+                          (pair.byteIdentical ? "yes" : "") + "\r\n";
         out->write(row);
     }
 }
@@ -259,13 +273,18 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
         snprintf(head, sizeof head, "%s  group %-3s %2zu %-6s  ", scoreText(pair.score).c_str(),
                  group > 0 && group == run.groupOf[pair.b] ? std::to_string(group).c_str() : "-", places,
                  nounFor(places, "place", "places"));
+        const std::string same = samenessWords(pair.identical, pair.byteIdentical);
         out->write(head + terminalSafe(decodedPath(cohort[pair.a].path)) + "  ~  " +
-                   terminalSafe(decodedPath(cohort[pair.b].path)) + "\n");
+                   terminalSafe(decodedPath(cohort[pair.b].path)) + (same.empty() ? "" : "  (" + same + ")") +
+                   "\n");
     }
     for (size_t g = 0; g < run.similarity->groups.size(); ++g) {
         const Group& group = run.similarity->groups[g];
         out->write("group " + std::to_string(g + 1) + ": " +
                    counted(group.members.size(), "submission", "submissions") + ", " +
+                   (group.byteIdentical || group.identical
+                        ? samenessWords(group.identical, group.byteIdentical) + ", "
+                        : std::string()) +
                    counted(group.pairs, "pair", "pairs") + " scoring " +
                    scoreText(group.lowest) + " to " + scoreText(group.highest) + "\n");
         for (uint32_t member : group.members)

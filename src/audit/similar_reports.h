@@ -45,6 +45,11 @@ struct Fragment {
     double evidence;                  ///< of its strongest print
 };
 
+// How alike two submissions, or a group's, are past what they share:
+// "byte-identical" (the same file), "identical answers" (the same code
+// word for word in every place), or "" for neither.
+std::string samenessWords(bool identical, bool byteIdentical);
+
 std::vector<Fragment> fragmentsOf(const PlaceMatch& place);
 
 // Why a fragment counts, in words: "the same statements word for word;

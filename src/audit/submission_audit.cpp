@@ -236,6 +236,7 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
                                       PassBuffers* buffers) {
     SubmissionResult result;
     result.path = path;
+    result.digest = digestOf(raw);
     MemoryCharge kept(account);
     try {
         MemoryCharge working(account);

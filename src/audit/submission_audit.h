@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audit/file_analysis.h"
+#include "audit/file_digest.h"
 #include "audit/hidden_text.h"
 #include "audit/structure_comparison.h"
 #include "audit/template_check.h"
@@ -75,6 +76,7 @@ struct SubmissionResult {
     /// submission added, which is a change to the fixed text).
     std::vector<CodeLine> code;
     bool codeCut = false;  ///< code past kMostCodeKept was left out
+    FileDigest digest;     ///< of the file's bytes, where they were read
     /// What a command made of the result on the auditing job's thread
     /// (see auditAll's prepare), for its delivery.
     std::shared_ptr<void> prepared;
