@@ -986,7 +986,9 @@ TEST(AuditSubmission, WhatIsPutWhereAFileWasFoundIsNeverRead) {
         SubmissionWalk walk({exam.file(c.found)}, rulesForTemplate("t.c", {}));
         for (FoundFile file; walk.next(&file);) found.push_back(file);
         ASSERT_EQ(found.size(), 1u) << c.name;
-        ASSERT_EQ(found[0].path, exam.file("s/sub/a.c")) << c.name;
+        // A Windows build joins the walk's names with backslashes.
+        ASSERT_EQ(fs::path(found[0].path).lexically_normal(), fs::path(exam.file("s/sub/a.c")).lexically_normal())
+            << c.name;
         ASSERT_TRUE(found[0].skipReason.empty()) << c.name;
         c.swap(exam.path());
 #ifndef _WIN32
@@ -1014,7 +1016,8 @@ TEST(AuditSubmission, WhatIsPutWhereAFileWasFoundIsNeverRead) {
         EXPECT_TRUE(finished) << c.name << ": the audit waited on what was put there";
         ASSERT_EQ(results.size(), 1u) << c.name;
         const SubmissionResult& result = results[0];
-        EXPECT_EQ(result.path, exam.file("s/sub/a.c")) << c.name;
+        EXPECT_EQ(fs::path(result.path).lexically_normal(), fs::path(exam.file("s/sub/a.c")).lexically_normal())
+            << c.name;
         if (*c.reason == 0) {
             EXPECT_EQ(statusName(result.status), std::string("clean")) << c.name << ": " << result.reason;
             continue;

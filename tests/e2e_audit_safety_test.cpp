@@ -103,15 +103,15 @@ TEST(AuditSafety, AReportPathThatIsAnInputByAnotherNameIsRefused) {
         std::string error;
     } cases[] = {
         {"a submission met in a folder", {"submissions", "t.c", "s", "--json", "r.json"}, "r.json", "s/a/bad.c",
-         "the report r.json would be written over the submission " + slashed("s/a/bad.c")},
+         "the report r.json would be written over the submission s/a/bad.c"},
         {"a file met in a folder and skipped", {"submissions", "t.c", "s", "--csv", "r.csv"}, "r.csv", "s/notes.txt",
-         "the report r.csv would be written over the file " + slashed("s/notes.txt")},
+         "the report r.csv would be written over the file s/notes.txt"},
         {"a submission given", {"submissions", "t.c", "s/b.c", "--json", "r.json"}, "r.json", "s/b.c",
          "the report r.json would be written over the submission s/b.c"},
         {"the template", {"submissions", "t.c", "s", "--csv", "r.csv"}, "r.csv", "t.c",
          "the report r.csv would be written over the template"},
         {"a submission compared by similar", {"similar", "t.c", "s", "--csv", "r.csv"}, "r.csv", "s/b.c",
-         "the report r.csv would be written over the submission " + slashed("s/b.c")},
+         "the report r.csv would be written over the submission s/b.c"},
     };
     for (const auto& c : cases) {
         Exam exam;
@@ -122,7 +122,8 @@ TEST(AuditSafety, AReportPathThatIsAnInputByAnotherNameIsRefused) {
         ToolResult result = runAudit(c.arguments, exam.path());
         EXPECT_EQ(result.status, 2) << c.name << "\n" << result.output << result.errors;
         EXPECT_EQ(result.output, "") << c.name;
-        EXPECT_NE(result.errors.find(c.error), std::string::npos) << c.name << "\n" << result.errors;
+        // A Windows build names the files it met with backslashes.
+        EXPECT_NE(slashed(result.errors).find(c.error), std::string::npos) << c.name << "\n" << result.errors;
         EXPECT_TRUE(snapshot(exam.path()) == before) << c.name << ": something was written";
     }
     // A report with another name that is no input is written as usual,
@@ -166,6 +167,7 @@ TEST(AuditSafety, AnExamineesFileNamedLikeAnOptionIsRefusedByEveryCommand) {
             } else {
                 ASSERT_EQ(symlink("nowhere.c", entryPath.c_str()), 0);
             }
+            prepareToolDirectory(directory.path());  // the test's own stand-ins, before the snapshot
             const auto before = snapshot(directory.path());
             std::vector<std::string> arguments = command;
             arguments.push_back(entry.name);
