@@ -56,6 +56,7 @@ TEST(SimilarTokens, SplitsCodeAsACompilerWould) {
         {"s = \"\x81\\\"; t", "s = \"\x81\\\" ; t"},
         {"s = \"open\nnext;", "s = \"open next ;"},          // unterminated: ends with its line
         {"// a \\\nstill comment\nc", "c"},                  // a spliced line comment
+        {"// note\rhidden = 42;", "hidden = 42 ;"},           // a lone CR ends a line comment
         {"a \\\n b", "a b"},                                 // a splice between tokens
         {"#include <stdio.h>", "# include < stdio . h >"},
         {"int 变量 = 1;", "int 变量 = 1 ;"},

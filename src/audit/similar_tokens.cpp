@@ -192,7 +192,13 @@ void tokenize(const std::vector<NumberedLine>& lines, std::vector<Token>* tokens
             continue;
         }
         if (c == '/' && cursor.peek(1) == '/') {
-            // To the line's end, and on where it ends in a splice.
+            // To the line's end, and on where it ends in a splice. A lone CR
+            // ends a line for a compiler: what follows it is code.
+            const size_t carriageReturn = cursor.rest().find('\r');
+            if (carriageReturn != std::string_view::npos) {
+                cursor.moveTo(cursor.here() + carriageReturn);
+                continue;
+            }
             for (;;) {
                 std::string_view rest = cursor.rest();
                 bool spliced = !rest.empty() && rest.back() == '\\';

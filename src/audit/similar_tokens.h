@@ -33,7 +33,8 @@ struct NumberedLine {
 
 // The tokens of lines of code taken as one text (a comment or a string
 // may run on across lines). Blanks, line ends, comments (// and /* */)
-// and backslash-newline splices are dropped; a preprocessor line's #
+// and backslash-newline splices are dropped (a lone CR ends a // comment,
+// as it ends a line for a compiler); a preprocessor line's #
 // is a punctuator. A byte from 0x81 up begins a two-byte character
 // (GBK; a UTF-8 sequence is never split where it matters), so that a
 // trail byte equal to '\' or '"' never ends a string. An unterminated
