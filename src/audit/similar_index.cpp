@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <queue>
 #include <string>
@@ -310,18 +312,34 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vect
 }
 
 // Runs work(job) for each job, the first on this thread, and those no
-// thread could be started for after it.
+// thread could be started for after it; the first failure of any is thrown
+// once all have ended.
 template <typename Work>
 void forEachJob(unsigned jobs, const Work& work) {
+    // The first failure of any job (memory that cannot be had) is thrown
+    // again once every thread has ended: none ends the process.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto run = [&](unsigned job) {
+        try {
+            work(job);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     unsigned started = 1;
     try {
-        for (; started < jobs; ++started) threads.emplace_back(work, started);
-    } catch (const std::system_error&) {
+        threads.reserve(jobs);
+        for (; started < jobs; ++started) threads.emplace_back(run, started);
+    } catch (const std::exception&) {
+        // Threads that cannot start: their work is done here.
     }
-    work(0);
-    for (unsigned job = started; job < jobs; ++job) work(job);
+    run(0);
+    for (unsigned job = started; job < jobs; ++job) run(job);
     for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // Every submission's whole answers, by place, in one list.
