@@ -123,6 +123,8 @@ void ToolProcess::closeInput() {
     input_ = -1;
 }
 
+// One slice of waiting: false only says nothing came within it, and every
+// caller waits again, up to its hang guard; no verdict rests on the slice.
 bool ToolProcess::readSome(int timeoutMilliseconds) {
     pollfd fds[2] = {{outputPipe_, POLLIN, 0}, {errorPipe_, POLLIN, 0}};
     int open = (outputPipe_ >= 0) + (errorPipe_ >= 0);
