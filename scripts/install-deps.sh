@@ -18,8 +18,9 @@ package="$run dpkg-dev g++-mingw-w64-i686 file"
 # The 64-bit pair tests the same Windows code where 32-bit x86 code cannot
 # run at all (scripts/test-windows.sh); locales makes Wine's Chinese locale.
 windows="g++-mingw-w64-i686 googletest wine wine32:i386 g++-mingw-w64-x86-64 wine64 locales file"
-# similarity-tester (sim_c) is the peer bench/similar_bench compares with.
-test="$package libgtest-dev diffutils $windows clang libclang-rt-14-dev tmux chromium fonts-wqy-microhei python3 groff man-db unzip similarity-tester"
+# similarity-tester (sim_c) is the peer bench/similar_bench compares with;
+# ninja-build runs the builds of the test script.
+test="$package ninja-build libgtest-dev diffutils $windows clang libclang-rt-14-dev tmux chromium fonts-wqy-microhei python3 groff man-db unzip similarity-tester"
 
 case "$purpose" in
     run) wanted="$run" ;;

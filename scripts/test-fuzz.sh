@@ -9,7 +9,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
+# Line tables only (-g1): a finding's stack still names files and lines.
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_CXX_COMPILER=clang++ -DANSWER_CHECK_FUZZERS=ON \
     -DANSWER_CHECK_TESTS=OFF -DANSWER_CHECK_BENCHMARKS=OFF -DANSWER_CHECK_ASSERTS=ON
 targets="pass_fuzzer clause_scanner_fuzzer compare_fuzzer template_check_fuzzer submission_audit_fuzzer html_text_fuzzer similar_tokens_fuzzer terminal_text_fuzzer"

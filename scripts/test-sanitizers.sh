@@ -8,7 +8,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# -O1 and line tables only (-g1): half the build time of -O2 -g, and every
+# report still names its file and line.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DANSWER_CHECK_TESTS=ON -DANSWER_CHECK_BENCHMARKS=OFF -DANSWER_CHECK_ASSERTS=ON \
     -DCMAKE_CXX_FLAGS="$sanitize -DANSWER_CHECK_NO_SIMD" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize"

@@ -113,7 +113,11 @@ echo "Wine prefix ready in $(( $(date +%s) - wine_started )) s ($WINEPREFIX)."
 ctest --test-dir "$tree" --output-on-failure -j2 </dev/null
 
 # The end-to-end tests against the .exe, with the native test program.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON >/dev/null
+# The Release tree of scripts/test.sh builds it; a tree made here needs no
+# more than the end-to-end tests.
+tests=END_TO_END
+grep -qx 'ANSWER_CHECK_TESTS:STRING=ON' build/CMakeCache.txt 2>/dev/null && tests=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS="$tests" >/dev/null
 cmake --build build -j2 --target e2e_tests >/dev/null
 # HostileInput is left out: its cases are written for the Linux build
 # (FIFOs, the built-in comparer's report, a snapshot of the test folder,

@@ -29,8 +29,11 @@ stage() {
 "
 }
 
+# The Release tree: the products, the benchmarks, and the end-to-end test
+# program that runs the built tools (the unit tests run in the sanitizer
+# tree).
 release_build() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=ON -DANSWER_CHECK_BENCHMARKS=ON \
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSWER_CHECK_TESTS=END_TO_END -DANSWER_CHECK_BENCHMARKS=ON \
         -DANSWER_CHECK_ASSERTS=ON -DANSWER_CHECK_WERROR=ON
     cmake --build build -j2
 }
@@ -56,6 +59,12 @@ unsanitized_tests() {
 }
 
 stage "dependencies" sh scripts/install-deps.sh test
+# Ninja keeps both cores busy to the end of a build; a tree made before
+# keeps the generator it was made with.
+if command -v ninja >/dev/null 2>&1; then
+    CMAKE_GENERATOR=Ninja
+    export CMAKE_GENERATOR
+fi
 stage "Release build: products, tests, benchmarks" release_build
 stage "native tests under ASan and UBSan, asserts on" sh scripts/test-sanitizers.sh
 stage "native tests the sanitizers skip, un-instrumented" unsanitized_tests

@@ -5,8 +5,6 @@
 
 #include "test_support.h"
 
-const std::string kHolder(30, '_');
-
 ToolResult runAudit(const std::vector<std::string>& arguments, const std::string& directory,
                     ToolOptions options) {
     options.audit = true;

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "tool_process.h"
 
 using Json = nlohmann::json;
-
-// The placeholder of a slot.
-extern const std::string kHolder;
 
 // The source a teacher writes (UTF-8 wording, reference code in every
 // place), and its distributable form; both are made GBK by gbk().

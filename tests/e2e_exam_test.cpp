@@ -14,8 +14,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kHolder(30, '_');
-
 Lines templateLines() {
     return {
         gbk("/* 考试题目：计算 1 到 10 的和 */"),

@@ -18,8 +18,6 @@
 
 namespace {
 
-const std::string kHolder(30, '_');
-
 // One line of the template, and what the examinee may put in its place.
 struct TemplateLine {
     enum Kind { kFixed, kRegionBody, kLineSlot, kInlineSlot, kAfterEnd } kind;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const std::string kHolder(30, '_');
-
 PassResult runPassOn(const std::string& answerBytes) {
     TemporaryDirectory directory;
     std::string answerPath = directory.file("answer.c");

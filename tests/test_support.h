@@ -21,6 +21,9 @@ private:
     std::string path_;
 };
 
+// A slot's placeholder as a template distributes it: 30 underscores.
+inline const std::string kHolder(30, '_');
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);

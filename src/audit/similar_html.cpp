@@ -40,12 +40,6 @@ const char kCaution[] =
     "few of this cohort wrote the same. It is not proof: read both answers side by side, ask "
     "whether the shared fragments could have been written apart, and hear the examinees.</p>\n";
 
-std::string scoreText(double score) {
-    char text[16];
-    snprintf(text, sizeof text, "%.2f", score);
-    return text;
-}
-
 std::string pageName(size_t rank) {
     char name[32];
     snprintf(name, sizeof name, "pages/%05zu.html", rank);

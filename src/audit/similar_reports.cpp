@@ -12,13 +12,13 @@
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-
 std::string scoreText(double score) {
     char text[16];
     snprintf(text, sizeof text, "%.2f", score);
     return text;
 }
+
+namespace {
 
 // A number with its thousands set apart: 4,521.
 std::string countText(size_t count) {

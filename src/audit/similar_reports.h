@@ -24,6 +24,9 @@ struct SimilarRun {
     std::vector<uint32_t> groupOf;
 };
 
+// A score as every report writes it: two decimals, "0.87".
+std::string scoreText(double score);
+
 // The group numbers of a run's submissions.
 std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& groups);
 
