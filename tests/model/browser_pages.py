@@ -1,42 +1,183 @@
-"""Report pages in a real browser: headless Chromium renders a page and
-dumps its DOM or takes a screenshot; Document reads the rendered DOM back.
-Shared by the scripts that test the staff's HTML reports."""
+"""Report pages in a real browser: one headless Chromium, driven over its
+DevTools protocol on a pair of pipes, renders each page in a tab of its own
+and hands back its DOM or a screenshot; Document reads the rendered DOM
+back. Shared by the scripts that test the staff's HTML reports.
+
+One browser serves a whole script: starting Chromium costs seconds, a page
+in a new tab a fraction of one."""
+import atexit
+import base64
+import fcntl
 import html.parser
+import json
 import os
+import select
 import shutil
 import subprocess
 import sys
+import urllib.parse
 
 from report_checks import check
 
 BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync"]
 
+# Guards against a hang only: a page that renders late on a busy machine is
+# no failure.
+HANG_SECONDS = 900
+
+
+def file_url(path):
+    return "file://" + urllib.parse.quote(os.path.abspath(path))
+
 
 class Browser:
     def __init__(self, profile):
         self.command = shutil.which("chromium") or shutil.which("chromium-browser")
         self.profile = profile
+        self.process = None
+        self.next_id = 0
+        self.pending = b""
+        self.events = []
 
     def run(self, *arguments):
-        # The timeout only guards against a hang: a page that renders late on
-        # a busy machine is no failure.
+        """Chromium once, as a process of its own, with these arguments."""
         return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
-                              + list(arguments), capture_output=True, timeout=900)
+                              + list(arguments), capture_output=True, timeout=HANG_SECONDS)
+
+    def start(self):
+        """Starts the browser that serves every page; False where it cannot
+        start, with its last words in self.failure."""
+        # Chromium reads the protocol's commands from descriptor 3 and writes
+        # its answers to descriptor 4.
+        commands_read, self.commands = os.pipe()
+        self.answers, answers_write = os.pipe()
+        high = [fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10) for fd in (commands_read, answers_write)]
+        os.close(commands_read)
+        os.close(answers_write)
+        log_path = self.profile + ".log"
+        os.makedirs(self.profile, exist_ok=True)
+        actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
+                   (os.POSIX_SPAWN_OPEN, 1, log_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
+                   (os.POSIX_SPAWN_DUP2, 1, 2),
+                   (os.POSIX_SPAWN_DUP2, high[0], 3), (os.POSIX_SPAWN_DUP2, high[1], 4)]
+        arguments = [self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile,
+                                                      "--remote-debugging-pipe", "about:blank"]
+        pid = os.posix_spawn(self.command, arguments, os.environ, file_actions=actions)
+        for fd in high:
+            os.close(fd)
+        self.process = pid
+        atexit.register(self.close)
+        try:
+            self.send("Target.getTargets")
+            return True
+        except (OSError, RuntimeError, ValueError) as error:
+            with open(log_path, errors="replace") as log:
+                self.failure = "%s; %s" % (error, log.read()[-300:])
+            self.close()
+            return False
+
+    def close(self):
+        if self.process is None:
+            return
+        try:
+            self.send("Browser.close")
+        except (OSError, RuntimeError, ValueError):
+            pass
+        try:
+            os.kill(self.process, 9)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.process, 0)
+        os.close(self.commands)
+        os.close(self.answers)
+        self.process = None
+
+    def _message(self):
+        """The next message from the browser, waiting for it."""
+        while b"\0" not in self.pending:
+            ready, _, _ = select.select([self.answers], [], [], HANG_SECONDS)
+            if not ready:
+                raise RuntimeError("the browser said nothing for %d s" % HANG_SECONDS)
+            chunk = os.read(self.answers, 1 << 20)
+            if not chunk:
+                raise RuntimeError("the browser ended")
+            self.pending += chunk
+        message, self.pending = self.pending.split(b"\0", 1)
+        return json.loads(message)
+
+    def send(self, method, params=None, session=None):
+        """Sends a command and returns its result; events that come first
+        are kept for wait()."""
+        self.next_id += 1
+        command = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            command["sessionId"] = session
+        os.write(self.commands, json.dumps(command).encode() + b"\0")
+        while True:
+            message = self._message()
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            if "method" in message:
+                self.events.append(message)
+
+    def wait(self, method, session):
+        """Waits for an event of a tab."""
+        while True:
+            for index, event in enumerate(self.events):
+                if event["method"] == method and event.get("sessionId") == session:
+                    del self.events[index]
+                    return event
+            self.events.append(self._message())
+
+    def _rendered(self, url, size=None, settle=False):
+        """Opens url in a new tab and waits until it has loaded (settle: and
+        until its timers and the navigation they start have run, for three
+        seconds of the page's own time). Returns the tab and its session."""
+        target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        self.send("Page.enable", session=session)
+        if size:
+            width, height = (int(number) for number in size.split(","))
+            self.send("Emulation.setDeviceMetricsOverride",
+                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}, session)
+        navigated = self.send("Page.navigate", {"url": url}, session)
+        check("errorText" not in navigated, "chromium could not open %s: %r" % (url, navigated))
+        self.wait("Page.loadEventFired", session)
+        if settle:
+            # Once it has loaded, the page's own clock runs for its budget,
+            # held while anything is being fetched.
+            self.send("Emulation.setVirtualTimePolicy",
+                      {"policy": "pauseIfNetworkFetchesPending", "budget": 3000}, session)
+            self.wait("Emulation.virtualTimeBudgetExpired", session)
+            # A document that its timers opened and that is still loading is
+            # waited for, its clock running again.
+            self.send("Emulation.setVirtualTimePolicy", {"policy": "advance"}, session)
+            while self.send("Runtime.evaluate", {"expression": "document.readyState", "returnByValue": True},
+                            session).get("result", {}).get("value") != "complete":
+                self.wait("Page.loadEventFired", session)
+        return target, session
 
     def dom(self, path, fragment="", settle=False):
-        # settle: let the page's timers and the navigation they start run
-        # before the document is taken.
-        extra = ["--virtual-time-budget=3000"] if settle else []
-        result = self.run(*(extra + ["--dump-dom", "file://" + path + fragment]))
-        check(result.returncode == 0, "chromium could not render %s: %r" % (path, result.stderr[-500:]))
-        return result.stdout.decode("utf-8")
+        """The DOM of a page once it has loaded, as Chromium serialises it."""
+        target, session = self._rendered(file_url(path) + fragment, settle=settle)
+        value = self.send("Runtime.evaluate", {"expression": "document.documentElement.outerHTML",
+                                               "returnByValue": True}, session)
+        self.send("Target.closeTarget", {"targetId": target})
+        check(value.get("result", {}).get("type") == "string", "no DOM of %s: %r" % (path, value))
+        return value["result"]["value"]
 
     def screenshot(self, path, target, size):
-        result = self.run("--window-size=" + size, "--screenshot=" + target, "file://" + path)
-        check(result.returncode == 0 and os.path.exists(target), "no screenshot of " + path)
-        with open(target, "rb") as image:
-            check(image.read(8) == b"\x89PNG\r\n\x1a\n", target + " is a PNG")
+        """A PNG of a page's first screen, size "WIDTH,HEIGHT" in pixels."""
+        tab, session = self._rendered(file_url(path), size=size)
+        image = self.send("Page.captureScreenshot", {"format": "png"}, session)
+        self.send("Target.closeTarget", {"targetId": tab})
+        with open(target, "wb") as out:
+            out.write(base64.b64decode(image["data"]))
+        with open(target, "rb") as image_file:
+            check(image_file.read(8) == b"\x89PNG\r\n\x1a\n", target + " is a PNG")
 
 
 class Document(html.parser.HTMLParser):
@@ -108,8 +249,7 @@ def start_browser(directory):
     if browser.command is None:
         print("SKIPPED: Chromium is not installed, so the report is not tested in a browser")
         sys.exit(77)
-    started = browser.run("--dump-dom", "about:blank")
-    if started.returncode != 0:
-        print("SKIPPED: Chromium does not start here: %r" % started.stderr[-300:])
+    if not browser.start():
+        print("SKIPPED: Chromium does not start here: %s" % browser.failure)
         sys.exit(77)
     return browser
