@@ -65,7 +65,7 @@ if command -v ninja >/dev/null 2>&1; then
     CMAKE_GENERATOR=Ninja
     export CMAKE_GENERATOR
 fi
-stage "Release build: products, tests, benchmarks" release_build
+stage "Release build: products, end-to-end tests, benchmarks" release_build
 stage "native tests under ASan and UBSan, asserts on" sh scripts/test-sanitizers.sh
 stage "native tests the sanitizers skip, un-instrumented" unsanitized_tests
 stage "Windows build, tested under Wine" sh scripts/test-windows.sh
