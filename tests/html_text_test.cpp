@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "audit/character_diff.h"
-#include "audit/file_analysis.h"
-#include "audit/hidden_text.h"
-#include "audit/html_text.h"
-#include "audit/memory_account.h"
+#include "audit/analysis/character_diff.h"
+#include "audit/analysis/file_analysis.h"
+#include "audit/analysis/hidden_text.h"
+#include "audit/analysis/memory_account.h"
+#include "audit/output/html_text.h"
 #include "model/gbk_text.h"
 
 namespace {

@@ -8,10 +8,15 @@
 #include <system_error>
 #include <thread>
 
-#include "audit/commands.h"
+#include "audit/analysis/readable_text.h"
+#include "audit/analysis/text_encoding.h"
 #include "audit/option_names.h"
-#include "audit/readable_text.h"
-#include "audit/text_encoding.h"
+#include "audit/run/complain.h"
+#include "audit/run/standard_output.h"
+#include "audit/similar/similar_command.h"
+#include "audit/submissions/submissions_command.h"
+#include "audit/template/template_command.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace {

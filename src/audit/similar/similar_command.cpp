@@ -1,0 +1,239 @@
+// answer-audit similar TEMPLATE PATH... [--json FILE] [--csv FILE] [--html DIR] [-j N]
+// [--glob P]... [--min-score S] [--top N] [--memory MIB]
+#include "audit/similar/similar_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "audit/analysis/readable_text.h"
+#include "audit/analysis/template_check.h"
+#include "audit/output/counted_words.h"
+#include "audit/output/report_set.h"
+#include "audit/run/batch.h"
+#include "audit/run/complain.h"
+#include "audit/run/local_time.h"
+#include "audit/run/memory_plan.h"
+#include "audit/run/report_destinations.h"
+#include "audit/run/standard_output.h"
+#include "audit/run/submission_finder.h"
+#include "audit/run/template_reading.h"
+#include "audit/similar/similar_evidence.h"
+#include "audit/similar/similar_html.h"
+#include "audit/similar/similar_index.h"
+#include "audit/similar/similar_reports.h"
+#include "compare/text_comparison.h"
+#include "platform/interruption.h"
+#include "platform/large_blocks.h"
+#include "platform/memory_budget.h"
+#include "platform/process.h"
+
+namespace {
+
+// The template's marked places in order, without the end marker.
+std::vector<TemplatePlace> markedPlaces(const TemplateCheck& check) {
+    std::vector<TemplatePlace> places;
+    for (const TemplatePlace& place : check.places)
+        if (place.kind != kEndMarkerLine) places.push_back(place);
+    return places;
+}
+
+// A job's maker of evidence: the fingerprints of each submission it
+// audits, made in a workspace of its own whose room is taken from the
+// job's account. A submission whose evidence cannot be made within it is
+// one that could not be compared, named as such.
+class EvidencePreparer : public ResultPreparer {
+public:
+    void prepare(SubmissionResult* result, MemoryAccount* account) override {
+        if (result->status == Status::kSkipped || result->status == Status::kUnreadable) return;
+        std::string path = result->path;
+        try {
+            auto evidence = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result), &workspace_));
+            if (!chargeWorkspace(account)) {
+                cannotCompare(std::move(path), "too large to compare within the memory budget", result);
+                return;
+            }
+            result->prepared = std::move(evidence);
+        } catch (const std::bad_alloc&) {
+            workspace_.release();
+            chargeWorkspace(account);
+            cannotCompare(std::move(path), "too large: memory ran out", result);
+        }
+    }
+
+private:
+    // Takes what the workspace has grown to from account, or gives back
+    // what it shrank by; where the growth does not fit, its room is given
+    // back, and with it the account's charge, and false is returned.
+    bool chargeWorkspace(MemoryAccount* account) {
+        const uint64_t now = workspace_.bytes();
+        if (now <= charged_) {
+            account->give(charged_ - now);
+            charged_ = now;
+            return true;
+        }
+        if (account->take(now - charged_)) {
+            charged_ = now;
+            return true;
+        }
+        workspace_.release();
+        account->give(charged_);
+        charged_ = 0;
+        return false;
+    }
+
+    // The result of a submission not compared, and why; what it holds
+    // stays taken until it is delivered, as any result's.
+    static void cannotCompare(std::string path, const std::string& reason, SubmissionResult* result) {
+        const uint64_t held = result->heldBytes;
+        *result = SubmissionResult();
+        result->heldBytes = held;
+        result->path = std::move(path);
+        result->status = Status::kUnreadable;
+        result->reason = reason;
+    }
+
+    EvidenceWorkspace workspace_;
+    uint64_t charged_ = 0;  ///< taken from the job's account for the workspace
+};
+
+}  // namespace
+
+int runSimilarCommand(const SimilarCommandOptions& options) {
+    catchInterrupts();
+    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
+    std::string error;
+    if (!checkReportDestinations({options.csv, options.json, options.html}, options.templatePath,
+                                 options.paths, rules, &error)) {
+        complain(error);
+        return 2;
+    }
+    const uint64_t memory = options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
+    TemplateCheck check;
+    if (!readAndCheckTemplate(options.templatePath, memory, &check)) return 2;
+    reportTemplateProblems(options.templatePath, check);
+
+    ReportSet reports;
+    ReportStream* json = nullptr;
+    ReportStream* csv = nullptr;
+    if ((!options.json.empty() && (json = reports.openFile(options.json, &error)) == nullptr) ||
+        (!options.csv.empty() && (csv = reports.openFile(options.csv, &error)) == nullptr) ||
+        (!options.html.empty() && !reports.createFolder(options.html, &error))) {
+        complain(error);
+        reports.discard();
+        return 2;
+    }
+    rules.excluded = reports.excluded({options.templatePath, options.csv, options.json, options.html});
+    SubmissionWalk walk(options.paths, rules);
+
+    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    auditTemplate.keepCode = true;
+    MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
+    // The evidence of every submission, and the count of its fingerprints,
+    // is kept until all are read: within the memory the audits of one batch
+    // may hold.
+    LargeBlocks keptMemory;  // the cohort's code, fingerprints and keys: declared first, to go last
+    std::vector<SubmissionEvidence> cohort;
+    SharerCounts counts;  // counted as the evidence comes, while the jobs go on
+    uint64_t evidenceBytes = 0;
+    bool outOfMemory = false;
+    bool tooMany = false;
+    size_t skipped = 0, unreadable = 0;
+    auditAll([&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
+             [&](SubmissionResult&& result) {
+                 if (result.status == Status::kSkipped) {
+                     complain("skipped " + decodedPath(result.path) + ": " + result.reason);
+                     ++skipped;
+                     return;
+                 }
+                 if (result.status == Status::kUnreadable) {
+                     complain("cannot compare " + decodedPath(result.path) + ": " + result.reason);
+                     ++unreadable;
+                     return;
+                 }
+                 if (outOfMemory || tooMany || result.prepared == nullptr) return;
+                 if (cohort.size() == kMostInCohort) {
+                     tooMany = true;
+                     return;
+                 }
+                 try {
+                     SubmissionEvidence evidence = keptIn(
+                         std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared)), &keptMemory);
+                     evidenceBytes += evidence.bytes();
+                     counts.add(evidence);
+                     if (evidenceBytes + counts.bytes() > plan.budget) {
+                         outOfMemory = true;
+                         return;
+                     }
+                     cohort.push_back(std::move(evidence));
+                 } catch (const std::bad_alloc&) {
+                     outOfMemory = true;  // the system's memory, before the budget's
+                 }
+             },
+             // The fingerprints are made by the jobs, all at once.
+             [] { return std::unique_ptr<ResultPreparer>(new EvidencePreparer); });
+    for (const std::string& problem : walk.problems()) complain("cannot search " + decodedPath(problem));
+    if (outOfMemory) {
+        complain("the evidence of " + counted(cohort.size() + 1, "submission", "submissions") +
+                 " does not fit in the memory given: give more with --memory");
+        reports.discard();
+        return 2;
+    }
+    if (tooMany) {
+        complain("more than 16,777,215 submissions: compare them in parts");
+        reports.discard();
+        return 2;
+    }
+    if (cohort.empty()) {
+        complain(skipped > 0 || unreadable > 0 ? "no submission found that could be compared"
+                                               : "no submission found");
+        reports.discard();
+        return 2;
+    }
+    if (cohort.size() < 3)
+        complain("only " + counted(cohort.size(), "submission", "submissions") +
+                 ": rarity cannot be told in so small a cohort, every shared line looks rare");
+
+    SimilarOptions similarOptions;
+    similarOptions.minScore = options.minScore;
+    similarOptions.top = options.top;
+    similarOptions.jobs = plan.jobs;
+    // The index, the scoring and the pairs' details: within what the
+    // evidence and its counts left of the budget.
+    const uint64_t cohortBytes = evidenceBytes + counts.bytes();
+    similarOptions.memory = std::max<uint64_t>(plan.budget > cohortBytes ? plan.budget - cohortBytes : 0, 1);
+    Similarity similarity = findSimilar(&cohort, counts, similarOptions);
+    if (similarity.outOfMemory) {
+        complain("the index of " + counted(cohort.size(), "submission", "submissions") +
+                 " does not fit in the memory given: give more with --memory");
+        reports.discard();
+        return 2;
+    }
+    SimilarRun run{options.templatePath, markedPlaces(check), &cohort, &similarity, similarOptions,
+                   now(), options.version, groupNumbers(cohort.size(), similarity.groups)};
+
+    ReportStream terminal(stdout);
+    if (!reports.standardOutputTaken()) writeSimilarTable(run, &terminal);
+    if (json != nullptr) writeSimilarJson(run, json);
+    if (csv != nullptr) writeSimilarCsv(run, csv);
+    bool written = true;
+    if (reports.folder() != nullptr && !writeSimilarHtml(run, reports.folder(), &error)) {
+        complain(error);
+        written = false;
+    }
+    std::string summary = similarSummary(run);
+    if (skipped > 0) summary += "; " + counted(skipped, "file", "files") + " skipped";
+    if (unreadable > 0) summary += "; " + counted(unreadable, "file", "files") + " could not be compared";
+    summary += "\n";
+    fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken() ? stderr : stdout);
+    std::vector<std::string> messages;
+    written = reports.commit(written, &messages);
+    for (const std::string& message : messages) complain(message);
+    if (terminal.error() != 0 || fflush(stdout) != 0 || ferror(stdout) || standardOutputLost()) {
+        complain("cannot write the report to standard output");
+        written = false;
+    }
+    if (!written || unreadable > 0 || !walk.problems().empty()) return 2;
+    return similarity.pairsOverMinimum == 0 ? 0 : 1;
+}
