@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "audit/analysis/text_encoding.h"
+#include "compare/text_lines.h"
+#include "platform/text_bytes.h"
 
 namespace {
 
 // The most cells of the table of common lengths, for the middle parts of
 // two lines: 1 MiB at most (four bytes a cell).
 constexpr size_t kMostCells = 256 * 1024;
-
-// A blank as the comparison counts one: a space or a tab.
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A character of a line, or a run of blanks inside it, and what it is
 // compared by: its bytes, or its UTF-8 where the other line is UTF-8.
@@ -35,15 +34,15 @@ bool same(const Unit& a, const Unit& b) {
 // into *keys, which is reserved so that the keys stay in place.
 std::vector<Unit> unitsOf(std::string_view line, bool utf8, std::string* keys) {
     if (keys != nullptr) keys->reserve(line.size() * 3);
-    size_t first = 0, last = line.size();
-    while (first < last && isBlank(line[first])) ++first;
-    while (last > first && isBlank(line[last - 1])) --last;
+    const std::string_view counted = withoutEdgeBlanks(line);
+    const size_t first = static_cast<size_t>(counted.data() - line.data());
+    const size_t last = first + counted.size();
     std::vector<Unit> units;
     size_t i = first;
     while (i < last) {
         if (isBlank(line[i])) {
-            size_t end = i;
-            while (end < last && isBlank(line[end])) ++end;
+            // Inside the line: the run ends before the last byte, no blank.
+            const size_t end = endOfBlanks(line, i);
             units.push_back({i, end, true, {}});
             i = end;
         } else {
@@ -90,8 +89,10 @@ size_t characterLength(std::string_view bytes, size_t i, bool utf8) {
     return length;
 }
 
-CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_view right,
-                             bool rightUtf8) {
+namespace {
+
+CharacterDiff unitDiff(std::string_view left, bool leftUtf8, std::string_view right,
+                       bool rightUtf8) {
     // A GBK line beside a UTF-8 one is compared as UTF-8: characters that
     // only the encoding tells apart are the same.
     std::string leftKeys, rightKeys;
@@ -170,6 +171,18 @@ CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_v
     return diff;
 }
 
+}  // namespace
+
+CharacterDiff diffCharacters(std::string_view left, bool leftUtf8, std::string_view right,
+                             bool rightUtf8) {
+    CharacterDiff diff = unitDiff(left, leftUtf8, right, rightUtf8);
+    // The marks never contradict the verdict: two lines in one encoding get
+    // none exactly where the comparison takes them for the same line.
+    assert(leftUtf8 != rightUtf8 ||
+           (diff.left.empty() && diff.right.empty()) == sameIgnoringBlanks(left, right));
+    return diff;
+}
+
 namespace {
 
 // The bytes the stretches hold together.
@@ -177,14 +190,6 @@ size_t bytesIn(const std::vector<ByteRange>& ranges) {
     size_t bytes = 0;
     for (const ByteRange& range : ranges) bytes += range.end - range.begin;
     return bytes;
-}
-
-// The bytes of a line between its blanks at either end.
-size_t trimmedLength(std::string_view line) {
-    size_t first = 0, last = line.size();
-    while (first < last && isBlank(line[first])) ++first;
-    while (last > first && isBlank(line[last - 1])) --last;
-    return last - first;
 }
 
 }  // namespace
@@ -209,7 +214,7 @@ std::vector<LinePair> alignLines(const std::vector<std::string_view>& left, bool
     std::vector<double> weight(n * m, 0.0), best((n + 1) * (m + 1), 0.0);
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < m; ++j) {
-            const size_t a = trimmedLength(left[i]), b = trimmedLength(right[j]);
+            const size_t a = withoutEdgeBlanks(left[i]).size(), b = withoutEdgeBlanks(right[j]).size();
             if (a == 0 || b == 0) continue;
             CharacterDiff diff = diffCharacters(left[i], leftUtf8, right[j], rightUtf8);
             const double common = static_cast<double>(std::min(a - std::min(a, bytesIn(diff.left)),

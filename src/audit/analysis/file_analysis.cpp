@@ -11,6 +11,7 @@
 #include "audit/analysis/character_diff.h"
 #include "audit/analysis/pass_in_memory.h"
 #include "audit/analysis/text_encoding.h"
+#include "platform/text_bytes.h"
 #include "platform/text_file.h"
 #include "texts/texts.h"
 
@@ -108,7 +109,7 @@ void collectMarker(void* context, const MarkerEvent* event) {
     if (!collected->markerKept) return;
     collected->analysis->markers.push_back({event->kind, event->lineNumber, 0, event->clauseValues,
                                             {event->limits[0], event->limits[1]},
-                                            event->emptyLinesWritten, 0, false});
+                                            event->emptyLinesWritten, event->column, 0, false});
     switch (event->kind) {
     case kRegionBeginLine: collected->regionPlace = collected->places++; break;
     case kLineSlotMarker:
@@ -144,8 +145,7 @@ void keepCode(Collected* collected, const CodeEvent* event) {
     int32_t place = event->kind == kRegionCode ? collected->regionPlace : collected->slotPlace;
     assert(place >= 0);
     size_t length = event->length;
-    while (length > 0 && (event->text[length - 1] == ' ' || event->text[length - 1] == '\t'))
-        --length;
+    while (length > 0 && isBlank(event->text[length - 1])) --length;
     if (collected->codeBytes + length > kMostCodeKept) {
         analysis->codeCut = true;
         return;

@@ -29,6 +29,7 @@ struct MarkedLine {
     int clauseValues;    ///< integers its limit clause yielded
     int32_t limits[2];   ///< as in MarkerEvent
     int32_t emptyLines;  ///< a region Begin line's empty lines in the form
+    int32_t column;      ///< as in MarkerEvent: where the marker begins in passLineText(line)
     int32_t slotLine = 0;  ///< a line slot: the line the pass took as its slot line; 0 for none
     bool holdsPlaceholder = false;  ///< a slot whose code, as the pass read it, is the placeholder
 };

@@ -1,6 +1,7 @@
 #include "audit/analysis/template_check.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "audit/analysis/readable_text.h"
 #include "audit/analysis/text_encoding.h"
 #include "check/clause_scanner.h"
+#include "check/pass.h"
 #include "compare/text_comparison.h"
 #include "platform/text_bytes.h"
 #include "platform/text_file.h"
@@ -179,7 +181,8 @@ private:
                 } else {
                     int slotLine = sourceLineOf(marker.slotLine);
                     check_.places.back().closingLine = slotLine;
-                    if (startsWith(trimmed(analysis_.passLineText(marker.slotLine)), kEndMarker)) {
+                    const std::string_view slotText = trimmed(analysis_.passLineText(marker.slotLine));
+                    if (opensEndMarker(slotText.data(), slotText.size())) {
                         problem(marker.sourceLine,
                                 "a slot marker on the line just before the end marker: the "
                                 "examinee's tool takes the end marker's line " +
@@ -237,9 +240,8 @@ private:
         // The line as the pass reads it, from the marker on: a string that
         // ends after its newline, as the pass's line buffer does.
         std::string_view lineText = analysis_.passLineText(marker.line);
-        size_t at = marker.kind == kInlineSlotLine ? lineText.find(kSlotMarker)
-                                                   : lineText.find_first_not_of(" \t");
-        if (at == std::string_view::npos) return;
+        const size_t at = static_cast<size_t>(marker.column);
+        assert(at < lineText.size() && startsWith(lineText.substr(at), literal));
         const std::string fromMarker(lineText.substr(at));
         const size_t literalLength = strlen(literal);
         std::string_view afterLiteral = std::string_view(fromMarker).substr(literalLength);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/text_bytes.h"
+#include "texts/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -244,7 +245,7 @@ bool SubmissionWalk::excluded(const std::string& path) {
 
 std::string skipReasonFor(const FinderRules& rules, const std::string& name) {
     std::string lower = lowered(name);
-    if (endsWith(lower, ".skip")) return "a masked copy that answer-check leaves beside an answer";
+    if (endsWith(lower, kMaskedPathSuffix)) return "a masked copy that answer-check leaves beside an answer";
     if (!rules.globs.empty()) {
         for (const std::string& glob : rules.globs)
             if (globMatches(glob, name)) return "";

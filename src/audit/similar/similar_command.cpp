@@ -181,7 +181,7 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
         return 2;
     }
     if (tooMany) {
-        complain("more than 16,777,215 submissions: compare them in parts");
+        complain("more than " + countText(kMostInCohort) + " submissions: compare them in parts");
         reports.discard();
         return 2;
     }

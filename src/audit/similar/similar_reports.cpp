@@ -21,16 +21,6 @@ std::string scoreText(double score) {
     return text;
 }
 
-// A number with its thousands set apart: 4,521.
-std::string countText(size_t count) {
-    std::string digits = std::to_string(count), text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
 const char* kindWords(EvidenceKind kind) {
     switch (kind) {
     case EvidenceKind::kStatement: return "the same statement word for word";

@@ -62,7 +62,9 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool isWordByte(unsigned char c) { return isWordStart(c) || isDigit(c); }
 
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
+// White space between tokens of C code; wider than the blanks the
+// comparison folds (platform/text_bytes.h).
+bool isSpaceInCode(unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
 
 // A cursor over the lines taken as one text: a line end between lines.
 class Cursor {
@@ -179,10 +181,10 @@ void tokenize(const std::vector<NumberedLine>& lines, std::vector<Token>* tokens
             cursor.advance();
             continue;
         }
-        if (isBlank(c) || c == 0) {
+        if (isSpaceInCode(c) || c == 0) {
             const char* p = cursor.here();
             const char* end = cursor.lineEnd();
-            while (p < end && (isBlank(static_cast<unsigned char>(*p)) || *p == 0)) ++p;
+            while (p < end && (isSpaceInCode(static_cast<unsigned char>(*p)) || *p == 0)) ++p;
             cursor.moveTo(p);
             continue;
         }
