@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 #include <new>
 
 #include "audit/analysis/readable_text.h"
@@ -12,22 +14,17 @@
 #include "audit/output/counted_words.h"
 #include "audit/output/report_set.h"
 #include "audit/run/batch.h"
+#include "audit/run/batch_run.h"
 #include "audit/run/complain.h"
+#include "audit/run/exit_status.h"
 #include "audit/run/local_time.h"
 #include "audit/run/memory_plan.h"
-#include "audit/run/report_destinations.h"
-#include "audit/run/standard_output.h"
 #include "audit/run/submission_finder.h"
-#include "audit/run/template_reading.h"
 #include "audit/similar/similar_evidence.h"
 #include "audit/similar/similar_html.h"
 #include "audit/similar/similar_index.h"
 #include "audit/similar/similar_reports.h"
-#include "compare/text_comparison.h"
-#include "platform/interruption.h"
 #include "platform/large_blocks.h"
-#include "platform/memory_budget.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -101,35 +98,15 @@ private:
 }  // namespace
 
 int runSimilarCommand(const SimilarCommandOptions& options) {
-    catchInterrupts();
-    FinderRules rules = rulesForTemplate(options.templatePath, options.globs);
-    std::string error;
-    if (!checkReportDestinations({options.csv, options.json, options.html}, options.templatePath,
-                                 options.paths, rules, &error)) {
-        complain(error);
-        return 2;
-    }
-    const uint64_t memory = options.memoryLimit > 0 ? options.memoryLimit : comparisonMemoryBudget();
-    TemplateCheck check;
-    if (!readAndCheckTemplate(options.templatePath, memory, &check)) return 2;
-    reportTemplateProblems(options.templatePath, check);
-
-    ReportSet reports;
-    ReportStream* json = nullptr;
-    ReportStream* csv = nullptr;
-    if ((!options.json.empty() && (json = reports.openFile(options.json, &error)) == nullptr) ||
-        (!options.csv.empty() && (csv = reports.openFile(options.csv, &error)) == nullptr) ||
-        (!options.html.empty() && !reports.createFolder(options.html, &error))) {
-        complain(error);
-        reports.discard();
-        return 2;
-    }
-    rules.excluded = reports.excluded({options.templatePath, options.csv, options.json, options.html});
-    SubmissionWalk walk(options.paths, rules);
+    BatchRun start;
+    if (!startBatch(options.batch, &start)) return kRunFailed;
+    ReportSet& reports = start.reports;
+    const TemplateCheck& check = start.check;
+    SubmissionWalk walk(options.batch.paths, start.rules);
 
     AuditTemplate auditTemplate = auditTemplateOf(&check);
     auditTemplate.keepCode = true;
-    MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
+    MemoryPlan plan = planMemory(start.memory, templateFootprint(check), options.batch.jobs);
     // The evidence of every submission, and the count of its fingerprints,
     // is kept until all are read: within the memory the audits of one batch
     // may hold.
@@ -143,7 +120,7 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     auditAll([&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
              [&](SubmissionResult&& result) {
                  if (result.status == Status::kSkipped) {
-                     complain("skipped " + decodedPath(result.path) + ": " + result.reason);
+                     noteSkipped(result);
                      ++skipped;
                      return;
                  }
@@ -173,23 +150,23 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
              },
              // The fingerprints are made by the jobs, all at once.
              [] { return std::unique_ptr<ResultPreparer>(new EvidencePreparer); });
-    for (const std::string& problem : walk.problems()) complain("cannot search " + decodedPath(problem));
+    int status = reportSearchProblems(walk);
     if (outOfMemory) {
         complain("the evidence of " + counted(cohort.size() + 1, "submission", "submissions") +
                  " does not fit in the memory given: give more with --memory");
         reports.discard();
-        return 2;
+        return kRunFailed;
     }
     if (tooMany) {
         complain("more than " + countText(kMostInCohort) + " submissions: compare them in parts");
         reports.discard();
-        return 2;
+        return kRunFailed;
     }
     if (cohort.empty()) {
         complain(skipped > 0 || unreadable > 0 ? "no submission found that could be compared"
                                                : "no submission found");
         reports.discard();
-        return 2;
+        return kRunFailed;
     }
     if (cohort.size() < 3)
         complain("only " + counted(cohort.size(), "submission", "submissions") +
@@ -208,16 +185,17 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
         complain("the index of " + counted(cohort.size(), "submission", "submissions") +
                  " does not fit in the memory given: give more with --memory");
         reports.discard();
-        return 2;
+        return kRunFailed;
     }
-    SimilarRun run{options.templatePath, markedPlaces(check), &cohort, &similarity, similarOptions,
-                   now(), options.version, groupNumbers(cohort.size(), similarity.groups)};
+    SimilarRun run{options.batch.templatePath, markedPlaces(check), &cohort, &similarity, similarOptions,
+                   now(), options.batch.version, groupNumbers(cohort.size(), similarity.groups)};
 
     ReportStream terminal(stdout);
     if (!reports.standardOutputTaken()) writeSimilarTable(run, &terminal);
-    if (json != nullptr) writeSimilarJson(run, json);
-    if (csv != nullptr) writeSimilarCsv(run, csv);
+    if (start.json != nullptr) writeSimilarJson(run, start.json);
+    if (start.csv != nullptr) writeSimilarCsv(run, start.csv);
     bool written = true;
+    std::string error;
     if (reports.folder() != nullptr && !writeSimilarHtml(run, reports.folder(), &error)) {
         complain(error);
         written = false;
@@ -225,15 +203,9 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     std::string summary = similarSummary(run);
     if (skipped > 0) summary += "; " + counted(skipped, "file", "files") + " skipped";
     if (unreadable > 0) summary += "; " + counted(unreadable, "file", "files") + " could not be compared";
-    summary += "\n";
-    fwrite(summary.data(), 1, summary.size(), reports.standardOutputTaken() ? stderr : stdout);
-    std::vector<std::string> messages;
-    written = reports.commit(written, &messages);
-    for (const std::string& message : messages) complain(message);
-    if (terminal.error() != 0 || fflush(stdout) != 0 || ferror(stdout) || standardOutputLost()) {
-        complain("cannot write the report to standard output");
-        written = false;
-    }
-    if (!written || unreadable > 0 || !walk.problems().empty()) return 2;
-    return similarity.pairsOverMinimum == 0 ? 0 : 1;
+    status = worseStatus(status, finishBatch(summary + "\n", written, terminal, &start));
+    // A file that could not be read is in no pair: the run did not compare
+    // all it was asked to.
+    status = worseStatus(status, unreadable > 0 ? kRunFailed : kAllWell);
+    return worseStatus(status, similarity.pairsOverMinimum == 0 ? kAllWell : kNeedsALook);
 }

@@ -2,24 +2,16 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
+
+#include "audit/run/batch_options.h"
 
 struct SimilarCommandOptions {
-    std::string templatePath;
-    std::vector<std::string> paths;
-    std::string csv;     ///< empty: none; "-": standard output
-    std::string json;
-    std::string html;    ///< a folder
-    std::vector<std::string> globs;
-    int jobs = 1;
-    uint64_t memoryLimit = 0;  ///< bytes; 0: the comparer's budget
+    BatchOptions batch;
     double minScore = 0.5;
     size_t top = 1000;
-    std::string version;
 };
 
-// Returns the exit status: 0 all well, 1 something needs a look, 2 the run
-// itself failed.
+// Returns the exit status (audit/run/exit_status.h): 0 no pair scores
+// minScore or more, 1 some pair does, 2 the run could not do all it was
+// asked.
 int runSimilarCommand(const SimilarCommandOptions& options);
