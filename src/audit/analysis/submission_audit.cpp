@@ -222,32 +222,30 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     return collectHidden(raw, analysis, working, kept, buffers, result);
 }
 
-void tooLarge(SubmissionResult* result) {
-    std::string path = std::move(result->path);
-    *result = SubmissionResult();
-    result->path = std::move(path);
-    unreadable(result, "too large to audit within the memory budget");
-    result->tooLarge = true;
+// The audit of a file that did not fit the memory it was given.
+AuditedSubmission tooLarge(std::string path) {
+    AuditedSubmission audited;
+    audited.result.path = std::move(path);
+    unreadable(&audited.result, "too large to audit within the memory budget");
+    audited.tooLarge = true;
+    return audited;
 }
 
 }  // namespace
 
-SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
-                                      PassBuffers* buffers) {
-    SubmissionResult result;
+AuditedSubmission auditSubmissionBytes(const std::string& path, std::string_view raw,
+                                       const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                       PassBuffers* buffers) {
+    AuditedSubmission audited;
+    SubmissionResult& result = audited.result;
     result.path = path;
     result.digest = digestOf(raw);
     MemoryCharge kept(account);
     try {
         MemoryCharge working(account);
-        if (!auditBytes(raw, auditTemplate, &working, &kept, buffers, &result)) {
-            tooLarge(&result);
-            return result;
-        }
+        if (!auditBytes(raw, auditTemplate, &working, &kept, buffers, &result)) return tooLarge(path);
     } catch (const std::bad_alloc&) {
-        tooLarge(&result);
-        return result;
+        return tooLarge(path);
     }
     // Code that changes the fixed text for a compiler changes it as much
     // as an edit of its bytes.
@@ -256,36 +254,36 @@ SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view 
         effects = effects || finding.kind == StructureKind::kCodeEffect;
     result.status = statusOf(!result.hidden.empty(), !result.violations.empty(),
                              !result.differences.empty() || effects);
-    result.heldBytes = kept.keep();
-    return result;
+    audited.heldBytes = kept.keep();
+    return audited;
 }
 
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
                                       const AuditTemplate& auditTemplate, uint64_t budget) {
     MemoryAccount account(budget);
     std::unique_ptr<PassBuffers> buffers(new PassBuffers);
-    return auditSubmissionBytes(path, raw, auditTemplate, &account, buffers.get());
+    return auditSubmissionBytes(path, raw, auditTemplate, &account, buffers.get()).result;
 }
 
-SubmissionResult auditSubmission(const std::string& path, const SeenFile* seen,
-                                 const AuditTemplate& auditTemplate, MemoryAccount* account,
-                                 AuditWorkspace* workspace) {
+AuditedSubmission auditSubmission(const std::string& path, const SeenFile* seen,
+                                  const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                  AuditWorkspace* workspace) {
     WholeFile* file = &workspace->file;
     errno = 0;
     WholeFile::Outcome outcome = file->read(path.c_str(), account->budget(), seen);
-    SubmissionResult result;
-    result.path = path;
+    AuditedSubmission audited;
+    audited.result.path = path;
     if (outcome == WholeFile::kTooLarge) {
-        tooLarge(&result);
+        audited = tooLarge(path);
     } else if (outcome == WholeFile::kChanged) {
-        unreadable(&result, changedReason(file->changed()));
+        unreadable(&audited.result, changedReason(file->changed()));
     } else if (outcome == WholeFile::kCannotOpen) {
         int error = errno;
-        unreadable(&result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");
+        unreadable(&audited.result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");
     } else {
-        result = auditSubmissionBytes(path, file->bytes(), auditTemplate, account, &workspace->pass);
+        audited = auditSubmissionBytes(path, file->bytes(), auditTemplate, account, &workspace->pass);
     }
     // A large file's memory goes back; a small one's is used for the next.
     file->trim(kKeptFileMemory);
-    return result;
+    return audited;
 }

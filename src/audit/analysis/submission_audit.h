@@ -77,12 +77,6 @@ struct SubmissionResult {
     std::vector<CodeLine> code;
     bool codeCut = false;  ///< code past kMostCodeKept was left out
     FileDigest digest;     ///< of the file's bytes, where they were read
-    /// What a command made of the result on the auditing job's thread
-    /// (see auditAll's prepare), for its delivery.
-    std::shared_ptr<void> prepared;
-    bool tooLarge = false;    ///< unreadable: it did not fit the memory it was given
-    bool deferred = false;    ///< to be audited again with more memory
-    uint64_t heldBytes = 0;   ///< taken from the auditing job's account for what it holds
 
     bool needsALook() const { return status != Status::kClean || !flags.empty(); }
     // Every difference, and there is one at least, is one of encoding only.
@@ -122,13 +116,18 @@ struct AuditWorkspace {
 // never read. What the result holds stays taken (heldBytes) until the
 // caller gives it back; a file that does not fit is unreadable with
 // tooLarge set.
-SubmissionResult auditSubmission(const std::string& path, const SeenFile* seen,
+struct AuditedSubmission {
+    SubmissionResult result;
+    uint64_t heldBytes = 0;  ///< taken from the account for what the result holds
+    bool tooLarge = false;   ///< unreadable: it did not fit the memory it was given
+};
+AuditedSubmission auditSubmission(const std::string& path, const SeenFile* seen,
                                  const AuditTemplate& auditTemplate, MemoryAccount* account,
                                  AuditWorkspace* workspace);
 
 // The same for bytes already read, which the caller holds, the pass run in
 // buffers.
-SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
+AuditedSubmission auditSubmissionBytes(const std::string& path, std::string_view raw,
                                       const AuditTemplate& auditTemplate, MemoryAccount* account,
                                       PassBuffers* buffers);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <new>
+#include <optional>
 
 #include "audit/analysis/readable_text.h"
 #include "audit/analysis/template_check.h"
@@ -36,27 +37,36 @@ std::vector<TemplatePlace> markedPlaces(const TemplateCheck& check) {
     return places;
 }
 
+// A submission as similar gets it from the batch: its evidence or, where
+// there is none, the result that says why (skipped, or not compared).
+struct Compared {
+    SubmissionResult result;  ///< a file without evidence: its path, status and reason
+    std::optional<SubmissionEvidence> evidence;
+};
+
 // A job's maker of evidence: the fingerprints of each submission it
 // audits, made in a workspace of its own whose room is taken from the
 // job's account. A submission whose evidence cannot be made within it is
 // one that could not be compared, named as such.
-class EvidencePreparer : public ResultPreparer {
+class EvidencePreparer : public ResultPreparer<Compared> {
 public:
-    void prepare(SubmissionResult* result, MemoryAccount* account) override {
-        if (result->status == Status::kSkipped || result->status == Status::kUnreadable) return;
-        std::string path = result->path;
+    Compared prepare(SubmissionResult&& result, MemoryAccount* account) override {
+        Compared compared;
+        if (result.status == Status::kSkipped || result.status == Status::kUnreadable) {
+            compared.result = std::move(result);
+            return compared;
+        }
         try {
-            auto evidence = std::make_shared<SubmissionEvidence>(evidenceOf(std::move(*result), &workspace_));
-            if (!chargeWorkspace(account)) {
-                cannotCompare(std::move(path), "too large to compare within the memory budget", result);
-                return;
-            }
-            result->prepared = std::move(evidence);
+            SubmissionEvidence evidence = evidenceOf(result, std::move(result.code), &workspace_);
+            if (!chargeWorkspace(account))
+                return cannotCompare(result.path, "too large to compare within the memory budget");
+            compared.evidence.emplace(std::move(evidence));
         } catch (const std::bad_alloc&) {
             workspace_.release();
             chargeWorkspace(account);
-            cannotCompare(std::move(path), "too large: memory ran out", result);
+            return cannotCompare(result.path, "too large: memory ran out");
         }
+        return compared;
     }
 
 private:
@@ -80,15 +90,13 @@ private:
         return false;
     }
 
-    // The result of a submission not compared, and why; what it holds
-    // stays taken until it is delivered, as any result's.
-    static void cannotCompare(std::string path, const std::string& reason, SubmissionResult* result) {
-        const uint64_t held = result->heldBytes;
-        *result = SubmissionResult();
-        result->heldBytes = held;
-        result->path = std::move(path);
-        result->status = Status::kUnreadable;
-        result->reason = reason;
+    // A submission not compared, and why.
+    static Compared cannotCompare(std::string path, const std::string& reason) {
+        Compared compared;
+        compared.result.path = std::move(path);
+        compared.result.status = Status::kUnreadable;
+        compared.result.reason = reason;
+        return compared;
     }
 
     EvidenceWorkspace workspace_;
@@ -117,39 +125,40 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     bool outOfMemory = false;
     bool tooMany = false;
     size_t skipped = 0, unreadable = 0;
-    auditAll([&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
-             [&](SubmissionResult&& result) {
-                 if (result.status == Status::kSkipped) {
-                     noteSkipped(result);
-                     ++skipped;
-                     return;
-                 }
-                 if (result.status == Status::kUnreadable) {
-                     complain("cannot compare " + decodedPath(result.path) + ": " + result.reason);
-                     ++unreadable;
-                     return;
-                 }
-                 if (outOfMemory || tooMany || result.prepared == nullptr) return;
-                 if (cohort.size() == kMostInCohort) {
-                     tooMany = true;
-                     return;
-                 }
-                 try {
-                     SubmissionEvidence evidence = keptIn(
-                         std::move(*std::static_pointer_cast<SubmissionEvidence>(result.prepared)), &keptMemory);
-                     evidenceBytes += evidence.bytes();
-                     counts.add(evidence);
-                     if (evidenceBytes + counts.bytes() > plan.budget) {
-                         outOfMemory = true;
-                         return;
-                     }
-                     cohort.push_back(std::move(evidence));
-                 } catch (const std::bad_alloc&) {
-                     outOfMemory = true;  // the system's memory, before the budget's
-                 }
-             },
-             // The fingerprints are made by the jobs, all at once.
-             [] { return std::unique_ptr<ResultPreparer>(new EvidencePreparer); });
+    auditAll<Compared>(
+        [&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
+        [&](Compared&& compared) {
+            const SubmissionResult& result = compared.result;
+            if (result.status == Status::kSkipped) {
+                noteSkipped(result);
+                ++skipped;
+                return;
+            }
+            if (result.status == Status::kUnreadable) {
+                complain("cannot compare " + decodedPath(result.path) + ": " + result.reason);
+                ++unreadable;
+                return;
+            }
+            if (outOfMemory || tooMany || !compared.evidence) return;
+            if (cohort.size() == kMostInCohort) {
+                tooMany = true;
+                return;
+            }
+            try {
+                SubmissionEvidence evidence = keptIn(std::move(*compared.evidence), &keptMemory);
+                evidenceBytes += evidence.bytes();
+                counts.add(evidence);
+                if (evidenceBytes + counts.bytes() > plan.budget) {
+                    outOfMemory = true;
+                    return;
+                }
+                cohort.push_back(std::move(evidence));
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;  // the system's memory, before the budget's
+            }
+        },
+        // The fingerprints are made by the jobs, all at once.
+        [] { return std::unique_ptr<ResultPreparer<Compared>>(new EvidencePreparer); });
     int status = reportSearchProblems(walk);
     if (outOfMemory) {
         complain("the evidence of " + counted(cohort.size() + 1, "submission", "submissions") +

@@ -480,7 +480,8 @@ void EvidenceWorkspace::release() {
     lists_.reset(new Lists);
 }
 
-SubmissionEvidence evidenceOf(SubmissionResult&& result, EvidenceWorkspace* workspace) {
+SubmissionEvidence evidenceOf(const SubmissionResult& result, std::vector<CodeLine> code,
+                              EvidenceWorkspace* workspace) {
     std::vector<ChangedLine> changed;
     std::vector<uint64_t> blocks;
     std::vector<std::pair<int, int>> blockLines;
@@ -519,15 +520,15 @@ SubmissionEvidence evidenceOf(SubmissionResult&& result, EvidenceWorkspace* work
     }
     // Code in a place the template does not have is part of a change to the
     // fixed text: the submission added the place.
-    std::vector<CodeLine> code;
-    code.reserve(result.code.size());
-    for (CodeLine& line : result.code) {
+    std::vector<CodeLine> inPlaces;
+    inPlaces.reserve(code.size());
+    for (CodeLine& line : code) {
         if (line.place == kNotAPlace)
             changed.push_back({line.sourceLine, std::move(line.text)});
         else
-            code.push_back(std::move(line));
+            inPlaces.push_back(std::move(line));
     }
-    SubmissionEvidence evidence = build(std::move(result.path), code, std::move(changed),
+    SubmissionEvidence evidence = build(result.path, inPlaces, std::move(changed),
                                         std::move(blocks), std::move(blockLines), workspace->lists());
     evidence.utf8 = result.utf8;
     evidence.codeCut = result.codeCut;

@@ -143,10 +143,13 @@ private:
     std::unique_ptr<Lists> lists_;
 };
 
-// The evidence of an audited submission (its code kept: see
-// AuditTemplate::keepCode), made in workspace. Encoding-only differences
-// are no evidence: an editor makes them, not the examinee.
-SubmissionEvidence evidenceOf(SubmissionResult&& result, EvidenceWorkspace* workspace);
+// The evidence of an audited submission, made in workspace: its
+// differences and what it is read from result, and its code, kept in the
+// audit (see AuditTemplate::keepCode) and handed over, is taken.
+// Encoding-only differences are no evidence: an editor makes them, not the
+// examinee.
+SubmissionEvidence evidenceOf(const SubmissionResult& result, std::vector<CodeLine> code,
+                              EvidenceWorkspace* workspace);
 
 // The same evidence with its code, fingerprints and keys in memory, which must
 // outlive it: what a cohort keeps to the end of a run.
