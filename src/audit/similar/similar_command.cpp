@@ -103,83 +103,128 @@ private:
     uint64_t charged_ = 0;  ///< taken from the job's account for the workspace
 };
 
+// The cohort as the batch delivers it: the evidence of every submission,
+// and the count of its fingerprints, kept until all are read, within the
+// memory the audits of one batch may hold (the budget).
+class Cohort {
+public:
+    explicit Cohort(uint64_t budget) : budget_(budget) {}
+
+    // Takes one submission as the batch delivers it (one at a time): its
+    // evidence kept, or why there is none said on standard error.
+    void take(Compared&& compared) {
+        const SubmissionResult& result = compared.result;
+        if (result.status == Status::kSkipped) {
+            noteSkipped(result);
+            ++skipped;
+            return;
+        }
+        if (result.status == Status::kUnreadable) {
+            complain("cannot compare " + decodedPath(result.path) + ": " + result.reason);
+            ++unreadable;
+            return;
+        }
+        if (outOfMemory_ || tooMany_ || !compared.evidence) return;
+        if (evidence.size() == kMostInCohort) {
+            tooMany_ = true;
+            return;
+        }
+        try {
+            SubmissionEvidence kept = keptIn(std::move(*compared.evidence), &keptMemory_);
+            evidenceBytes_ += kept.bytes();
+            counts.add(kept);
+            if (bytes() > budget_) {
+                outOfMemory_ = true;
+                return;
+            }
+            evidence.push_back(std::move(kept));
+        } catch (const std::bad_alloc&) {
+            outOfMemory_ = true;  // the system's memory, before the budget's
+        }
+    }
+
+    // Whether the cohort gathered can be compared; says why not on standard
+    // error, and warns of a cohort too small to tell rarity in.
+    bool comparable() const {
+        if (outOfMemory_) {
+            complain("the evidence of " + counted(evidence.size() + 1, "submission", "submissions") +
+                     " does not fit in the memory given: give more with --memory");
+            return false;
+        }
+        if (tooMany_) {
+            complain("more than " + countText(kMostInCohort) + " submissions: compare them in parts");
+            return false;
+        }
+        if (evidence.empty()) {
+            complain(skipped > 0 || unreadable > 0 ? "no submission found that could be compared"
+                                                   : "no submission found");
+            return false;
+        }
+        if (evidence.size() < 3)
+            complain("only " + counted(evidence.size(), "submission", "submissions") +
+                     ": rarity cannot be told in so small a cohort, every shared line looks rare");
+        return true;
+    }
+
+    // What the evidence and its counts hold.
+    uint64_t bytes() const { return evidenceBytes_ + counts.bytes(); }
+
+private:
+    LargeBlocks keptMemory_;  ///< the cohort's code, fingerprints and keys: declared first, to go last
+
+public:
+    std::vector<SubmissionEvidence> evidence;
+    SharerCounts counts;  ///< counted as the evidence comes, while the jobs go on
+    size_t skipped = 0;
+    size_t unreadable = 0;
+
+private:
+    const uint64_t budget_;
+    uint64_t evidenceBytes_ = 0;
+    bool outOfMemory_ = false;
+    bool tooMany_ = false;
+};
+
+// Writes every report of the run and puts them in place. Returns the
+// step's status: 0, or 2 where a report was lost.
+int writeReports(const SimilarRun& run, const Cohort& cohort, BatchRun* start) {
+    ReportStream terminal(stdout);
+    if (!start->reports.standardOutputTaken()) writeSimilarTable(run, &terminal);
+    if (start->json != nullptr) writeSimilarJson(run, start->json);
+    if (start->csv != nullptr) writeSimilarCsv(run, start->csv);
+    bool written = true;
+    std::string error;
+    if (start->reports.folder() != nullptr && !writeSimilarHtml(run, start->reports.folder(), &error)) {
+        complain(error);
+        written = false;
+    }
+    std::string summary = similarSummary(run);
+    if (cohort.skipped > 0) summary += "; " + counted(cohort.skipped, "file", "files") + " skipped";
+    if (cohort.unreadable > 0)
+        summary += "; " + counted(cohort.unreadable, "file", "files") + " could not be compared";
+    return finishBatch(summary + "\n", written, terminal, start);
+}
+
 }  // namespace
 
 int runSimilarCommand(const SimilarCommandOptions& options) {
     BatchRun start;
     if (!startBatch(options.batch, &start)) return kRunFailed;
-    ReportSet& reports = start.reports;
-    const TemplateCheck& check = start.check;
     SubmissionWalk walk(options.batch.paths, start.rules);
-
-    AuditTemplate auditTemplate = auditTemplateOf(&check);
+    AuditTemplate auditTemplate = auditTemplateOf(&start.check);
     auditTemplate.keepCode = true;
-    MemoryPlan plan = planMemory(start.memory, templateFootprint(check), options.batch.jobs);
-    // The evidence of every submission, and the count of its fingerprints,
-    // is kept until all are read: within the memory the audits of one batch
-    // may hold.
-    LargeBlocks keptMemory;  // the cohort's code, fingerprints and keys: declared first, to go last
-    std::vector<SubmissionEvidence> cohort;
-    SharerCounts counts;  // counted as the evidence comes, while the jobs go on
-    uint64_t evidenceBytes = 0;
-    bool outOfMemory = false;
-    bool tooMany = false;
-    size_t skipped = 0, unreadable = 0;
+    const MemoryPlan plan = planMemory(start.memory, templateFootprint(start.check), options.batch.jobs);
+    Cohort cohort(plan.budget);
     auditAll<Compared>(
         [&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
-        [&](Compared&& compared) {
-            const SubmissionResult& result = compared.result;
-            if (result.status == Status::kSkipped) {
-                noteSkipped(result);
-                ++skipped;
-                return;
-            }
-            if (result.status == Status::kUnreadable) {
-                complain("cannot compare " + decodedPath(result.path) + ": " + result.reason);
-                ++unreadable;
-                return;
-            }
-            if (outOfMemory || tooMany || !compared.evidence) return;
-            if (cohort.size() == kMostInCohort) {
-                tooMany = true;
-                return;
-            }
-            try {
-                SubmissionEvidence evidence = keptIn(std::move(*compared.evidence), &keptMemory);
-                evidenceBytes += evidence.bytes();
-                counts.add(evidence);
-                if (evidenceBytes + counts.bytes() > plan.budget) {
-                    outOfMemory = true;
-                    return;
-                }
-                cohort.push_back(std::move(evidence));
-            } catch (const std::bad_alloc&) {
-                outOfMemory = true;  // the system's memory, before the budget's
-            }
-        },
+        [&](Compared&& compared) { cohort.take(std::move(compared)); },
         // The fingerprints are made by the jobs, all at once.
         [] { return std::unique_ptr<ResultPreparer<Compared>>(new EvidencePreparer); });
     int status = reportSearchProblems(walk);
-    if (outOfMemory) {
-        complain("the evidence of " + counted(cohort.size() + 1, "submission", "submissions") +
-                 " does not fit in the memory given: give more with --memory");
-        reports.discard();
+    if (!cohort.comparable()) {
+        start.reports.discard();
         return kRunFailed;
     }
-    if (tooMany) {
-        complain("more than " + countText(kMostInCohort) + " submissions: compare them in parts");
-        reports.discard();
-        return kRunFailed;
-    }
-    if (cohort.empty()) {
-        complain(skipped > 0 || unreadable > 0 ? "no submission found that could be compared"
-                                               : "no submission found");
-        reports.discard();
-        return kRunFailed;
-    }
-    if (cohort.size() < 3)
-        complain("only " + counted(cohort.size(), "submission", "submissions") +
-                 ": rarity cannot be told in so small a cohort, every shared line looks rare");
 
     SimilarOptions similarOptions;
     similarOptions.minScore = options.minScore;
@@ -187,34 +232,20 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     similarOptions.jobs = plan.jobs;
     // The index, the scoring and the pairs' details: within what the
     // evidence and its counts left of the budget.
-    const uint64_t cohortBytes = evidenceBytes + counts.bytes();
-    similarOptions.memory = std::max<uint64_t>(plan.budget > cohortBytes ? plan.budget - cohortBytes : 0, 1);
-    Similarity similarity = findSimilar(&cohort, counts, similarOptions);
+    similarOptions.memory = std::max<uint64_t>(plan.budget > cohort.bytes() ? plan.budget - cohort.bytes() : 0, 1);
+    Similarity similarity = findSimilar(&cohort.evidence, cohort.counts, similarOptions);
     if (similarity.outOfMemory) {
-        complain("the index of " + counted(cohort.size(), "submission", "submissions") +
+        complain("the index of " + counted(cohort.evidence.size(), "submission", "submissions") +
                  " does not fit in the memory given: give more with --memory");
-        reports.discard();
+        start.reports.discard();
         return kRunFailed;
     }
-    SimilarRun run{options.batch.templatePath, markedPlaces(check), &cohort, &similarity, similarOptions,
-                   now(), options.batch.version, groupNumbers(cohort.size(), similarity.groups)};
-
-    ReportStream terminal(stdout);
-    if (!reports.standardOutputTaken()) writeSimilarTable(run, &terminal);
-    if (start.json != nullptr) writeSimilarJson(run, start.json);
-    if (start.csv != nullptr) writeSimilarCsv(run, start.csv);
-    bool written = true;
-    std::string error;
-    if (reports.folder() != nullptr && !writeSimilarHtml(run, reports.folder(), &error)) {
-        complain(error);
-        written = false;
-    }
-    std::string summary = similarSummary(run);
-    if (skipped > 0) summary += "; " + counted(skipped, "file", "files") + " skipped";
-    if (unreadable > 0) summary += "; " + counted(unreadable, "file", "files") + " could not be compared";
-    status = worseStatus(status, finishBatch(summary + "\n", written, terminal, &start));
+    SimilarRun run{options.batch.templatePath, markedPlaces(start.check), &cohort.evidence, &similarity,
+                   similarOptions, now(), options.batch.version,
+                   groupNumbers(cohort.evidence.size(), similarity.groups)};
+    status = worseStatus(status, writeReports(run, cohort, &start));
     // A file that could not be read is in no pair: the run did not compare
     // all it was asked to.
-    status = worseStatus(status, unreadable > 0 ? kRunFailed : kAllWell);
+    status = worseStatus(status, cohort.unreadable > 0 ? kRunFailed : kAllWell);
     return worseStatus(status, similarity.pairsOverMinimum == 0 ? kAllWell : kNeedsALook);
 }
