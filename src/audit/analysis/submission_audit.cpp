@@ -187,11 +187,11 @@ void inTemplatePlaces(const std::vector<MarkedLine>& templateMarkers, const std:
                          : kNotAPlace;
 }
 
-// The audit of raw bytes, the pass run in buffers, what it keeps of them
-// taken from kept and what it only works with from working; false where
-// either does not fit.
-bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, MemoryCharge* working,
-                MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
+// Collects the findings of raw bytes into result, the pass run in buffers:
+// what it keeps of them is taken from kept, what it only works with from
+// working; false where either does not fit.
+bool collectFindings(std::string_view raw, const AuditTemplate& auditTemplate, MemoryCharge* working,
+                     MemoryCharge* kept, PassBuffers* buffers, SubmissionResult* result) {
     FileAnalysis analysis;
     if (analyseFile(raw, working, buffers, &analysis, auditTemplate.keepCode) !=
         AnalysisOutcome::kAnalysed)
@@ -243,7 +243,7 @@ AuditedSubmission auditSubmissionBytes(const std::string& path, std::string_view
     MemoryCharge kept(account);
     try {
         MemoryCharge working(account);
-        if (!auditBytes(raw, auditTemplate, &working, &kept, buffers, &result)) return tooLarge(path);
+        if (!collectFindings(raw, auditTemplate, &working, &kept, buffers, &result)) return tooLarge(path);
     } catch (const std::bad_alloc&) {
         return tooLarge(path);
     }

@@ -135,8 +135,11 @@ public:
     using Entry = RingEntry<T>;
 
     ResultRing(FileQueue* files, const std::function<void(T&&)>& deliver,
-               const std::function<Prepared<T>(const FoundFile&)>& auditAlone, size_t window)
-        : files_(*files), deliver_(deliver), auditAlone_(auditAlone), entries_(window) {}
+               const std::function<Prepared<T>(const FoundFile&)>& auditWithWholeBudget, size_t window)
+        : files_(*files),
+          deliver_(deliver),
+          auditWithWholeBudget_(auditWithWholeBudget),
+          entries_(window) {}
 
     // The next file to audit and its number: one to make again, else the
     // next one found, once its entry is free. False when there are no more
@@ -230,7 +233,7 @@ private:
         for (;;) {
             if (stopped_) return;
             Entry& entry = at(delivered_);
-            if (entry.state == Entry::kDeferred) auditAloneNow(lock, &entry);
+            if (entry.state == Entry::kDeferred) auditDeferredNow(lock, &entry);
             if (entry.state != Entry::kDone) break;
             Prepared<T> next = std::move(entry.prepared);
             entry.prepared = Prepared<T>();
@@ -250,7 +253,7 @@ private:
 
     // The deferred file at entry, next in order: audited with the whole
     // budget once every later item is dropped and no job is busy.
-    void auditAloneNow(std::unique_lock<std::mutex>* lock, Entry* entry) {
+    void auditDeferredNow(std::unique_lock<std::mutex>* lock, Entry* entry) {
         alone_ = true;
         for (size_t i = delivered_ + 1; i < taken_; ++i)
             if (at(i).state == Entry::kDone) drop(at(i), at(i).prepared.heldBytes, at(i).account);
@@ -260,7 +263,7 @@ private:
         alone_ = true;
         FoundFile file = entry->file;
         lock->unlock();
-        Prepared<T> prepared = auditAlone_(file);
+        Prepared<T> prepared = auditWithWholeBudget_(file);
         lock->lock();
         entry->prepared = std::move(prepared);
         entry->account = nullptr;  // its account was the deliverer's own, now gone
@@ -271,7 +274,7 @@ private:
 
     FileQueue& files_;
     const std::function<void(T&&)>& deliver_;
-    const std::function<Prepared<T>(const FoundFile&)>& auditAlone_;
+    const std::function<Prepared<T>(const FoundFile&)>& auditWithWholeBudget_;
     std::vector<Entry> entries_;
     size_t taken_ = 0;
     size_t delivered_ = 0;
@@ -293,7 +296,7 @@ void auditAll(const std::function<bool(FoundFile*)>& nextFile, const AuditTempla
     using namespace batch_detail;
     if (jobs < 1) jobs = 1;
     const uint64_t share = budget / static_cast<uint64_t>(jobs);
-    std::function<Prepared<T>(const FoundFile&)> auditAlone = [&](const FoundFile& file) {
+    std::function<Prepared<T>(const FoundFile&)> auditWithWholeBudget = [&](const FoundFile& file) {
         auto job = std::make_unique<Job<T>>(budget, makePreparer);
         AuditedSubmission audited = auditFound(file, auditTemplate, &job->memory);
         Prepared<T> prepared;
@@ -303,7 +306,7 @@ void auditAll(const std::function<bool(FoundFile*)>& nextFile, const AuditTempla
     // Room for a few items per job: workers seldom wait for the one
     // delivering, and what waits stays small whatever the batch.
     FileQueue files(1024);
-    ResultRing<T> ring(&files, deliver, auditAlone, 16 * static_cast<size_t>(jobs));
+    ResultRing<T> ring(&files, deliver, auditWithWholeBudget, 16 * static_cast<size_t>(jobs));
     // The first failure of any thread (memory that cannot be had outside a
     // file's audit, a report that throws): the run stops, every thread
     // ends, and the failure is thrown again here.

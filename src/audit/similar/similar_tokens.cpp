@@ -168,6 +168,114 @@ std::vector<Token> tokenize(const std::vector<NumberedLine>& lines) {
     return tokens;
 }
 
+namespace {
+
+// Moves the cursor past what is no token where it stands: a newline,
+// blanks and NUL bytes, a splice, a comment. False where a token begins
+// there.
+bool skipNonToken(Cursor* cursorPointer) {
+    Cursor& cursor = *cursorPointer;
+    const unsigned char c = cursor.peek();
+    if (c == '\n') {
+        cursor.advance();
+        return true;
+    }
+    if (isSpaceInCode(c) || c == 0) {
+        const char* p = cursor.here();
+        const char* end = cursor.lineEnd();
+        while (p < end && (isSpaceInCode(static_cast<unsigned char>(*p)) || *p == 0)) ++p;
+        cursor.moveTo(p);
+        return true;
+    }
+    if (c == '\\' && cursor.peek(1) == '\n') {  // a splice
+        cursor.advance();
+        cursor.advance();
+        return true;
+    }
+    if (c == '/' && cursor.peek(1) == '/') {
+        // To the line's end, and on where it ends in a splice. A lone CR
+        // ends a line for a compiler: what follows it is code.
+        const size_t carriageReturn = cursor.rest().find('\r');
+        if (carriageReturn != std::string_view::npos) {
+            cursor.moveTo(cursor.here() + carriageReturn);
+            return true;
+        }
+        for (;;) {
+            std::string_view rest = cursor.rest();
+            bool spliced = !rest.empty() && rest.back() == '\\';
+            cursor.toNextLine();
+            if (!spliced || cursor.atEnd()) break;
+        }
+        return true;
+    }
+    if (c == '/' && cursor.peek(1) == '*') {
+        cursor.advance(2);
+        while (!cursor.atEnd() && !(cursor.peek() == '*' && cursor.peek(1) == '/')) cursor.advance();
+        if (!cursor.atEnd()) cursor.advance(2);
+        return true;
+    }
+    return false;
+}
+
+// Moves the cursor past a number: digits, letters, dots, digit separators
+// and exponent signs.
+void skipNumber(Cursor* cursor) {
+    unsigned char previous = 0;
+    while (!cursor->atLineEnd()) {
+        unsigned char d = cursor->peek();
+        bool sign = (d == '+' || d == '-') &&
+                    (previous == 'e' || previous == 'E' || previous == 'p' || previous == 'P');
+        if (!(isWordByte(d) || d == '.' || d == '\'' || sign)) break;
+        previous = d;
+        cursor->advance();
+    }
+}
+
+// Moves the cursor past a word that begins at start, where it stands: an
+// identifier or a keyword (bytes of other characters, a Chinese name,
+// belong to it), or the encoding prefix of a literal with the literal.
+TokenKind readWord(Cursor* cursor, const char* start) {
+    // As skipCharacter would, byte by byte, on the line's bytes.
+    const char* p = start;
+    const char* end = cursor->lineEnd();
+    while (p < end) {
+        const unsigned char d = static_cast<unsigned char>(*p);
+        if (!isWordByte(d) && d < 0x81) break;
+        const bool pair = d >= 0x81 && d != 0xFF && p + 1 < end && p[1] != '\n' && p[1] != 0;
+        p += pair ? 2 : 1;
+    }
+    cursor->moveTo(p);
+    std::string_view word(start, static_cast<size_t>(cursor->here() - start));
+    // An encoding prefix before a literal: u8"..", L'x', R"(..)".
+    unsigned char next = cursor->atLineEnd() ? 0 : cursor->peek();
+    if ((next == '"' || next == '\'') &&
+        (word == "L" || word == "u" || word == "U" || word == "u8" || word == "R" || word == "LR" ||
+         word == "uR" || word == "UR" || word == "u8R")) {
+        skipQuoted(cursor, next);
+        return next == '"' ? TokenKind::kString : TokenKind::kCharacter;
+    }
+    return isKeyword(word) ? TokenKind::kKeyword : TokenKind::kIdentifier;
+}
+
+// Moves the cursor past the token that begins where it stands, and says
+// what kind it is.
+TokenKind readToken(Cursor* cursor) {
+    const unsigned char c = cursor->peek();
+    if (c == '"' || c == '\'') {
+        skipQuoted(cursor, c);
+        return c == '"' ? TokenKind::kString : TokenKind::kCharacter;
+    }
+    if (isDigit(c) || (c == '.' && isDigit(cursor->peek(1)))) {
+        skipNumber(cursor);
+        return TokenKind::kNumber;
+    }
+    if (isWordStart(c) || c >= 0x81) return readWord(cursor, cursor->here());
+    cursor->advance(punctuatorLength(cursor->rest()));
+    return TokenKind::kPunctuator;
+}
+
+}  // namespace
+
 void tokenize(const std::vector<NumberedLine>& lines, std::vector<Token>* tokensPointer) {
     std::vector<Token>& tokens = *tokensPointer;
     tokens.clear();
@@ -176,94 +284,11 @@ void tokenize(const std::vector<NumberedLine>& lines, std::vector<Token>* tokens
     tokens.reserve(bytes / 3 + 4);  // code of short words and blanks holds about so many
     Cursor cursor(lines);
     while (!cursor.atEnd()) {
-        unsigned char c = cursor.peek();
-        if (c == '\n') {
-            cursor.advance();
-            continue;
-        }
-        if (isSpaceInCode(c) || c == 0) {
-            const char* p = cursor.here();
-            const char* end = cursor.lineEnd();
-            while (p < end && (isSpaceInCode(static_cast<unsigned char>(*p)) || *p == 0)) ++p;
-            cursor.moveTo(p);
-            continue;
-        }
-        if (c == '\\' && cursor.peek(1) == '\n') {  // a splice
-            cursor.advance();
-            cursor.advance();
-            continue;
-        }
-        if (c == '/' && cursor.peek(1) == '/') {
-            // To the line's end, and on where it ends in a splice. A lone CR
-            // ends a line for a compiler: what follows it is code.
-            const size_t carriageReturn = cursor.rest().find('\r');
-            if (carriageReturn != std::string_view::npos) {
-                cursor.moveTo(cursor.here() + carriageReturn);
-                continue;
-            }
-            for (;;) {
-                std::string_view rest = cursor.rest();
-                bool spliced = !rest.empty() && rest.back() == '\\';
-                cursor.toNextLine();
-                if (!spliced || cursor.atEnd()) break;
-            }
-            continue;
-        }
-        if (c == '/' && cursor.peek(1) == '*') {
-            cursor.advance(2);
-            while (!cursor.atEnd() && !(cursor.peek() == '*' && cursor.peek(1) == '/'))
-                cursor.advance();
-            if (!cursor.atEnd()) cursor.advance(2);
-            continue;
-        }
+        if (skipNonToken(&cursor)) continue;
         const int line = cursor.line();
         const size_t index = cursor.index();
         const char* start = cursor.here();
-        TokenKind kind;
-        if (c == '"' || c == '\'') {
-            kind = c == '"' ? TokenKind::kString : TokenKind::kCharacter;
-            skipQuoted(&cursor, c);
-        } else if (isDigit(c) || (c == '.' && isDigit(cursor.peek(1)))) {
-            kind = TokenKind::kNumber;
-            // Digits, letters, dots, digit separators and exponent signs.
-            unsigned char previous = 0;
-            while (!cursor.atLineEnd()) {
-                unsigned char d = cursor.peek();
-                bool sign = (d == '+' || d == '-') &&
-                            (previous == 'e' || previous == 'E' || previous == 'p' || previous == 'P');
-                if (!(isWordByte(d) || d == '.' || d == '\'' || sign)) break;
-                previous = d;
-                cursor.advance();
-            }
-        } else if (isWordStart(c) || c >= 0x81) {
-            // An identifier; bytes of other characters (a Chinese name)
-            // belong to it.
-            // As skipCharacter would, byte by byte, on the line's bytes.
-            const char* p = start;
-            const char* end = cursor.lineEnd();
-            while (p < end) {
-                const unsigned char d = static_cast<unsigned char>(*p);
-                if (!isWordByte(d) && d < 0x81) break;
-                const bool pair = d >= 0x81 && d != 0xFF && p + 1 < end && p[1] != '\n' && p[1] != 0;
-                p += pair ? 2 : 1;
-            }
-            cursor.moveTo(p);
-            std::string_view word(start, static_cast<size_t>(cursor.here() - start));
-            // An encoding prefix before a literal: u8"..", L'x', R"(..)".
-            unsigned char next = cursor.atLineEnd() ? 0 : cursor.peek();
-            if ((next == '"' || next == '\'') &&
-                (word == "L" || word == "u" || word == "U" || word == "u8" || word == "R" ||
-                 word == "LR" || word == "uR" || word == "UR" || word == "u8R")) {
-                kind = next == '"' ? TokenKind::kString : TokenKind::kCharacter;
-                skipQuoted(&cursor, next);
-            } else {
-                kind = isKeyword(word) ? TokenKind::kKeyword : TokenKind::kIdentifier;
-            }
-        } else {
-            kind = TokenKind::kPunctuator;
-            const size_t length = punctuatorLength(cursor.rest());
-            cursor.advance(length);
-        }
+        const TokenKind kind = readToken(&cursor);
         // A token that ran on past its line (a spliced literal) keeps its
         // first line's part: enough to tell it by.
         std::string_view startLine = lines[index].text;
