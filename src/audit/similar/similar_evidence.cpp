@@ -154,19 +154,11 @@ uint64_t roomOf(const std::vector<T>& list) {
     return static_cast<uint64_t>(list.capacity()) * sizeof(T);
 }
 
-// The fingerprints of one place's code: the lines of lines that are of
-// place, made in scratch.
-void placePrints(int32_t place, const KeptCode& code, const std::vector<const KeptCode::Line*>& lines,
-                 Scratch& scratch, Prints* prints, std::vector<NameUse>* names,
-                 std::vector<WholeAnswer>* wholes) {
-    scratch.numbered.clear();
-    for (const KeptCode::Line* line : lines) scratch.numbered.push_back({line->sourceLine, code.textOf(*line)});
-    tokenize(scratch.numbered, &scratch.tokens);
-    for (const Token& token : scratch.tokens)
-        if (telling(token)) names->push_back({token.text, token.line, static_cast<uint32_t>(names->size())});
-    canonicalStatements(scratch.tokens, &scratch.statements);
-    const Statements& statements = scratch.statements;
-    if (statements.empty()) return;
+// The fingerprints of each statement of a place, word for word and with
+// names set aside, and of pairs of near statements. Each statement's hashes
+// are kept in scratch for the whole answer, and its words, hashed once,
+// for the runs of code.
+void statementPrints(int32_t place, const Statements& statements, Scratch& scratch, Prints* prints) {
     // Each word hashed once: the sequences are made of the same hashes.
     std::vector<uint64_t>& words = scratch.words;
     std::vector<int>& wordLines = scratch.wordLines;
@@ -213,6 +205,14 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
                         std::min(statements[i].firstLine, statements[j].firstLine),
                         std::max(statements[i].lastLine, statements[j].lastLine));
         }
+}
+
+// The fingerprints of a place's whole answer, from its statements' hashes
+// in scratch (statementPrints), kept in wholes too.
+void wholeAnswerPrints(int32_t place, const Statements& statements, Scratch& scratch, Prints* prints,
+                       std::vector<WholeAnswer>* wholes) {
+    const std::vector<uint64_t>& wholeHashes = scratch.wholeHashes;
+    const std::vector<uint64_t>& concreteHashes = scratch.concreteHashes;
     // The whole answer: its statements in any order, declarations of one
     // variable with at most a word for its value aside (a harmless line
     // inserted is most often one; a declaration that computes is part of
@@ -249,6 +249,13 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
                     static_cast<uint32_t>(sortedWords.size()));
         wholes->push_back({place, whole, wordsHash, first, last});
     }
+}
+
+// The fingerprints of a place's runs of code, from its words in scratch
+// (statementPrints).
+void sequencePrints(int32_t place, Scratch& scratch, Prints* prints) {
+    const std::vector<uint64_t>& words = scratch.words;
+    const std::vector<int>& wordLines = scratch.wordLines;
     // Runs of tokens across statements, winnowed: in each window of
     // kWindow runs, the one of least hash.
     if (words.size() < kGram) return;
@@ -273,6 +280,24 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
         }
         if (end == grams.size()) break;
     }
+}
+
+// The fingerprints of one place's code: the lines of lines that are of
+// place, made in scratch.
+void placePrints(int32_t place, const KeptCode& code, const std::vector<const KeptCode::Line*>& lines,
+                 Scratch& scratch, Prints* prints, std::vector<NameUse>* names,
+                 std::vector<WholeAnswer>* wholes) {
+    scratch.numbered.clear();
+    for (const KeptCode::Line* line : lines) scratch.numbered.push_back({line->sourceLine, code.textOf(*line)});
+    tokenize(scratch.numbered, &scratch.tokens);
+    for (const Token& token : scratch.tokens)
+        if (telling(token)) names->push_back({token.text, token.line, static_cast<uint32_t>(names->size())});
+    canonicalStatements(scratch.tokens, &scratch.statements);
+    const Statements& statements = scratch.statements;
+    if (statements.empty()) return;
+    statementPrints(place, statements, scratch, prints);
+    wholeAnswerPrints(place, statements, scratch, prints, wholes);
+    sequencePrints(place, scratch, prints);
 }
 
 std::string withoutBlanks(std::string_view text) {
