@@ -4,24 +4,21 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "audit/analysis/marker_lookalikes.h"
-#include "audit/analysis/pass_in_memory.h"
 #include "audit/analysis/readable_text.h"
+#include "audit/analysis/template_encoding_check.h"
+#include "audit/analysis/template_form_check.h"
 #include "audit/analysis/text_encoding.h"
 #include "check/clause_scanner.h"
 #include "check/pass.h"
-#include "compare/text_comparison.h"
 #include "platform/text_bytes.h"
 #include "platform/text_file.h"
 #include "texts/audit_texts.h"
 #include "texts/texts.h"
 
 namespace {
-
-constexpr std::string_view kPlaceholderText = kPlaceholder;
 
 // A line's text: past its indentation, without the blanks and the newline
 // at its end.
@@ -79,35 +76,6 @@ const char* clauseExample(MarkerKind kind) {
     return kind == kRegionBeginLine ? "(Limit: lines<=5, lineLen<=80)" : "(<40字符)";
 }
 
-// Where the examinee's tool counts the region lines its line limit counts
-// (as it would count them under a limit): by pass line.
-struct CountedLines {
-    std::vector<bool> counted;
-};
-
-void noteCountedLine(void* context, const CodeEvent* event) {
-    std::vector<bool>& counted = static_cast<CountedLines*>(context)->counted;
-    if (event->kind == kRegionCode && event->counted && event->lineNumber > 0 &&
-        static_cast<size_t>(event->lineNumber) < counted.size())
-        counted[static_cast<size_t>(event->lineNumber)] = true;
-}
-
-bool discardBytes(void*, const char*, size_t) {
-    return true;
-}
-
-// Runs the pass over the file's text again, told only of the code in its
-// places, for which region lines it counts.
-std::vector<bool> countedRegionLines(const FileAnalysis& analysis) {
-    CountedLines lines = {std::vector<bool>(static_cast<size_t>(analysis.passLines) + 2, false)};
-    PassObserver observer = {&lines, nullptr, nullptr, nullptr, noteCountedLine, nullptr};
-    const PassOptions options = {&observer, true};
-    PassOutcome outcome = {0, 0};
-    std::unique_ptr<PassBuffers> buffers(new PassBuffers);
-    runPassInMemory(buffers.get(), analysis.text, options, discardBytes, nullptr, &outcome);
-    return lines.counted;
-}
-
 class TemplateChecker {
 public:
     explicit TemplateChecker(TemplateCheck* check) : check_(*check), analysis_(check->analysis) {}
@@ -118,11 +86,11 @@ public:
         walkMarkers();
         findLookAlikes();
         collectReferenceViolations();
-        checkEncoding();
+        checkEncoding(&check_);
         if (!check_.convertsToGbk)
             for (TemplateFinding& finding : check_.problems) finding.curedByGbk = false;
-        compareWithForm();
-        if (!checkUntouchedForm(budget)) return false;
+        compareWithForm(&check_);
+        if (!checkUntouchedForm(budget, endMarkerSlotLine_, &check_)) return false;
         for (auto* findings : {&check_.problems, &check_.warnings})
             std::stable_sort(findings->begin(), findings->end(),
                              [](const TemplateFinding& a, const TemplateFinding& b) {
@@ -311,152 +279,6 @@ private:
                 continue;
             check_.referenceViolations.push_back(violation);
         }
-    }
-
-    void checkEncoding() {
-        if (analysis_.utf8) findCharactersWithoutGbk();
-        for (const Flag& flag : analysis_.flags) {
-            if (flag.kind == FlagKind::kUtf8)
-                problem(flag.line,
-                        std::string("the file is UTF-8, not GBK: every examinee's comparison "
-                                    "would show differences") +
-                            (check_.convertsToGbk ? "; every character has a GBK form, and -o "
-                                                    "writes the template in GBK"
-                                                  : ""),
-                        check_.convertsToGbk);
-            else if (flag.kind == FlagKind::kInvalidGbk && !analysis_.utf8)
-                problem(flag.line, "bytes that are not GBK");
-            else if (flag.kind == FlagKind::kByteOrderMark)
-                problem(flag.line, "a UTF-8 byte-order mark", analysis_.utf8 && check_.convertsToGbk);
-            else if (flag.kind == FlagKind::kNul)
-                problem(flag.line, "a NUL byte: the rest of its line is invisible to the check");
-            else if (flag.kind == FlagKind::kControlZ)
-                problem(flag.line, "a Ctrl-Z byte: what follows it is invisible to the check");
-            else if (flag.kind == FlagKind::kLongLine)
-                problem(flag.line, "a line over " + std::to_string(kLineReadLimit) +
-                                       " bytes: the check reads it in pieces");
-        }
-    }
-
-    // Each line of a UTF-8 file's form that holds characters GBK cannot
-    // hold, named by its line in the file; reference code in the places is
-    // not in the form, and does not count.
-    void findCharactersWithoutGbk() {
-        std::string_view form = analysis_.form;
-        size_t index = 0;
-        for (size_t start = 0; start < form.size(); ++index) {
-            size_t newline = form.find('\n', start);
-            size_t end = newline == std::string_view::npos ? form.size() : newline;
-            std::string_view text = form.substr(start, end - start);
-            if (start == 0 && startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
-            start = end + 1;
-            std::vector<std::string> missing = charactersWithoutGbk(text);
-            if (missing.empty()) continue;
-            check_.convertsToGbk = false;
-            std::string named;
-            for (const std::string& character : missing)
-                named += (named.empty() ? "" : ", ") + character + " (" + codePointName(character) + ")";
-            int line = index < analysis_.formLines.size() ? analysis_.formLines[index].sourceLine : 0;
-            problem(line, (missing.size() == 1 ? "the character " : "the characters ") + named +
-                              (missing.size() == 1 ? " has" : " have") +
-                              " no GBK form: the template cannot be written in GBK");
-        }
-    }
-
-    // Whether the file compares clean with its form, and where not.
-    void compareWithForm() {
-        TextComparison comparison =
-            compareTexts(analysis_.text, analysis_.form, UINT64_MAX);
-        check_.distributable =
-            comparison.outcome == TextComparison::kCompared && comparison.blocks.empty();
-        if (check_.distributable) return;
-        std::vector<bool> marked(static_cast<size_t>(analysis_.passLines) + 2, false);
-        for (const MarkedLine& marker : analysis_.markers) marked[marker.line] = true;
-        std::vector<bool> counted = countedRegionLines(analysis_);
-        for (const MarkedLine& marker : analysis_.markers) {
-            if (marker.kind == kRegionBeginLine) describeRegion(marker, marked, counted);
-            if (marker.kind == kLineSlotMarker && marker.slotLine > 0 && !marker.holdsPlaceholder)
-                difference(sourceLineOf(marker.slotLine), "the slot line holds code, not the placeholder");
-            if (marker.kind == kInlineSlotLine && !marker.holdsPlaceholder)
-                difference(marker.sourceLine, "the inline slot holds code, not the placeholder");
-        }
-        if (!check_.formDifferences.empty()) return;
-        for (const DiffBlock& block : comparison.blocks)
-            difference(block.first.begin + 1, "differs from the distributable form");
-    }
-
-    void difference(int line, std::string message) {
-        check_.formDifferences.push_back({line, std::move(message)});
-    }
-
-    // A region holds its line limit's number of empty lines in the form;
-    // its reference code is counted as the examinee's tool counts it.
-    void describeRegion(const MarkedLine& begin, const std::vector<bool>& marked,
-                        const std::vector<bool>& counted) {
-        int lines = 0;
-        int withCode = 0;
-        int countedLines = 0;
-        for (int32_t line = begin.line + 1; line <= analysis_.passLines; ++line) {
-            if (marked[line]) break;
-            ++lines;
-            if (!trimmed(analysis_.passLineText(line)).empty()) ++withCode;
-            if (counted[line]) ++countedLines;
-        }
-        if (lines == begin.emptyLines && withCode == 0) return;
-        auto emptyLines = [](int count) {
-            return std::to_string(count) + " empty line" + (count == 1 ? "" : "s");
-        };
-        if (withCode == 0) {
-            difference(begin.sourceLine, "the region holds " + emptyLines(lines) +
-                                             "; its distributable form holds " +
-                                             std::to_string(begin.emptyLines));
-            return;
-        }
-        std::string counting =
-            lines == 1 ? (countedLines == 1 ? "the examinee's tool counts it"
-                                            : "the examinee's tool does not count it")
-                       : "the examinee's tool counts " + std::to_string(countedLines) + " of them";
-        difference(begin.sourceLine,
-                   "the region holds reference code, " + std::to_string(lines) + " line" +
-                       (lines == 1 ? "" : "s") + " (" + counting +
-                       "); its distributable form holds " + emptyLines(begin.emptyLines) +
-                       (lines == 1 ? " in its place" : " in their place"));
-    }
-
-    // The form as examinees get it, checked by the examinee's tool as it
-    // stands: what an examinee who leaves a place as it is will be shown.
-    bool checkUntouchedForm(uint64_t budget) {
-        FileAnalysis form;
-        if (analyseFile(analysis_.form, budget, &form) != AnalysisOutcome::kAnalysed)
-            return false;
-        for (const CheckViolation& violation : form.violations) {
-            int formLine = form.sourceLineOfPassLine(violation.line);
-            if (formLine < 1 || formLine > static_cast<int>(analysis_.formLines.size())) continue;
-            int sourceLine = analysis_.formLines[static_cast<size_t>(formLine) - 1].sourceLine;
-            // That slot is a problem already: its line is the end marker's.
-            if (sourceLine == endMarkerSlotLine_) continue;
-            bool lineEnd = !form.passLineText(violation.line).empty() &&
-                           form.passLineText(violation.line).back() == '\n';
-            const TemplatePlace* slot = nullptr;
-            for (const TemplatePlace& place : check_.places)
-                if ((place.kind == kLineSlotMarker && place.closingLine == sourceLine) ||
-                    (place.kind == kInlineSlotLine && place.line == sourceLine))
-                    slot = &place;
-            if (slot == nullptr) {
-                warning(sourceLine, "the untouched template gives a violation here: " +
-                                        gbkToUtf8(violation.message));
-                continue;
-            }
-            bool lineSlot = slot->kind == kLineSlotMarker;
-            int length = static_cast<int>(kPlaceholderText.size()) + (lineSlot && lineEnd ? 1 : 0);
-            warning(sourceLine,
-                    "an examinee who leaves this slot as it is will see a violation: the "
-                    "placeholder" + std::string(lineSlot && lineEnd ? " and its line end count " : " counts ") +
-                        std::to_string(length) + ", over the limit of " +
-                        std::to_string(slot->limits[0]) + "; a limit of " + std::to_string(length) +
-                        " or more lets it through");
-        }
-        return true;
     }
 
     TemplateCheck& check_;
