@@ -23,11 +23,14 @@ import tempfile
 ARROWS = {
     "texts": [],
     "platform": [],
+    # The staff's tool's own operating-system code, in platform/ too
+    # (AUDIT_PLATFORM): no layer of the examinee's tool may include it.
+    "platform (audit)": ["platform"],
     "check": ["platform", "texts"],
     "compare": ["platform", "texts"],
     "driver": ["check", "compare"],
     # The staff's tool, on the same pass and comparer.
-    "audit/analysis": ["check", "compare"],
+    "audit/analysis": ["check", "compare", "platform (audit)"],
     "audit/output": ["audit/analysis"],
     "audit/run": ["audit/output"],
     "audit/template": ["audit/run"],
@@ -36,6 +39,10 @@ ARROWS = {
     # main.cpp and its own helpers.
     "audit": ["audit/template", "audit/submissions", "audit/similar"],
 }
+
+# The files of platform/ that only the staff's tool builds (its library
+# answer_audit_platform), by name without the _posix or _windows ending.
+AUDIT_PLATFORM = {"error_text", "gbk_conversion", "interruption", "large_blocks", "path_text"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 SOURCE_SUFFIXES = (".h", ".cpp", ".in")
@@ -62,8 +69,13 @@ def reachable(arrows):
 
 
 def folder_of(path):
-    """The layer a path within src/ belongs to: its folder."""
-    return os.path.dirname(path).replace(os.sep, "/")
+    """The layer a path within src/ belongs to: its folder, but for the
+    staff's tool's files in platform/."""
+    folder = os.path.dirname(path).replace(os.sep, "/")
+    stem = re.sub(r"_(posix|windows)$", "", os.path.splitext(os.path.basename(path))[0])
+    if folder == "platform" and stem in AUDIT_PLATFORM:
+        return "platform (audit)"
+    return folder
 
 
 def breaches(src, arrows):
@@ -112,6 +124,11 @@ def self_test():
          ["audit/similar/s.cpp:1: audit/similar may not include audit/submissions/x.h"]),
         ("examinee on staff", {"driver/d.cpp": '  #  include "audit/analysis/t.h"\n', "audit/analysis/t.h": ""},
          ["driver/d.cpp:1: driver may not include audit/analysis/t.h"]),
+        ("examinee on the staff's platform code",
+         {"compare/c.cpp": '#include "platform/interruption.h"\n', "platform/interruption.h": "",
+          "platform/interruption_posix.cpp": '#include "platform/interruption.h"\n#include "platform/p.h"\n',
+          "platform/p.h": ""},
+         ["compare/c.cpp:1: compare may not include platform/interruption.h"]),
         ("missing file", {"check/c.cpp": '#include "platform/gone.h"\n'},
          ["check/c.cpp:1: includes platform/gone.h, which does not exist"]),
         ("unknown folder", {"audit/extra/e.cpp": "", "check/c.cpp": '#include "audit/extra/e.h"\n'},
