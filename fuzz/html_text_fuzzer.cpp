@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "audit/character_diff.h"
-#include "audit/html_text.h"
-#include "audit/text_encoding.h"
+#include "audit/analysis/character_diff.h"
+#include "audit/analysis/text_encoding.h"
+#include "audit/output/html_text.h"
 #include "blank_folding.h"
 
 namespace {

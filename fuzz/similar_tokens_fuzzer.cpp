@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "audit/file_digest.h"
-#include "audit/identical_code.h"
-#include "audit/similar_evidence.h"
-#include "audit/similar_tokens.h"
+#include "audit/analysis/file_digest.h"
+#include "audit/similar/identical_code.h"
+#include "audit/similar/similar_evidence.h"
+#include "audit/similar/similar_tokens.h"
 
 namespace {
 

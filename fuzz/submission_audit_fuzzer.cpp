@@ -17,9 +17,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "audit/reports.h"
-#include "audit/submission_audit.h"
-#include "audit/template_check.h"
+#include "audit/analysis/submission_audit.h"
+#include "audit/analysis/template_check.h"
+#include "audit/submissions/reports.h"
 #include "output_capture.h"
 #include "pass_on_bytes.h"
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "audit/template_check.h"
-#include "audit/template_output.h"
+#include "audit/analysis/template_check.h"
+#include "audit/template/template_output.h"
 #include "output_capture.h"
 #include "pass_on_bytes.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "audit/readable_text.h"
+#include "audit/analysis/readable_text.h"
 
 namespace {
 

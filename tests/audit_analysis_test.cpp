@@ -17,13 +17,13 @@
 #include <unistd.h>
 #endif
 
-#include "audit/batch.h"
-#include "audit/file_analysis.h"
-#include "audit/submission_audit.h"
-#include "audit/submission_finder.h"
-#include "audit/template_check.h"
-#include "audit/template_output.h"
-#include "audit/text_encoding.h"
+#include "audit/analysis/file_analysis.h"
+#include "audit/analysis/submission_audit.h"
+#include "audit/analysis/template_check.h"
+#include "audit/analysis/text_encoding.h"
+#include "audit/run/batch.h"
+#include "audit/run/submission_finder.h"
+#include "audit/template/template_output.h"
 #include "compare/file_compare.h"
 #include "model/random_submission.h"
 #include "model/violation_messages.h"

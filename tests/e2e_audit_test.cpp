@@ -5,6 +5,7 @@
 // depend on the number of jobs.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -614,6 +615,65 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
                 << c.name;
         } else {
             EXPECT_TRUE(after == before) << c.name << ": something was written into subs/";
+        }
+    }
+}
+
+// Makes subs/deep/ a chain of folders whose paths grow past what the
+// system opens (PATH_MAX), one level at a time from the one before, so that
+// the walk cannot search its bottom, whoever runs it (root too).
+bool makeTooDeepFolder(const TemporaryDirectory& d) {
+    if (mkdir(d.file("subs/deep").c_str(), 0755) != 0) return false;
+    int folder = open(d.file("subs/deep").c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string name(200, 'd');
+    for (size_t length = d.file("subs/deep").size(); folder >= 0 && length <= 4300; length += name.size() + 1) {
+        int next = mkdirat(folder, name.c_str(), 0755) == 0 ? openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+        close(folder);
+        folder = next;
+    }
+    if (folder < 0) return false;
+    close(folder);
+    return true;
+}
+
+// A folder the walk cannot search holds files that no report can show: the
+// run did not do all it was asked, and either command says so alike: the
+// folder named on standard error, exit status 2, the reports of what it
+// did find written all the same.
+TEST(AuditBatch, AFolderThatCannotBeSearchedFailsEitherCommandAlike) {
+    if (windowsTool()) GTEST_SKIP() << "POSIX folders";
+    struct Case {
+        const char* name;
+        std::function<bool(const TemporaryDirectory&)> make;
+        const char* why;
+    };
+    std::vector<Case> cases = {{"a folder deeper than any path the system opens", makeTooDeepFolder,
+                                "File name too long"}};
+    // Root enters a folder whatever its permissions say.
+    if (geteuid() != 0)
+        cases.push_back({"a folder its user may not enter",
+                         [](const TemporaryDirectory& d) { return mkdir(d.file("subs/closed").c_str(), 0) == 0; },
+                         "Permission denied"});
+    for (const Case& c : cases) {
+        for (const std::string command : {"submissions", "similar"}) {
+            TemporaryDirectory directory;
+            writeFile(directory.file("template.c"), gbk(kTemplateUtf8));
+            ASSERT_EQ(mkdir(directory.file("subs").c_str(), 0755), 0);
+            for (const char* name : {"a.c", "b.c", "c.c"})
+                writeFile(directory.file(std::string("subs/") + name), gbk(kTemplateUtf8));
+            ASSERT_TRUE(c.make(directory)) << c.name;
+            ToolResult result =
+                runAudit({command, "template.c", "subs", "--json", "report.json"}, directory.path());
+            chmod(directory.file("subs/closed").c_str(), 0755);  // for the clean-up
+            EXPECT_EQ(result.status, 2) << c.name << ", " << command << "\n" << result.errors;
+            EXPECT_NE(result.errors.find("answer-audit: cannot search subs/"), std::string::npos)
+                << c.name << ", " << command << "\n" << result.errors;
+            EXPECT_NE(result.errors.find(c.why), std::string::npos) << c.name << ", " << command;
+            ASSERT_TRUE(fileExists(directory.file("report.json"))) << c.name << ", " << command;
+            // The audit's report has a line for each submission found.
+            if (command == "submissions") {
+                EXPECT_EQ(jsonLines(readFile(directory.file("report.json"))).size(), 3u) << c.name;
+            }
         }
     }
 }

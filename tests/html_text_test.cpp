@@ -4,16 +4,18 @@
 // sees before them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "audit/character_diff.h"
-#include "audit/file_analysis.h"
-#include "audit/hidden_text.h"
-#include "audit/html_text.h"
-#include "audit/memory_account.h"
+#include "audit/analysis/character_diff.h"
+#include "audit/analysis/file_analysis.h"
+#include "audit/analysis/hidden_text.h"
+#include "audit/analysis/memory_account.h"
+#include "audit/output/html_text.h"
+#include "model/blank_folding.h"
 #include "model/gbk_text.h"
 
 namespace {
@@ -60,6 +62,49 @@ TEST(CharacterDiff, MarksWhatChangedUnderTheBlankRules) {
         EXPECT_EQ(bracketed(c.left, diff.left), c.leftMarked) << c.name;
         EXPECT_EQ(bracketed(c.right, diff.right), c.rightMarked) << c.name;
     }
+}
+
+// The marks and the verdict never disagree: a line pair gets no mark
+// exactly where the comparison's blank rules (the model's, written apart
+// from the comparer) make the two lines one. Pairs of random lines of few
+// kinds of byte, the second often the first with its blanks redone.
+TEST(CharacterDiff, MarksNothingExactlyWhereTheComparisonSeesTheSameLine) {
+    const std::string pieces[] = {"a", "b", " ", "\t", "  ", gbk("考"), "\xff"};
+    uint32_t seed = 2026;
+    auto below = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto randomLine = [&]() {
+        std::string line;
+        for (uint32_t n = below(8); n > 0; --n) line += pieces[below(7)];
+        return line;
+    };
+    int same = 0, different = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string left = randomLine();
+        std::string right;
+        if (below(2) == 0) {
+            right = randomLine();
+        } else {
+            // Each blank of left as one to three blanks, or left out.
+            for (char c : left) {
+                if (c != ' ' && c != '\t') {
+                    right += c;
+                    continue;
+                }
+                for (uint32_t n = below(4); n > 0; --n) right += below(2) == 0 ? ' ' : '\t';
+            }
+        }
+        const bool alike = foldBlanks(left) == foldBlanks(right);
+        (alike ? same : different)++;
+        CharacterDiff diff = diffCharacters(left, false, right, false);
+        EXPECT_EQ(diff.left.empty() && diff.right.empty(), alike)
+            << "\"" << left << "\" and \"" << right << "\"";
+    }
+    // Both outcomes were met often.
+    EXPECT_GT(same, 500);
+    EXPECT_GT(different, 500);
 }
 
 TEST(CharacterDiff, ComparesAGbkLineWithAUtf8OneByTheirCharacters) {

@@ -1,6 +1,6 @@
 // The memory a run keeps to its end: blocks from the system, and zeroed
 // arrays in them.
-#include "audit/large_blocks.h"
+#include "platform/large_blocks.h"
 
 #include <gtest/gtest.h>
 

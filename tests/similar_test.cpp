@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "audit/large_blocks.h"
-#include "audit/similar_evidence.h"
-#include "audit/similar_index.h"
-#include "audit/similar_tokens.h"
+#include "audit/similar/similar_evidence.h"
+#include "audit/similar/similar_index.h"
+#include "audit/similar/similar_tokens.h"
+#include "platform/large_blocks.h"
 
 namespace {
 

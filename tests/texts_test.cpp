@@ -6,6 +6,7 @@
 
 #include "model/dialogue_wording.h"
 #include "test_support.h"
+#include "texts/audit_texts.h"
 #include "texts/texts.h"
 
 namespace {

@@ -8,10 +8,17 @@
 #include <system_error>
 #include <thread>
 
-#include "audit/commands.h"
+#include "audit/analysis/readable_text.h"
+#include "audit/analysis/text_encoding.h"
 #include "audit/option_names.h"
-#include "audit/readable_text.h"
-#include "audit/text_encoding.h"
+#include "audit/run/batch_options.h"
+#include "audit/run/complain.h"
+#include "audit/run/exit_status.h"
+#include "audit/run/standard_output.h"
+#include "audit/similar/similar_command.h"
+#include "audit/submissions/submissions_command.h"
+#include "audit/template/template_command.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace {
@@ -42,75 +49,73 @@ CLI::App* addTemplateCommand(CLI::App* app, TemplateOptions* options) {
     return templateCommand;
 }
 
-// The submissions command and its options, read into *options and, for
-// --memory, into *memoryMebibytes.
-CLI::App* addSubmissionsCommand(CLI::App* app, SubmissionsOptions* options, unsigned* memoryMebibytes) {
+// What the options every batch command has say for one command.
+struct BatchOptionWords {
+    const char* json;  ///< what a line of the JSON report is
+    const char* glob;  ///< which files --glob picks, and its default
+    const char* memory;
+    const char* jobs;
+};
+
+// Adds to command the operands and options every batch command has, read
+// into *options: the template, the paths, the reports, --glob, --memory
+// (in MiB, kept in bytes) and -j (by default the number of cores).
+void addBatchOptions(CLI::App* command, const BatchOptionWords& words, BatchOptions* options) {
     unsigned cores = std::thread::hardware_concurrency();
     options->jobs = cores > 0 ? static_cast<int>(cores) : 1;
-    CLI::App* submissionsCommand = app->add_subcommand(
-        "submissions", "Audit every submission against the template.");
-    submissionsCommand->set_version_flag("--version", kVersion);
-    submissionsCommand
+    options->version = ANSWER_CHECK_VERSION;
+    command->set_version_flag("--version", kVersion);
+    command
         ->add_option("TEMPLATE", options->templatePath,
                      "the distributable template, or the teacher's source")
         ->required();
-    submissionsCommand
-        ->add_option("PATH", options->paths,
-                     "submission files, or folders searched for them")
+    command->add_option("PATH", options->paths, "submission files, or folders searched for them")
         ->required();
-    submissionsCommand->add_option("--csv", options->csv,
-                                   "write a CSV report here (- for standard output)");
-    submissionsCommand->add_option("--json", options->json,
-                                   "write a JSON Lines report here (- for standard output)");
-    submissionsCommand->add_option(
+    command->add_option("--csv", options->csv, "write a CSV report here (- for standard output)");
+    command->add_option("--json", options->json,
+                        std::string("write a JSON Lines report here") + words.json + " (- for standard output)");
+    command->add_option(
         "--html", options->html,
         "write a report to open in a browser into this folder (created if missing; an existing "
         "one must be empty or hold an earlier report)");
-    submissionsCommand
-        ->add_option("--glob", options->globs,
+    command->add_option("--glob", options->globs, words.glob)->allow_extra_args(false);
+    command
+        ->add_option_function<unsigned>(
+            "--memory",
+            [options](const unsigned& mebibytes) { options->memoryLimit = static_cast<uint64_t>(mebibytes) << 20; },
+            words.memory)
+        ->check(CLI::Range(1u, 1u << 30));
+    command->add_option("-j,--jobs", options->jobs, words.jobs)->check(CLI::Range(1, 256));
+}
+
+// The submissions command and its options, read into *options.
+CLI::App* addSubmissionsCommand(CLI::App* app, BatchOptions* options) {
+    CLI::App* submissionsCommand = app->add_subcommand(
+        "submissions", "Audit every submission against the template.");
+    addBatchOptions(submissionsCommand,
+                    {"",
                      "in folders, audit the files whose name matches this pattern; may be given "
                      "more than once (default: the C and C++ source extensions for a C or C++ "
-                     "template, else the template's extension)")
-        ->allow_extra_args(false);
-    submissionsCommand
-        ->add_option("--memory", *memoryMebibytes,
+                     "template, else the template's extension)",
                      "hold at most this many MiB for all jobs together (default: a quarter of "
-                     "the machine's memory)")
-        ->check(CLI::Range(1u, 1u << 30));
-    submissionsCommand
-        ->add_option("-j,--jobs", options->jobs,
-                     "audit this many submissions at once (default: the number of cores)")
-        ->check(CLI::Range(1, 256));
+                     "the machine's memory)",
+                     "audit this many submissions at once (default: the number of cores)"},
+                    options);
     return submissionsCommand;
 }
 
-// The similar command and its options, read into *options and, for
-// --memory, into *memoryMebibytes.
-CLI::App* addSimilarCommand(CLI::App* app, SimilarCommandOptions* options, unsigned* memoryMebibytes) {
+// The similar command and its options, read into *options.
+CLI::App* addSimilarCommand(CLI::App* app, SimilarCommandOptions* options) {
     CLI::App* similarCommand = app->add_subcommand(
         "similar", "Find examinees who share rare code in the places they wrote, or the same "
                    "changes to the fixed text: pairs and groups to look at.");
-    similarCommand->set_version_flag("--version", kVersion);
-    similarCommand
-        ->add_option("TEMPLATE", options->templatePath,
-                     "the distributable template, or the teacher's source")
-        ->required();
-    similarCommand
-        ->add_option("PATH", options->paths, "submission files, or folders searched for them")
-        ->required();
-    similarCommand->add_option("--json", options->json,
-                               "write a JSON Lines report here, a line per pair (- for standard output)");
-    similarCommand->add_option("--csv", options->csv,
-                               "write a CSV report here (- for standard output)");
-    similarCommand->add_option(
-        "--html", options->html,
-        "write a report to open in a browser into this folder (created if missing; an existing "
-        "one must be empty or hold an earlier report)");
-    similarCommand
-        ->add_option("--glob", options->globs,
+    addBatchOptions(similarCommand,
+                    {", a line per pair",
                      "in folders, compare the files whose name matches this pattern; may be given "
-                     "more than once")
-        ->allow_extra_args(false);
+                     "more than once",
+                     "hold at most this many MiB (default: a quarter of the machine's memory)",
+                     "read this many submissions at once (default: the number of cores)"},
+                    &options->batch);
     similarCommand
         ->add_option("--min-score", options->minScore,
                      "report the pairs scoring at least this, from 0 to 1 (default 0.5)")
@@ -119,14 +124,6 @@ CLI::App* addSimilarCommand(CLI::App* app, SimilarCommandOptions* options, unsig
         ->add_option("--top", options->top,
                      "show at most this many pairs, the highest (default 1000)")
         ->check(CLI::Range(static_cast<size_t>(0), static_cast<size_t>(1000000)));
-    similarCommand
-        ->add_option("--memory", *memoryMebibytes,
-                     "hold at most this many MiB (default: a quarter of the machine's memory)")
-        ->check(CLI::Range(1u, 1u << 30));
-    similarCommand
-        ->add_option("-j,--jobs", options->jobs,
-                     "read this many submissions at once (default: the number of cores)")
-        ->check(CLI::Range(1, 256));
     return similarCommand;
 }
 
@@ -142,13 +139,10 @@ int parseAndRun(int argc, char** argv) {
 
     TemplateOptions templateOptions;
     CLI::App* templateCommand = addTemplateCommand(&app, &templateOptions);
-    SubmissionsOptions submissionsOptions;
-    unsigned memoryMebibytes = 0;
-    addSubmissionsCommand(&app, &submissionsOptions, &memoryMebibytes);
+    BatchOptions submissionsOptions;
+    addSubmissionsCommand(&app, &submissionsOptions);
     SimilarCommandOptions similarOptions;
-    similarOptions.jobs = submissionsOptions.jobs;
-    unsigned similarMebibytes = 0;
-    CLI::App* similarCommand = addSimilarCommand(&app, &similarOptions, &similarMebibytes);
+    CLI::App* similarCommand = addSimilarCommand(&app, &similarOptions);
 
     // Before CLI11 reads anything: an examinee's file named --help or
     // --csv=x.c, met by the shell's *, would otherwise act as the option.
@@ -156,7 +150,7 @@ int parseAndRun(int argc, char** argv) {
         complain(std::string(name) +
                  " is an option and also the name of a file, so nothing was done: end the "
                  "options with -- before file names (-- *), or give a folder's files as ./*");
-        return 2;
+        return kRunFailed;
     }
     try {
         app.parse(argc, argv);
@@ -174,16 +168,10 @@ int parseAndRun(int argc, char** argv) {
             line = terminalSafe(line) + "\n";
             fwrite(line.data(), 1, line.size(), stderr);
         }
-        return status == 0 ? 0 : 2;
+        return status == 0 ? kAllWell : kRunFailed;
     }
     if (templateCommand->parsed()) return runTemplateCommand(templateOptions);
-    if (similarCommand->parsed()) {
-        similarOptions.memoryLimit = static_cast<uint64_t>(similarMebibytes) << 20;
-        similarOptions.version = ANSWER_CHECK_VERSION;
-        return runSimilarCommand(similarOptions);
-    }
-    submissionsOptions.memoryLimit = static_cast<uint64_t>(memoryMebibytes) << 20;
-    submissionsOptions.version = ANSWER_CHECK_VERSION;
+    if (similarCommand->parsed()) return runSimilarCommand(similarOptions);
     return runSubmissionsCommand(submissionsOptions);
 }
 
@@ -202,5 +190,5 @@ int main(int argc, char** argv) {
     } catch (const std::system_error& error) {
         complain(std::string("cannot start a thread: ") + error.what() + ": give it more memory or fewer jobs (-j)");
     }
-    return 2;
+    return kRunFailed;
 }

@@ -47,11 +47,12 @@ bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
     TextView text = {line->text, line->length - static_cast<size_t>(line->text - line->buffer)};
     // Every literal starts with '/': most lines are settled by one byte.
     bool mayBeginWithMarker = text.start[0] == '/';
-    if (mayBeginWithMarker && beginsWith(text, kEndMarker)) {
+    if (mayBeginWithMarker && opensEndMarker(text.start, text.length)) {
         memcpy(state->savedEndLine, line->buffer, line->length + 1);
         state->afterEnd = true;
         state->endLineNumber = state->lineNumber;
-        MarkerEvent event = {kEndMarkerLine, state->lineNumber, 0, {0, 0}, 0};
+        MarkerEvent event = {kEndMarkerLine, state->lineNumber, 0, {0, 0}, 0,
+                             static_cast<int32_t>(text.start - line->buffer)};
         notifyMarker(state, &event);
         return true;
     }
@@ -78,6 +79,10 @@ bool handleLine(Line* line, Line* spare, TextInput* answer, TextOutput* masked,
 }
 
 }  // namespace
+
+bool opensEndMarker(const char* text, size_t length) {
+    return beginsWith(TextView{text, length}, kEndMarker);
+}
 
 PassOutcome runPass(TextInput* answer, TextOutput* masked, const PassOptions* options) {
     PassState run;

@@ -33,7 +33,12 @@ struct MarkerEvent {
     int clauseValues;           ///< integers its limit clause yielded (0 for End lines)
     int32_t limits[2];          ///< slot: the length limit; region: line limit, length limit
     int32_t emptyLinesWritten;  ///< a region Begin line's empty lines in the masked copy
+    int32_t column;             ///< where the marker begins: bytes before it in the line as read
 };
+
+// Whether a line's text, from its first byte that is not a blank, opens
+// the end marker: the line that ends the pass, as the pass tells it.
+bool opensEndMarker(const char* text, size_t length);
 
 // The kinds of code an examinee writes in a marked place.
 enum CodeKind {

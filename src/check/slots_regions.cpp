@@ -39,9 +39,11 @@ bool exceedsLengthLimit(size_t length, const PassState* state) {
     return static_cast<long long>(length) > state->lengthLimit;
 }
 
-void noteMarker(const PassState* state, MarkerKind kind, int clauseValues,
-                const int32_t* limits, int32_t emptyLinesWritten) {
-    MarkerEvent event = {kind, state->lineNumber, clauseValues, {0, 0}, emptyLinesWritten};
+// Tells the observer of the marker that begins at `marker` in line.
+void noteMarker(const PassState* state, MarkerKind kind, const Line* line, const char* marker,
+                int clauseValues, const int32_t* limits, int32_t emptyLinesWritten) {
+    MarkerEvent event = {kind, state->lineNumber, clauseValues, {0, 0}, emptyLinesWritten,
+                         static_cast<int32_t>(marker - line->buffer)};
     for (int i = 0; i < clauseValues; ++i) event.limits[i] = limits[i];
     notifyMarker(state, &event);
 }
@@ -62,7 +64,7 @@ bool handleLineSlot(const Line* line, TextInput* answer, Line* slotLine,
     int32_t limit = 0;
     bool limited = readClause(line->text, kSlotMarker, kSlotClausePattern, &limit, 1) == 1;
     if (limited) state->lengthLimit = limit;
-    noteMarker(state, kLineSlotMarker, limited ? 1 : 0, &limit, 0);
+    noteMarker(state, kLineSlotMarker, line, line->text, limited ? 1 : 0, &limit, 0);
     uint64_t slotLineStart = textInputOffset(answer);
     if (readLine(answer, slotLine) == nullptr) return false;
     state->lineNumber = incremented(state->lineNumber);
@@ -85,7 +87,7 @@ void handleInlineSlot(const Line* line, const char* markerPosition,
                       TextOutput* masked, PassState* state) {
     int32_t limit = 0;
     bool limited = readClause(markerPosition, kSlotMarker, kSlotClausePattern, &limit, 1) == 1;
-    noteMarker(state, kInlineSlotLine, limited ? 1 : 0, &limit, 0);
+    noteMarker(state, kInlineSlotLine, line, markerPosition, limited ? 1 : 0, &limit, 0);
     // The code before the marker, without the blanks at its end.
     const char* codeEnd = markerPosition;
     while (codeEnd > line->text && isBlank(codeEnd[-1])) --codeEnd;
@@ -122,13 +124,13 @@ void beginRegion(const Line* line, TextOutput* masked, PassState* state) {
         state->lengthLimit = 0;
         emptyLines = 3;
     }
-    noteMarker(state, kRegionBeginLine, values, limits, emptyLines);
+    noteMarker(state, kRegionBeginLine, line, line->text, values, limits, emptyLines);
     writeRepeatedByte(masked, '\n', emptyLines);
 }
 
 void endRegion(const Line* line, TextOutput* masked, PassState* state) {
     state->inRegion = false;
-    noteMarker(state, kRegionEndLine, 0, nullptr, 0);
+    noteMarker(state, kRegionEndLine, line, line->text, 0, nullptr, 0);
     writeLineBuffer(masked, line);
 }
 

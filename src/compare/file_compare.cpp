@@ -8,6 +8,7 @@
 #include "compare/text_comparison.h"
 #include "platform/console.h"
 #include "platform/gbk_bytes.h"
+#include "platform/memory_budget.h"
 #include "platform/text_bytes.h"
 #include "platform/text_file.h"
 #include "platform/whole_file.h"

@@ -40,8 +40,7 @@ public:
 
     // The next byte, or -1 at the line's end.
     int next() {
-        size_t nonBlank = position_;
-        while (nonBlank < line_.size() && isBlank(line_[nonBlank])) ++nonBlank;
+        const size_t nonBlank = endOfBlanks(line_, position_);
         if (nonBlank == line_.size()) {
             position_ = nonBlank;
             return -1;
@@ -104,11 +103,10 @@ bool holdsTabOrBlankPair(const char* start, const char* end) {
 // a row: their middle is their compressed form and is hashed in place.
 // The others are compressed into scratch first.
 uint64_t hashIgnoringBlanks(std::string_view line, std::string* scratch) {
-    const char* start = line.data();
-    const char* end = start + line.size();
-    while (start < end && isBlank(*start)) ++start;
-    while (end > start && isBlank(end[-1])) --end;
-    if (!holdsTabOrBlankPair(start, end)) return hashBytes(start, static_cast<size_t>(end - start));
+    const std::string_view counted = withoutEdgeBlanks(line);
+    const char* start = counted.data();
+    const char* end = start + counted.size();
+    if (!holdsTabOrBlankPair(start, end)) return hashBytes(start, counted.size());
     scratch->clear();
     CompressedLineReader reader(line);
     for (int c = reader.next(); c >= 0; c = reader.next()) scratch->push_back(static_cast<char>(c));

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_bytes.h"
+
 // A text cut into lines, each without its newline. A last line without a
 // newline is still a line; an empty text has none.
 struct TextLines {
@@ -32,6 +34,25 @@ bool fitsTextLines(std::string_view text, uint64_t lineCount);
 // Cuts text, which fitsTextLines, into its lineCount lines (countLines).
 void splitLines(std::string_view text, uint64_t lineCount, TextLines* lines);
 void splitLines(std::string_view text, TextLines* lines);
+
+// The blank rules of the comparison, for whatever shows its differences
+// too: a line counts without the blanks (platform/text_bytes.h) at either
+// end, and each run of blanks inside it counts as one space.
+
+// The part of a line that counts: without the blanks at either end.
+inline std::string_view withoutEdgeBlanks(std::string_view line) {
+    size_t first = 0, last = line.size();
+    while (first < last && isBlank(line[first])) ++first;
+    while (last > first && isBlank(line[last - 1])) --last;
+    return line.substr(first, last - first);
+}
+
+// Where the run of blanks that begins at line[at] ends (at itself where
+// line[at] is no blank): the run counts as one space.
+inline size_t endOfBlanks(std::string_view line, size_t at) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    return at;
+}
 
 // Whether two lines are equal once their blanks are compressed.
 bool sameIgnoringBlanks(std::string_view a, std::string_view b);

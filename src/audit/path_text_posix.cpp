@@ -1,5 +1,0 @@
-#include "audit/readable_text.h"
-
-std::string nativePathToUtf8(const std::string& path) {
-    return path;
-}

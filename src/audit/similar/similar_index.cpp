@@ -1,0 +1,783 @@
+#include "audit/similar/similar_index.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <queue>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <tuple>
+
+#include "audit/analysis/file_digest.h"
+#include "audit/similar/identical_code.h"
+
+namespace {
+
+// A fingerprint more submissions share is not indexed.
+constexpr uint32_t kMostSharers = 16;
+
+// What a part of a place (a statement, a run of code) says next to the
+// whole answer: a part is more easily written alike.
+constexpr double kPartOfAPlace = 0.7;
+// A change to the fixed text that no more than three made: honest
+// examinees never make one alike, so that its rarity among the few who
+// changed anything understates it.
+constexpr double kFixedTextFactor = 2.0;
+constexpr uint32_t kFewSharers = 3;
+// So with a whole answer that few wrote: the longer, the less likely
+// honest work made it twice. Each statement adds this, up to the most.
+constexpr double kFewSharersPerStatement = 0.3;
+constexpr double kFewSharersMost = 3.0;
+static_assert(kFewSharersMost / kFewSharersPerStatement <= kMostStatementsCounted,
+              "a fingerprint counts the statements that can add to the evidence");
+// A place both wrote in, each otherwise: a copier would most often have
+// copied it. Honest pairs differ in most places, so that what they happen
+// to share in a few is weighed against all they do not. (Its value ranked
+// the copies of bench/similar_bench's cohorts best among -0.6 to -4.)
+constexpr double kMismatchEvidence = -2.5;
+// Names and constants: habits are shared more than chance says.
+constexpr double kNamesFactor = 0.3;
+// The evidence over the threshold that moves a score from 0.5 to 0.73.
+constexpr double kScoreWidth = 2.0;
+
+// A rare fingerprint's or meeting's key and a submission that has it.
+struct Entry {
+    uint64_t key;
+    uint32_t submission;
+};
+
+// The first entry of key's run in entries (ordered by key), or where it
+// would be.
+std::vector<Entry>::const_iterator runOf(const std::vector<Entry>& entries, uint64_t key) {
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const Entry& entry, uint64_t other) { return entry.key < other; });
+}
+
+// How a fingerprint's evidence counts in its place.
+enum class Role {
+    kWhole,        ///< compared directly once a pair has met, however many share it
+    kIdentical,    ///< the whole answer word for word: compared directly too
+    kPart,
+    kFixedText,
+    kName,
+    kMeetingOnly,  ///< brings a pair together, says nothing of its own
+};
+
+Role roleOf(EvidenceKind kind) {
+    switch (kind) {
+    case EvidenceKind::kWholeAnswer: return Role::kWhole;
+    case EvidenceKind::kWholeAnswerWords: return Role::kIdentical;
+    case EvidenceKind::kFixedText: return Role::kFixedText;
+    case EvidenceKind::kName: return Role::kName;
+    case EvidenceKind::kAnswerPair: return Role::kMeetingOnly;
+    default: return Role::kPart;
+    }
+}
+
+double factorOf(Role role, uint32_t sharedBy) {
+    switch (role) {
+    case Role::kWhole:
+    case Role::kIdentical: return 1.0;
+    case Role::kPart: return kPartOfAPlace;
+    case Role::kFixedText: return sharedBy <= kFewSharers ? kFixedTextFactor : 1.0;
+    case Role::kName: return kNamesFactor;
+    case Role::kMeetingOnly: return 0.0;
+    }
+    return 0.0;
+}
+
+// A submission's whole answers, by place: names set aside, then word for
+// word.
+struct WholeAnswerKey {
+    uint64_t key;
+    int32_t place;
+    // Bit fields of one type, which every compiler packs into one word.
+    uint32_t sharedBy : 24;
+    uint32_t statements : 4;
+    uint32_t words : 1;  ///< the answer word for word
+
+    bool before(const WholeAnswerKey& other) const {
+        return place != other.place ? place < other.place : words < other.words;
+    }
+};
+static_assert(sizeof(WholeAnswerKey) == 16, "a whole answer's fields pack into 16 bytes");
+
+// What sharing a whole answer says.
+double wholeAnswerEvidence(uint32_t sharedBy, uint32_t statements, size_t cohort) {
+    double evidence = rarityEvidence(sharedBy, cohort);
+    if (evidence > 0 && sharedBy <= kFewSharers)
+        evidence += std::min(kFewSharersMost, kFewSharersPerStatement * statements);
+    return evidence;
+}
+
+struct Contribution {
+    uint32_t other;
+    int32_t place;
+    double evidence;  ///< with its role's factor
+};
+
+struct KeptPair {
+    double score;
+    uint32_t a, b;
+    bool operator>(const KeptPair& other) const {
+        if (score != other.score) return score > other.score;
+        return std::tie(a, b) < std::tie(other.a, other.b);
+    }
+};
+
+// Sums the places' evidence: each place its strongest item.
+class EvidenceSum {
+public:
+    void add(int32_t place, double evidence) {
+        for (auto& entry : places_)
+            if (entry.first == place) {
+                entry.second = std::max(entry.second, evidence);
+                return;
+            }
+        places_.push_back({place, evidence});
+    }
+    bool has(int32_t place) const {
+        for (const auto& entry : places_)
+            if (entry.first == place && entry.second > 0) return true;
+        return false;
+    }
+    double total() const {
+        double sum = 0;
+        for (const auto& entry : places_) sum += entry.second;
+        return sum;
+    }
+    void clear() { places_.clear(); }
+
+private:
+    std::vector<std::pair<int32_t, double>> places_;
+};
+
+// The whole answers both have, added to sum; returns the places both
+// wrote in where they share nothing, whole or part (sum holds the parts).
+template <typename Answers>
+int addWholeAnswers(const Answers& a, const Answers& b, size_t cohort, EvidenceSum* sum) {
+    int unmatched = 0;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].before(b[j])) {
+            ++i;
+        } else if (b[j].before(a[i])) {
+            ++j;
+        } else {
+            if (a[i].key == b[j].key)
+                sum->add(a[i].place, wholeAnswerEvidence(a[i].sharedBy, a[i].statements, cohort));
+            else if (!a[i].words && !sum->has(a[i].place))
+                ++unmatched;
+            ++i;
+            ++j;
+        }
+    }
+    return unmatched;
+}
+
+// The fingerprints a kept pair shares, place by place, as the score counts
+// them: whole answers however many share them, other items only where
+// they are rare enough to be indexed.
+std::vector<Fingerprint> byKey(const std::pmr::vector<Fingerprint>& kept) {
+    std::vector<Fingerprint> prints(kept.begin(), kept.end());
+    std::sort(prints.begin(), prints.end(),
+              [](const Fingerprint& x, const Fingerprint& y) { return x.key < y.key; });
+    return prints;
+}
+
+std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const SubmissionEvidence& second,
+                                     size_t cohort, uint32_t mostSharers, double threshold) {
+    const std::vector<Fingerprint> a = byKey(first.prints), b = byKey(second.prints);
+    std::map<int32_t, PlaceMatch> byPlace;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const Fingerprint& x = a[i];
+        const Fingerprint& y = b[j];
+        if (x.key < y.key) {
+            ++i;
+        } else if (y.key < x.key) {
+            ++j;
+        } else {
+            Role role = roleOf(x.kind());
+            bool whole = role == Role::kWhole || role == Role::kIdentical;
+            bool counted = whole ? x.sharedBy < cohort || cohort <= 2
+                                                : x.sharedBy <= mostSharers && role != Role::kMeetingOnly;
+            double evidence = whole ? wholeAnswerEvidence(x.sharedBy, x.statements, cohort)
+                                  : factorOf(role, x.sharedBy) * rarityEvidence(x.sharedBy, cohort);
+            if (counted && x.sharedBy >= 2) {
+                PlaceMatch& match = byPlace[x.place];
+                match.place = x.place;
+                match.evidence = std::max(match.evidence, evidence);
+                match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
+                                        x.sharedBy, evidence});
+            }
+            ++i;
+            ++j;
+        }
+    }
+    std::vector<PlaceMatch> places;
+    for (auto& entry : byPlace) {
+        PlaceMatch& match = entry.second;
+        match.strength = threshold > 0 ? std::min(1.0, match.evidence / threshold) : 1.0;
+        std::sort(match.prints.begin(), match.prints.end(),
+                  [](const SharedPrint& p, const SharedPrint& q) {
+                      return std::tie(p.aFirst, p.aLast, p.bFirst) < std::tie(q.aFirst, q.aLast, q.bFirst);
+                  });
+        places.push_back(std::move(match));
+    }
+    std::stable_sort(places.begin(), places.end(), [](const PlaceMatch& p, const PlaceMatch& q) {
+        return p.evidence > q.evidence;
+    });
+    return places;
+}
+
+struct UnionFind {
+    explicit UnionFind(size_t size) : parent(size) { std::iota(parent.begin(), parent.end(), 0u); }
+    uint32_t find(uint32_t x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    }
+    void join(uint32_t x, uint32_t y) {
+        x = find(x);
+        y = find(y);
+        if (x != y) parent[std::max(x, y)] = std::min(x, y);
+    }
+    std::vector<uint32_t> parent;
+};
+
+// The groups the kept pairs make: three or more joined, or one crowd; a
+// crowd any kept pair is of brings all its members, kept pairs or not.
+std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vector<SubmissionEvidence>& cohort,
+                            const std::vector<uint32_t>& crowdOf,
+                            const std::map<uint32_t, std::vector<uint32_t>>& crowds) {
+    std::vector<uint32_t> members;
+    std::vector<uint32_t> crowdsMet;
+    for (const PairMatch& pair : pairs) {
+        members.push_back(pair.a);
+        members.push_back(pair.b);
+        for (uint32_t member : {pair.a, pair.b})
+            if (crowdOf[member] != kNoCrowd) crowdsMet.push_back(crowdOf[member]);
+    }
+    std::sort(crowdsMet.begin(), crowdsMet.end());
+    crowdsMet.erase(std::unique(crowdsMet.begin(), crowdsMet.end()), crowdsMet.end());
+    for (uint32_t crowd : crowdsMet) {
+        const std::vector<uint32_t>& all = crowds.at(crowd);
+        members.insert(members.end(), all.begin(), all.end());
+    }
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    auto indexOf = [&](uint32_t submission) {
+        return static_cast<uint32_t>(std::lower_bound(members.begin(), members.end(), submission) -
+                                     members.begin());
+    };
+    UnionFind sets(members.size());
+    for (const PairMatch& pair : pairs) sets.join(indexOf(pair.a), indexOf(pair.b));
+    for (uint32_t crowd : crowdsMet)
+        for (uint32_t member : crowds.at(crowd)) sets.join(indexOf(crowd), indexOf(member));
+    std::map<uint32_t, Group> byRoot;
+    for (size_t i = 0; i < members.size(); ++i)
+        byRoot[sets.find(static_cast<uint32_t>(i))].members.push_back(members[i]);
+    std::vector<Group> groups;
+    for (auto& entry : byRoot) {
+        Group& group = entry.second;
+        const uint32_t crowd = crowdOf[group.members.front()];
+        const FileDigest& digest = cohort[group.members.front()].digest;
+        group.identical = crowd != kNoCrowd;
+        group.byteIdentical = true;
+        for (uint32_t member : group.members) {
+            group.identical = group.identical && crowdOf[member] == crowd;
+            group.byteIdentical = group.byteIdentical && cohort[member].digest.sameAs(digest);
+        }
+        if (group.members.size() < 3 && !group.identical) continue;
+        group.lowest = 1;
+        group.highest = 0;
+        group.pairs = 0;
+        for (const PairMatch& pair : pairs) {
+            if (!std::binary_search(group.members.begin(), group.members.end(), pair.a)) continue;
+            group.lowest = std::min(group.lowest, pair.score);
+            group.highest = std::max(group.highest, pair.score);
+            ++group.pairs;
+        }
+        groups.push_back(std::move(group));
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) {
+        return x.members.size() > y.members.size();
+    });
+    return groups;
+}
+
+// Runs work(job) for each job, the first on this thread, and those no
+// thread could be started for after it; the first failure of any is thrown
+// once all have ended.
+template <typename Work>
+void forEachJob(unsigned jobs, const Work& work) {
+    // The first failure of any job (memory that cannot be had) is thrown
+    // again once every thread has ended: none ends the process.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto run = [&](unsigned job) {
+        try {
+            work(job);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    unsigned started = 1;
+    try {
+        threads.reserve(jobs);
+        for (; started < jobs; ++started) threads.emplace_back(run, started);
+    } catch (const std::exception&) {
+        // Threads that cannot start: their work is done here.
+    }
+    run(0);
+    for (unsigned job = started; job < jobs; ++job) run(job);
+    for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Every submission's whole answers, by place, in one list.
+struct WholeAnswers {
+    std::vector<WholeAnswerKey> list;
+    std::vector<size_t> first;  ///< where each submission's begin, and the end
+    int places = 0;             ///< marked places any submission wrote in
+
+    struct Range {
+        const WholeAnswerKey* from;
+        const WholeAnswerKey* to;
+        const WholeAnswerKey* begin() const { return from; }
+        const WholeAnswerKey* end() const { return to; }
+        size_t size() const { return static_cast<size_t>(to - from); }
+        const WholeAnswerKey& operator[](size_t i) const { return from[i]; }
+    };
+    Range of(uint32_t s) const { return {list.data() + first[s], list.data() + first[s + 1]}; }
+};
+
+// What indexing, finding crowds, scoring with this many jobs, and keeping
+// top pairs will take before any pair's details: the index's entries
+// (counted exactly: each rare key, each rare meeting, and the all-answers
+// keys, whichever are indexed, at most: *entries), the whole answers, the
+// crowds' lists and each job's scratch.
+uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts,
+                       uint32_t mostSharers, unsigned jobs, size_t top, uint64_t* mostEntries) {
+    uint64_t entries = 0, wholes = 0, mostMet = 0;
+    for (const SubmissionEvidence& evidence : cohort) {
+        uint64_t met = 0;
+        for (const Fingerprint& print : evidence.prints) {
+            const uint32_t sharers = counts.count(print.key);
+            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+            entries += sharers >= 2 && sharers <= mostSharers;
+            wholes += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+        }
+        for (uint64_t key : evidence.meetings) {
+            const uint32_t sharers = counts.count(key);
+            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+            entries += sharers >= 2 && sharers <= mostSharers;
+        }
+        entries += 2 * evidence.hasAllAnswers;
+        mostMet = std::max(mostMet, met);
+    }
+    *mostEntries = entries;
+    // A job's contributions for one submission: each submission that meets
+    // it in a rare key, and any that share its answers whole.
+    const uint64_t scratch = sizeof(Contribution) * (mostMet + 2 * cohort.size()) +
+                             sizeof(KeptPair) * 2 * (top + 1);
+    // Finding crowds: a candidate, a crowd and a member's place each, and
+    // the tokens of two submissions' code at a time.
+    const uint64_t crowds = 64 * cohort.size() + 4 * kMostCodeKept;
+    return sizeof(Entry) * entries + sizeof(WholeAnswerKey) * wholes + sizeof(size_t) * (cohort.size() + 1) +
+           jobs * scratch + crowds;
+}
+
+// What a pair's details hold.
+uint64_t detailBytes(const PairMatch& match) {
+    uint64_t bytes = sizeof(PairMatch) + sizeof(PlaceMatch) * match.places.capacity();
+    for (const PlaceMatch& place : match.places) bytes += sizeof(SharedPrint) * place.prints.capacity();
+    return bytes;
+}
+
+// The index of the rare fingerprints (by key: a run of one key is the
+// submissions that share it), and every submission's whole answers.
+struct CohortIndex {
+    std::vector<Entry> rare;
+    WholeAnswers wholes;
+};
+
+// Sets each fingerprint's sharedBy from the counts, and indexes the cohort,
+// in one pass over its fingerprints. The answers of all places together are
+// indexed however many share them (all but everyone) where sharing them
+// alone would score minScore and 0.5: a ring that copied one whole
+// submission is found, however large, and no crowd of honest examinees
+// who all wrote the popular answers is paired in full.
+CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
+                        uint32_t mostSharers, double threshold, double minScore, uint64_t mostEntries) {
+    std::vector<SubmissionEvidence>& cohort = *cohortPointer;
+    CohortIndex index;
+    index.rare.reserve(static_cast<size_t>(mostEntries));  // never grown: taken at its size
+    WholeAnswers& wholes = index.wholes;
+    size_t wholeCount = 0;  // taken at once, the list never moves
+    for (const SubmissionEvidence& evidence : cohort)
+        for (const Fingerprint& print : evidence.prints)
+            wholeCount += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+    wholes.list.reserve(wholeCount);
+    wholes.first.reserve(cohort.size() + 1);
+    wholes.first.push_back(0);
+    for (uint32_t s = 0; s < cohort.size(); ++s) {
+        std::pmr::vector<Fingerprint>& prints = cohort[s].prints;
+        const size_t from = wholes.list.size();
+        for (Fingerprint& print : prints) {
+            const uint32_t sharers = counts.count(print.key);
+            assert(sharers >= 1 && sharers <= kMostInCohort);
+            print.sharedBy = sharers & kMostInCohort;
+            if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s});
+            if (print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords)
+                wholes.list.push_back({print.key, print.place, print.sharedBy, print.statements,
+                                       print.kind() == EvidenceKind::kWholeAnswerWords});
+        }
+        for (uint64_t key : cohort[s].meetings) {
+            const uint32_t sharers = counts.count(key);
+            if (sharers >= 2 && sharers <= mostSharers) index.rare.push_back({key, s});
+        }
+        if (cohort[s].hasAllAnswers) {
+            // What two who share all answers share at least: in each place
+            // its answer; word for word, where that is rarer, for two who
+            // share all answers word for word.
+            EvidenceSum sum, wordsSum;
+            for (size_t i = from; i < wholes.list.size(); ++i) {
+                const WholeAnswerKey& whole = wholes.list[i];
+                const double evidence = wholeAnswerEvidence(whole.sharedBy, whole.statements, cohort.size());
+                if (!whole.words) sum.add(whole.place, evidence);
+                wordsSum.add(whole.place, evidence);
+            }
+            auto indexAll = [&](uint64_t key, double shared) {
+                const uint32_t sharers = counts.count(key);
+                const bool rareEnough =
+                    sharers < cohort.size() && scoreOfEvidence(shared, threshold) >= std::max(minScore, 0.5);
+                if (sharers >= 2 && (sharers <= mostSharers || rareEnough)) index.rare.push_back({key, s});
+            };
+            indexAll(cohort[s].allAnswers, sum.total());
+            indexAll(cohort[s].allWords, wordsSum.total());
+        }
+        std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
+                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.before(y); });
+        wholes.first.push_back(wholes.list.size());
+        wholes.places = std::max(wholes.places, cohort[s].places);
+    }
+    // By key alone: within a run the order of submissions matters nowhere.
+    std::sort(index.rare.begin(), index.rare.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+    return index;
+}
+
+// Keeps pair among the top best of kept.
+void keep(const KeptPair& pair, size_t top,
+          std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>>* kept) {
+    if (top == 0) return;
+    if (kept->size() < top) {
+        kept->push(pair);
+    } else if (pair > kept->top()) {
+        kept->pop();
+        kept->push(pair);
+    }
+}
+
+// What one job found among the pairs it scored.
+struct PairScoring {
+    std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
+    size_t scored = 0;
+    size_t overMinimum = 0;
+    std::vector<Contribution> contributions;  ///< scratch
+    EvidenceSum sum;                          ///< scratch
+};
+
+// Scores the pairs of a with the later submissions it meets in the index.
+void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
+                  const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
+                  double threshold, const std::vector<uint32_t>& crowdOf, const SimilarOptions& options,
+                  PairScoring* scoring) {
+    const size_t size = cohort.size();
+    std::vector<Contribution>& contributions = scoring->contributions;
+    contributions.clear();
+    const std::pmr::vector<Fingerprint>& prints = cohort[a].prints;
+    for (const Fingerprint& print : prints) {
+        if (print.sharedBy < 2 || print.sharedBy > mostSharers) continue;
+        auto run = runOf(entries, print.key);
+        assert(run != entries.end() && run->key == print.key);
+        Role role = roleOf(print.kind());
+        // Whole answers, names set aside or word for word, are compared
+    // directly once a pair has met.
+        double evidence = role == Role::kWhole || role == Role::kIdentical
+                              ? 0.0
+                              : factorOf(role, print.sharedBy) * rarityEvidence(print.sharedBy, size);
+        for (; run != entries.end() && run->key == print.key; ++run)
+            if (run->submission > a) contributions.push_back({run->submission, print.place, evidence});
+    }
+    // Meetings only bring a pair together: the rare are in the index.
+    auto meet = [&](uint64_t key) {
+        auto run = runOf(entries, key);
+        for (; run != entries.end() && run->key == key; ++run)
+            if (run->submission > a) contributions.push_back({run->submission, kAnswerPairsPlace, 0.0});
+    };
+    for (uint64_t key : cohort[a].meetings) meet(key);
+    if (cohort[a].hasAllAnswers) {
+        meet(cohort[a].allAnswers);
+        meet(cohort[a].allWords);
+    }
+    std::sort(contributions.begin(), contributions.end(),
+              [](const Contribution& x, const Contribution& y) { return x.other < y.other; });
+    EvidenceSum& sum = scoring->sum;
+    for (size_t i = 0; i < contributions.size();) {
+        const uint32_t b = contributions[i].other;
+        sum.clear();
+        for (; i < contributions.size() && contributions[i].other == b; ++i)
+            if (contributions[i].evidence > 0) sum.add(contributions[i].place, contributions[i].evidence);
+        if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) continue;  // the crowd's own pairs
+        int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
+        ++scoring->scored;
+        double score = scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, threshold);
+        if (score < options.minScore || score <= 0) continue;
+        ++scoring->overMinimum;
+        keep(KeptPair{score, a, b}, options.top, &scoring->kept);
+    }
+}
+
+}  // namespace
+
+std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts) {
+    std::vector<uint32_t> crowdOf(cohort.size(), kNoCrowd);
+    // Who wrote enough, by the digest of their code; then runs of one
+    // digest, checked token by token against the first of the run.
+    struct Candidate {
+        uint64_t first, second, length;
+        uint32_t submission;
+        bool operator<(const Candidate& other) const {
+            return std::tie(first, second, length, submission) <
+                   std::tie(other.first, other.second, other.length, other.submission);
+        }
+    };
+    std::vector<Candidate> candidates;
+    for (uint32_t s = 0; s < cohort.size(); ++s) {
+        uint32_t statements = 0;
+        for (const Fingerprint& print : cohort[s].prints)
+            if (print.kind() == EvidenceKind::kWholeAnswerWords) statements += print.statements;
+        if (!cohort[s].hasAllAnswers || statements < kLeastCrowdStatements) continue;
+        const FileDigest digest = digestOf(codeTokens(cohort[s]));
+        candidates.push_back({digest.first, digest.second, digest.length, s});
+    }
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<uint32_t> members;
+    for (size_t i = 0; i < candidates.size();) {
+        size_t end = i + 1;
+        while (end < candidates.size() && candidates[end].first == candidates[i].first &&
+               candidates[end].second == candidates[i].second && candidates[end].length == candidates[i].length)
+            ++end;
+        members.clear();
+        if (end - i >= 2) {
+            const uint32_t head = candidates[i].submission;
+            const std::string tokens = codeTokens(cohort[head]);
+            for (size_t k = i; k < end; ++k)
+                if (k == i || codeTokens(cohort[candidates[k].submission]) == tokens)
+                    members.push_back(candidates[k].submission);
+        }
+        const size_t size = members.size();
+        // Those who wrote the same answers in other code: names, order
+        // and loop kinds aside.
+        const size_t sharers = size > 0 ? counts.count(cohort[members.front()].allAnswers) : 0;
+        assert(sharers >= size);  // the same code is the same answers
+        const size_t alike = sharers - size;
+        if (size >= 2 && (cohort.size() <= kTooFewToTell || (size <= cohort.size() - size && alike < size)))
+            for (uint32_t member : members) crowdOf[member] = members.front();
+        i = end;
+    }
+    return crowdOf;
+}
+
+double rarityEvidence(uint32_t sharedBy, size_t cohort) {
+    if (sharedBy < 2 || cohort < 2 || sharedBy >= cohort) return 0.0;
+    return std::log(static_cast<double>(cohort - 1) / static_cast<double>(sharedBy - 1));
+}
+
+double evidenceThreshold(size_t cohort, int places) {
+    double pairs = static_cast<double>(cohort) * static_cast<double>(cohort > 0 ? cohort - 1 : 0) / 2;
+    // An honest pair's evidence in a place averages, as a likelihood
+    // ratio, at most 1 + e^kMismatchEvidence: its places together make
+    // the threshold higher by the logarithm of that, each.
+    return std::log(std::max(pairs, 2.0)) + places * std::log(1.0 + std::exp(kMismatchEvidence));
+}
+
+double scoreOfEvidence(double evidence, double threshold) {
+    if (evidence <= 0) return 0.0;
+    return 1.0 / (1.0 + std::exp(-(evidence - threshold) / kScoreWidth));
+}
+
+SharerCounts::SharerCounts() : keys_(kFirstSize), counts_(kFirstSize) {}
+
+void SharerCounts::add(const SubmissionEvidence& evidence) {
+    for (const Fingerprint& print : evidence.prints) add(print.key);
+    for (uint64_t key : evidence.meetings) add(key);
+    if (evidence.hasAllAnswers) {
+        add(evidence.allAnswers);
+        add(evidence.allWords);
+    }
+}
+
+void SharerCounts::add(uint64_t key) {
+    size_t slot = slotOf(key);
+    if (counts_[slot] == 0) {
+        if (2 * (used_ + 1) > keys_.size()) {
+            grow();
+            slot = slotOf(key);
+        }
+        keys_[slot] = key;
+        ++used_;
+    }
+    assert(counts_[slot] < UINT32_MAX);
+    ++counts_[slot];
+}
+
+uint32_t SharerCounts::count(uint64_t key) const { return counts_[slotOf(key)]; }
+
+uint64_t SharerCounts::bytes() const {
+    return keys_.size() * sizeof(uint64_t) + counts_.size() * sizeof(uint32_t);
+}
+
+size_t SharerCounts::slotOf(uint64_t key) const {
+    const size_t mask = keys_.size() - 1;
+    size_t slot = static_cast<size_t>(scatteredKey(key)) & mask;
+    while (counts_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void SharerCounts::grow() {
+    ZeroedArray<uint64_t> keys(keys_.size() * 2);
+    ZeroedArray<uint32_t> counts(counts_.size() * 2);
+    std::swap(keys, keys_);
+    std::swap(counts, counts_);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (counts[i] != 0) {
+            const size_t slot = slotOf(keys[i]);
+            keys_[slot] = keys[i];
+            counts_[slot] = counts[i];
+        }
+}
+
+Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SimilarOptions& options) {
+    SharerCounts counts;
+    for (const SubmissionEvidence& evidence : *cohort) counts.add(evidence);
+    return findSimilar(cohort, counts, options);
+}
+
+Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
+                       const SimilarOptions& options) {
+    std::vector<SubmissionEvidence>& cohort = *cohortPointer;
+    assert(cohort.size() <= kMostInCohort);
+    const size_t size = cohort.size();
+    const uint32_t mostSharers = options.mostSharers > 0
+                                     ? options.mostSharers
+                                     : kMostSharers;
+    const unsigned jobs = static_cast<unsigned>(std::max(1, std::min(options.jobs, 64)));
+    int places = 0;
+    for (const SubmissionEvidence& evidence : cohort) places = std::max(places, evidence.places);
+    Similarity similarity;
+    similarity.threshold = evidenceThreshold(size, places);
+    uint64_t mostEntries = 0;
+    const uint64_t indexing = indexingBytes(cohort, counts, mostSharers, jobs, options.top, &mostEntries);
+    if (options.memory > 0 && indexing > options.memory) {
+        similarity.outOfMemory = true;
+        return similarity;
+    }
+    uint64_t held = indexing;
+    const CohortIndex index =
+        indexCohort(&cohort, counts, mostSharers, similarity.threshold, options.minScore, mostEntries);
+    assert(index.rare.size() <= mostEntries);
+    const std::vector<Entry>& entries = index.rare;
+    const WholeAnswers& wholes = index.wholes;
+    assert(wholes.places == places);
+    const std::vector<uint32_t> crowdOf = crowdsOf(cohort, counts);
+    // The submissions are dealt out to the jobs in turn; each keeps its
+    // own best pairs, and the best of all are among them. A crowd's own
+    // pairs are left to the crowd.
+    std::vector<PairScoring> scorings(jobs);
+    forEachJob(jobs, [&](unsigned job) {
+        PairScoring& scoring = scorings[job];
+        for (size_t a = job; a < size; a += jobs)
+            scorePairsOf(static_cast<uint32_t>(a), cohort, entries, wholes, mostSharers,
+                         similarity.threshold, crowdOf, options, &scoring);
+    });
+    // A pair as the reports show it, its score from what it shares.
+    auto matchOf = [&](uint32_t a, uint32_t b) {
+        PairMatch match;
+        match.a = a;
+        match.b = b;
+        match.places = sharedPlaces(cohort[a], cohort[b], size, mostSharers, similarity.threshold);
+        EvidenceSum shared;
+        for (const PlaceMatch& place : match.places)
+            if (place.evidence > 0) shared.add(place.place, place.evidence);
+        match.unmatchedPlaces = 0;
+        for (const WholeAnswerKey& mine : wholes.of(a))
+            for (const WholeAnswerKey& theirs : wholes.of(b))
+                if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
+                    !shared.has(mine.place))
+                    ++match.unmatchedPlaces;
+        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
+        match.score = scoreOfEvidence(match.evidence, similarity.threshold);
+        match.identical = (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) ||
+                          (cohort[a].hasAllAnswers && cohort[b].hasAllAnswers &&
+                           cohort[a].allWords == cohort[b].allWords && sameCode(cohort[a], cohort[b]));
+        match.byteIdentical = cohort[a].digest.sameAs(cohort[b].digest);
+        if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) match.score = std::max(match.score, kCrowdScore);
+        return match;
+    };
+    // Each crowd's members, ascending.
+    std::map<uint32_t, std::vector<uint32_t>> crowds;
+    for (uint32_t s = 0; s < size; ++s)
+        if (crowdOf[s] != kNoCrowd) crowds[crowdOf[s]].push_back(s);
+    similarity.crowds = crowds.size();
+    std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
+    for (PairScoring& scoring : scorings) {
+        similarity.pairsScored += scoring.scored;
+        similarity.pairsOverMinimum += scoring.overMinimum;
+        for (; !scoring.kept.empty(); scoring.kept.pop()) keep(scoring.kept.top(), options.top, &kept);
+    }
+    // Every pair of a crowd: all share the same answers, so the first
+    // pair's score is theirs. In order, so that once one is past top, so
+    // are the rest of its crowd.
+    for (const auto& crowd : crowds) {
+        const std::vector<uint32_t>& members = crowd.second;
+        const double score = matchOf(members[0], members[1]).score;
+        const size_t pairs = members.size() * (members.size() - 1) / 2;
+        similarity.pairsScored += pairs;
+        if (score < options.minScore) continue;
+        similarity.pairsOverMinimum += pairs;
+        bool past = false;
+        for (size_t i = 0; i < members.size() && !past; ++i)
+            for (size_t j = i + 1; j < members.size() && !past; ++j) {
+                const KeptPair pair{score, members[i], members[j]};
+                past = options.top == 0 || (kept.size() >= options.top && !(pair > kept.top()));
+                if (!past) keep(pair, options.top, &kept);
+            }
+    }
+    while (!kept.empty()) {
+        KeptPair pair = kept.top();
+        kept.pop();
+        PairMatch match = matchOf(pair.a, pair.b);
+        held += detailBytes(match);
+        if (options.memory > 0 && held > options.memory) {
+            similarity = Similarity();
+            similarity.outOfMemory = true;
+            return similarity;
+        }
+        similarity.pairs.push_back(std::move(match));
+    }
+    std::sort(similarity.pairs.begin(), similarity.pairs.end(), [](const PairMatch& x, const PairMatch& y) {
+        if (x.score != y.score) return x.score > y.score;
+        return std::tie(x.a, x.b) < std::tie(y.a, y.b);
+    });
+    similarity.groups = groupsOf(similarity.pairs, cohort, crowdOf, crowds);
+    return similarity;
+}

@@ -1,0 +1,300 @@
+#include "audit/similar/similar_reports.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "audit/analysis/readable_text.h"
+#include "audit/analysis/text_encoding.h"
+#include "audit/output/counted_words.h"
+#include "audit/output/csv_field.h"
+#include "platform/path_text.h"
+
+using Json = nlohmann::ordered_json;
+
+std::string scoreText(double score) {
+    char text[16];
+    snprintf(text, sizeof text, "%.2f", score);
+    return text;
+}
+
+namespace {
+
+const char* kindWords(EvidenceKind kind) {
+    switch (kind) {
+    case EvidenceKind::kStatement: return "the same statement word for word";
+    case EvidenceKind::kRenamedStatement: return "the same statement, names and constants aside";
+    case EvidenceKind::kStatementPair: return "the same two statements, in any order";
+    case EvidenceKind::kSequence: return "the same run of code, names aside";
+    case EvidenceKind::kWholeAnswer: return "the same whole answer, names and order aside";
+    case EvidenceKind::kWholeAnswerWords: return "the same whole answer word for word, in any order";
+    case EvidenceKind::kAnswerPair: return "the same answers in several places together";
+    case EvidenceKind::kFixedText: return "the same change to the fixed text";
+    case EvidenceKind::kName: return "the same name or constant";
+    }
+    return "";
+}
+
+bool overlapsOrTouches(int first, int last, int otherFirst, int otherLast) {
+    return first <= otherLast + 1 && otherFirst <= last + 1;
+}
+
+// A path as the audit's JSON writes it: readable, with the system's bytes
+// for it (as UTF-8 where the system's are another encoding) beside it in
+// hexadecimal where the text is not exact.
+void pathJson(Json* object, const char* key, const std::string& path) {
+    bool exact = true;
+    (*object)[key] = readablePath(path, &exact);
+    if (!exact) (*object)[std::string(key) + "_bytes"] = hexBytes(nativePathToUtf8(path));
+}
+
+Json linesJson(const SubmissionEvidence& evidence, int32_t place, int first, int last) {
+    Json lines = Json::array();
+    for (const auto& line : linesOf(evidence, place, first, last)) {
+        Json item;
+        item["line"] = line.first;
+        bool exact = true;
+        item["text"] = readableLine(line.second, evidence.utf8, &exact);
+        if (!exact) item["text_bytes"] = hexBytes(line.second);
+        lines.push_back(std::move(item));
+    }
+    return lines;
+}
+
+// The place that says most, in words, for the CSV and the table.
+std::string strongestPlace(const SimilarRun& run, const PairMatch& pair) {
+    return pair.places.empty() ? "" : placeName(run, pair.places.front().place);
+}
+
+// How many places say anything.
+size_t placesShared(const PairMatch& pair) {
+    size_t count = 0;
+    for (const PlaceMatch& place : pair.places) count += place.strength > 0.05;
+    return count;
+}
+
+}  // namespace
+
+std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& groups) {
+    std::vector<uint32_t> numbers(cohortSize, 0);
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (uint32_t member : groups[g].members) numbers[member] = static_cast<uint32_t>(g + 1);
+    return numbers;
+}
+
+std::string placeKind(const SimilarRun& run, int32_t place) {
+    if (place == kFixedTextPlace) return "fixed-text";
+    if (place == kNamesPlace) return "names";
+    if (place == kAnswerPairsPlace) return "answer-pairs";
+    if (place < 0 || static_cast<size_t>(place) >= run.places.size()) return "extra-place";
+    switch (run.places[static_cast<size_t>(place)].kind) {
+    case kRegionBeginLine: return "region";
+    case kLineSlotMarker: return "line-slot";
+    case kInlineSlotLine: return "inline-slot";
+    default: return "extra-place";
+    }
+}
+
+std::string placeName(const SimilarRun& run, int32_t place) {
+    if (place == kFixedTextPlace) return "fixed text";
+    if (place == kNamesPlace) return "names and constants";
+    if (place == kAnswerPairsPlace) return "answers in several places together";
+    if (place < 0 || static_cast<size_t>(place) >= run.places.size())
+        return "marked place " + std::to_string(place + 1) + " (not in the template)";
+    const TemplatePlace& marked = run.places[static_cast<size_t>(place)];
+    std::string kind = placeKind(run, place);
+    std::replace(kind.begin(), kind.end(), '-', ' ');
+    return kind + " at template line " + std::to_string(marked.line);
+}
+
+std::string samenessWords(bool identical, bool byteIdentical) {
+    return byteIdentical ? "byte-identical" : identical ? "identical answers" : "";
+}
+
+std::vector<Fragment> fragmentsOf(const PlaceMatch& place) {
+    std::vector<Fragment> fragments;
+    for (const SharedPrint& print : place.prints) {
+        bool merged = false;
+        for (Fragment& fragment : fragments) {
+            if (!overlapsOrTouches(fragment.aFirst, fragment.aLast, print.aFirst, print.aLast) ||
+                !overlapsOrTouches(fragment.bFirst, fragment.bLast, print.bFirst, print.bLast))
+                continue;
+            fragment.aFirst = std::min(fragment.aFirst, print.aFirst);
+            fragment.aLast = std::max(fragment.aLast, print.aLast);
+            fragment.bFirst = std::min(fragment.bFirst, print.bFirst);
+            fragment.bLast = std::max(fragment.bLast, print.bLast);
+            fragment.sharedBy = std::min(fragment.sharedBy, print.sharedBy);
+            if (std::find(fragment.kinds.begin(), fragment.kinds.end(), print.kind) == fragment.kinds.end())
+                fragment.kinds.push_back(print.kind);
+            fragment.evidence = std::max(fragment.evidence, print.evidence);
+            merged = true;
+            break;
+        }
+        if (!merged)
+            fragments.push_back({print.aFirst, print.aLast, print.bFirst, print.bLast, print.sharedBy,
+                                 {print.kind}, print.evidence});
+    }
+    for (Fragment& fragment : fragments) std::sort(fragment.kinds.begin(), fragment.kinds.end());
+    std::sort(fragments.begin(), fragments.end(), [](const Fragment& x, const Fragment& y) {
+        return std::tie(x.aFirst, x.bFirst) < std::tie(y.aFirst, y.bFirst);
+    });
+    return fragments;
+}
+
+std::string whyItCounts(const Fragment& fragment, size_t cohortSize) {
+    std::string words;
+    for (EvidenceKind kind : fragment.kinds) {
+        if (!words.empty()) words += "; ";
+        words += kindWords(kind);
+    }
+    words += "; shared by " + std::to_string(fragment.sharedBy) + " of " + countText(cohortSize) + " " +
+             nounFor(cohortSize, "submission", "submissions");
+    return words;
+}
+
+std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evidence, int32_t place,
+                                                 int first, int last) {
+    std::vector<std::pair<int, std::string>> lines;
+    if (place == kFixedTextPlace) {
+        for (const ChangedLine& line : evidence.changed)
+            if (line.line >= first && line.line <= last) lines.push_back({line.line, line.text});
+        return lines;
+    }
+    for (const KeptCode::Line& line : evidence.code.lines) {
+        if (place != kNamesPlace && place != kAnswerPairsPlace && line.place != place) continue;
+        if (line.sourceLine < first || line.sourceLine > last) continue;
+        if (!lines.empty() && lines.back().first == line.sourceLine) continue;
+        lines.push_back({line.sourceLine, std::string(evidence.code.textOf(line))});
+    }
+    return lines;
+}
+
+void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
+    const std::vector<SubmissionEvidence>& cohort = *run.cohort;
+    size_t rank = 0;
+    for (const PairMatch& pair : run.similarity->pairs) {
+        const SubmissionEvidence& a = cohort[pair.a];
+        const SubmissionEvidence& b = cohort[pair.b];
+        Json object;
+        pathJson(&object, "a", a.path);
+        pathJson(&object, "b", b.path);
+        object["score"] = std::round(pair.score * 10000) / 10000;
+        object["evidence"] = std::round(pair.evidence * 100) / 100;
+        object["rank"] = ++rank;
+        uint32_t group = run.groupOf[pair.a];
+        const bool grouped = group > 0 && group == run.groupOf[pair.b];
+        object["group"] = grouped ? Json(group) : Json(nullptr);
+        object["identical_answers"] = pair.identical;
+        object["byte_identical"] = pair.byteIdentical;
+        if (grouped) {
+            const Group& together = run.similarity->groups[group - 1];
+            object["group_identical_answers"] = together.identical;
+            object["group_byte_identical"] = together.byteIdentical;
+        }
+        Json places = Json::array();
+        for (const PlaceMatch& place : pair.places) {
+            Json item;
+            item["place"] = placeName(run, place.place);
+            item["kind"] = placeKind(run, place.place);
+            item["template_line"] =
+                place.place >= 0 && static_cast<size_t>(place.place) < run.places.size()
+                    ? Json(run.places[static_cast<size_t>(place.place)].line)
+                    : Json(nullptr);
+            item["evidence"] = std::round(place.evidence * 100) / 100;
+            Json fragments = Json::array();
+            for (const Fragment& fragment : fragmentsOf(place)) {
+                Json piece;
+                piece["a_lines"] = {fragment.aFirst, fragment.aLast};
+                piece["b_lines"] = {fragment.bFirst, fragment.bLast};
+                piece["shared_by"] = fragment.sharedBy;
+                Json kinds = Json::array();
+                for (EvidenceKind kind : fragment.kinds) kinds.push_back(evidenceKindName(kind));
+                piece["evidence"] = kinds;
+                piece["why"] = whyItCounts(fragment, cohort.size());
+                piece["a_text"] = linesJson(a, place.place, fragment.aFirst, fragment.aLast);
+                piece["b_text"] = linesJson(b, place.place, fragment.bFirst, fragment.bLast);
+                fragments.push_back(std::move(piece));
+            }
+            item["fragments"] = std::move(fragments);
+            places.push_back(std::move(item));
+        }
+        object["places"] = std::move(places);
+        out->write(object.dump(-1, ' ', false, Json::error_handler_t::replace));
+        out->write("\n");
+    }
+}
+
+void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
+    // The byte-order mark tells a spreadsheet the file is UTF-8.
+    out->write("\xEF\xBB\xBFrank,score,a,b,group,places_shared,strongest_place,first_fragment,"
+               "identical_answers,byte_identical\r\n");
+    const std::vector<SubmissionEvidence>& cohort = *run.cohort;
+    size_t rank = 0;
+    for (const PairMatch& pair : run.similarity->pairs) {
+        uint32_t group = run.groupOf[pair.a];
+        std::string first;
+        if (!pair.places.empty()) {
+            std::vector<Fragment> fragments = fragmentsOf(pair.places.front());
+            if (!fragments.empty()) {
+                const Fragment& fragment = fragments.front();
+                first = "lines " + std::to_string(fragment.aFirst) + "-" + std::to_string(fragment.aLast) +
+                        " and " + std::to_string(fragment.bFirst) + "-" + std::to_string(fragment.bLast) +
+                        ": " + whyItCounts(fragment, cohort.size());
+            }
+        }
+        std::string row = std::to_string(++rank) + "," + scoreText(pair.score) + "," +
+                          csvField(readablePath(cohort[pair.a].path)) + "," +
+                          csvField(readablePath(cohort[pair.b].path)) + "," +
+                          (group > 0 && group == run.groupOf[pair.b] ? std::to_string(group) : "") + "," +
+                          std::to_string(placesShared(pair)) + "," + csvField(strongestPlace(run, pair)) +
+                          "," + csvField(first) + "," + (pair.identical ? "yes" : "") + "," +
+                          (pair.byteIdentical ? "yes" : "") + "\r\n";
+        out->write(row);
+    }
+}
+
+void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
+    const std::vector<SubmissionEvidence>& cohort = *run.cohort;
+    for (const PairMatch& pair : run.similarity->pairs) {
+        uint32_t group = run.groupOf[pair.a];
+        char head[64];
+        // "place " keeps the columns of "places".
+        size_t places = placesShared(pair);
+        snprintf(head, sizeof head, "%s  group %-3s %2zu %-6s  ", scoreText(pair.score).c_str(),
+                 group > 0 && group == run.groupOf[pair.b] ? std::to_string(group).c_str() : "-", places,
+                 nounFor(places, "place", "places"));
+        const std::string same = samenessWords(pair.identical, pair.byteIdentical);
+        out->write(head + terminalSafe(decodedPath(cohort[pair.a].path)) + "  ~  " +
+                   terminalSafe(decodedPath(cohort[pair.b].path)) + (same.empty() ? "" : "  (" + same + ")") +
+                   "\n");
+    }
+    for (size_t g = 0; g < run.similarity->groups.size(); ++g) {
+        const Group& group = run.similarity->groups[g];
+        out->write("group " + std::to_string(g + 1) + ": " +
+                   counted(group.members.size(), "submission", "submissions") + ", " +
+                   (group.byteIdentical || group.identical
+                        ? samenessWords(group.identical, group.byteIdentical) + ", "
+                        : std::string()) +
+                   counted(group.pairs, "pair", "pairs") + " scoring " +
+                   scoreText(group.lowest) + " to " + scoreText(group.highest) + "\n");
+        for (uint32_t member : group.members)
+            out->write("    " + terminalSafe(decodedPath(cohort[member].path)) + "\n");
+    }
+}
+
+std::string similarSummary(const SimilarRun& run) {
+    const Similarity& similarity = *run.similarity;
+    size_t past = similarity.pairsOverMinimum - similarity.pairs.size();
+    std::string text = countText(run.cohort->size()) + " " +
+                       nounFor(run.cohort->size(), "submission", "submissions") + ": " +
+                       countText(similarity.pairsOverMinimum) + " " +
+                       nounFor(similarity.pairsOverMinimum, "pair", "pairs") + " scoring " +
+                       scoreText(run.options.minScore) + " or more";
+    if (past > 0) text += " (" + countText(past) + " past --top, not shown)";
+    text += ", " + countText(similarity.groups.size()) + " " +
+            nounFor(similarity.groups.size(), "group", "groups") + "; " +
+            countText(similarity.pairsScored) + " " + nounFor(similarity.pairsScored, "pair", "pairs") +
+            " met in the index";
+    return text;
+}

@@ -1,0 +1,80 @@
+// The reports of answer-audit similar that are files or a terminal's
+// lines: a table per pair at the terminal, JSON Lines and CSV; and what
+// every report says of a pair (its places in words, its fragments).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audit/analysis/template_check.h"
+#include "audit/output/report_file.h"
+#include "audit/similar/similar_index.h"
+
+// What the reports need besides the pairs.
+struct SimilarRun {
+    std::string templatePath;
+    std::vector<TemplatePlace> places;  ///< the template's marked places, in order (no end marker)
+    const std::vector<SubmissionEvidence>* cohort;
+    const Similarity* similarity;
+    SimilarOptions options;
+    std::string date;     ///< local time the run started
+    std::string version;  ///< the tool's
+    /// The group each submission belongs to, counting from 1; 0 for none.
+    std::vector<uint32_t> groupOf;
+};
+
+// A score as every report writes it: two decimals, "0.87".
+std::string scoreText(double score);
+
+// The group numbers of a run's submissions.
+std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& groups);
+
+// A place in words: "region at template line 6", "line slot at template
+// line 10", "inline slot at template line 12", "fixed text", "names and
+// constants", "answers in two places together"; "marked place 9 (not in
+// the template)" for one past them.
+std::string placeName(const SimilarRun& run, int32_t place);
+// Its kind alone: "region", "line-slot", "inline-slot", "fixed-text",
+// "names", "answer-pairs", "extra-place".
+std::string placeKind(const SimilarRun& run, int32_t place);
+
+// Shared fingerprints that lie together on both sides, merged: lines of
+// the first and of the second file that match, and the rarest of them.
+struct Fragment {
+    int aFirst, aLast, bFirst, bLast;
+    uint32_t sharedBy;                ///< the fewest sharers of the prints in it
+    std::vector<EvidenceKind> kinds;  ///< ascending, each once
+    double evidence;                  ///< of its strongest print
+};
+
+// How alike two submissions, or a group's, are past what they share:
+// "byte-identical" (the same file), "identical answers" (the same code
+// word for word in every place), or "" for neither.
+std::string samenessWords(bool identical, bool byteIdentical);
+
+std::vector<Fragment> fragmentsOf(const PlaceMatch& place);
+
+// Why a fragment counts, in words: "the same statements word for word;
+// shared by 2 of 300 submissions".
+std::string whyItCounts(const Fragment& fragment, size_t cohortSize);
+
+// The lines of a submission in [first, last] that a place's evidence
+// comes from: its code in that place, its changed fixed text, or any of
+// its code for names and constants and for answers in two places. Each: its line and its bytes.
+std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evidence,
+                                                 int32_t place, int first, int last);
+
+// Write a report of every pair kept, in order; the stream remembers a
+// failed write (see ReportStream), which the caller checks on commit.
+// JSON Lines: a line per pair, lossless for paths and texts.
+void writeSimilarJson(const SimilarRun& run, ReportStream* out);
+// CSV: UTF-8 with a byte-order mark, a header row, cells a spreadsheet
+// would run defused.
+void writeSimilarCsv(const SimilarRun& run, ReportStream* out);
+// The table at the terminal, then groups; paths shown safely.
+void writeSimilarTable(const SimilarRun& run, ReportStream* out);
+
+// "300 submissions: 12 pairs over 0.50 (2 past --top), 3 groups; 4,521
+// pairs met in the index".
+std::string similarSummary(const SimilarRun& run);
