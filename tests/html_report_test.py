@@ -12,6 +12,7 @@ the index and of pages go to the build folder.
 Usage: html_report_test.py ANSWER_AUDIT SCREENSHOT_FOLDER
 Exits 77 (skipped) with a notice where Chromium cannot start at all.
 """
+import csv
 import json
 import os
 import subprocess
@@ -72,8 +73,9 @@ def submission_rows(document):
     return [row for row in document.rows if row[0].get("class", "").startswith("status-")]
 
 
-def check_index(browser, report):
-    """Rows, flagged rows, counts as links, the legend and the filters."""
+def check_index(browser, report, first_findings):
+    """Rows, flagged rows, first findings as the CSV has them, counts as
+    links, the legend and the filters."""
     index_path = os.path.join(report, "index.html")
     index = Document(browser.dom(index_path))
     check(index.title == "answer-audit report", "the index's title: %r" % index.title)
@@ -85,6 +87,9 @@ def check_index(browser, report):
         check(attributes["class"] == "status-" + status + (" flagged" if flagged else ""),
               "%r: the row's class %r marks its flags" % (name, attributes["class"]))
         check(cells[5] == shown_path(name), "%r: the path cell shows %r" % (name, cells[5]))
+        finding = first_findings[shown_path(name)]
+        check(cells[6] == finding and (finding != "") == (status != "clean"),
+              "%r: the first finding %r, as in the CSV: %r" % (name, cells[6], finding))
     check(not any("\\x" in cells[5] for _, cells in rows), "every name read as characters")
     links = [attributes.get("href") for tag, attributes in index.elements
              if tag == "a" and not attributes.get("href", "").startswith("#")]
@@ -325,10 +330,12 @@ def main():
         for name, (content, _, _) in SUBMISSIONS.items():
             with open(os.path.join(b"subs", name), "wb") as out:
                 out.write(content)
-        audit(tool, ["template.c", "subs", "--html", "report", "-j", "1"], 1)
+        audit(tool, ["template.c", "subs", "--html", "report", "-j", "1", "--csv", "report.csv"], 1)
         report = os.path.join(directory, "report")
+        with open("report.csv", encoding="utf-8-sig", newline="") as stream:
+            first_findings = {row["path"]: row["first_finding"] for row in csv.DictReader(stream)}
 
-        index, rows = check_index(browser, report)
+        index, rows = check_index(browser, report, first_findings)
         pages, hostile_path = check_pages(browser, report, index)
 
         browser.screenshot(os.path.join(report, "index.html"),

@@ -93,7 +93,8 @@ std::string indexPage(const std::vector<IndexRow>& rows, const HtmlRunInfo& info
     html += "<table id=\"submissions\">\n<thead><tr><th data-sort=\"text\">Status</th>"
             "<th data-sort=\"number\">Violations</th><th data-sort=\"number\">Changed blocks</th>"
             "<th data-sort=\"number\">Structure</th><th data-sort=\"text\">Flags</th>"
-            "<th data-sort=\"text\">Path</th></tr></thead>\n<tbody>\n";
+            "<th data-sort=\"text\">Path</th><th data-sort=\"text\">First finding</th></tr></thead>\n"
+            "<tbody>\n";
     for (const IndexRow& row : rows) {
         std::string status = statusName(row.status);
         html += "<tr class=\"status-" + status + (row.flagged ? " flagged" : "") +
@@ -109,6 +110,8 @@ std::string indexPage(const std::vector<IndexRow>& rows, const HtmlRunInfo& info
             appendVisible(&html, row.note);
             html += "</small>";
         }
+        html += "</td><td class=\"finding\">";
+        appendVisible(&html, row.firstFinding);
         html += "</td></tr>\n";
     }
     return html + "</tbody>\n</table>\n<script>\n" + std::string(indexScript()) + "</script>\n</body>\n</html>\n";

@@ -28,6 +28,7 @@ struct IndexRow {
     std::string path;
     std::string page;   ///< relative to the folder; empty where it has none
     std::string note;   ///< why it is skipped or unreadable, or that only the encoding differs
+    std::string firstFinding;  ///< as firstFinding gives it (UTF-8); empty where there is none
 };
 
 std::string indexPage(const std::vector<IndexRow>& rows, const HtmlRunInfo& info);

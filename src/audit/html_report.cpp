@@ -10,6 +10,7 @@
 #include "audit/html_text.h"
 #include "audit/report_file.h"
 #include "audit/report_folder.h"
+#include "audit/reports.h"
 #include "audit/text_encoding.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,9 @@ void HtmlReport::add(const SubmissionResult& result) {
                  !result.flags.empty(),
                  result.path,
                  "",
-                 result.onlyEncodingDiffers() ? "encoding only" : utf8OrReplaced(result.reason)};
+                 result.onlyEncodingDiffers() ? "encoding only" : utf8OrReplaced(result.reason),
+                 // the note says already why a file is skipped or unreadable
+                 result.reason.empty() ? firstFinding(result) : std::string()};
     if (result.needsALook()) {
         const std::string file = pageFileName(rows_.size() + 1);
         row.page = std::string(kPagesFolder) + "/" + file;
