@@ -282,7 +282,8 @@ private:
                 problem(sourceLineOf(line),
                         std::string("looks like the marker \"") + lookAlike.literal +
                             "\" but is not one: markers are matched exactly, letter case and "
-                            "blanks included" + clauseHints(text));
+                            "blanks included" + clauseHints(text) + "; as a marker it reads \"" +
+                            readableLine(meantSpelling(text, lookAlike), analysis_.utf8) + "\"");
             else if (lookAlike.intent == LookAlikeIntent::kUnsure)
                 warning(sourceLineOf(line),
                         std::string("may be meant as the marker \"") + lookAlike.literal +
@@ -403,10 +404,17 @@ private:
         auto emptyLines = [](int count) {
             return std::to_string(count) + " empty line" + (count == 1 ? "" : "s");
         };
+        // Why the form holds as many as it does: the region's line limit.
+        const std::string limit = "lines<=" + std::to_string(begin.limits[0]);
+        const std::string why =
+            begin.clauseValues < 2 ? ", as the examinee's tool gives a region whose limits do not read"
+            : begin.emptyLines == begin.limits[0]
+                ? ", as many as the region's line limit (" + limit + ")"
+                : ", the most the examinee's tool gives a region, whatever its line limit (" + limit + ")";
         if (withCode == 0) {
             difference(begin.sourceLine, "the region holds " + emptyLines(lines) +
                                              "; its distributable form holds " +
-                                             std::to_string(begin.emptyLines));
+                                             std::to_string(begin.emptyLines) + why);
             return;
         }
         std::string counting =
@@ -417,7 +425,7 @@ private:
                    "the region holds reference code, " + std::to_string(lines) + " line" +
                        (lines == 1 ? "" : "s") + " (" + counting +
                        "); its distributable form holds " + emptyLines(begin.emptyLines) +
-                       (lines == 1 ? " in its place" : " in their place"));
+                       (lines == 1 ? " in its place" : " in their place") + why);
     }
 
     // The form as examinees get it, checked by the examinee's tool as it
@@ -450,8 +458,10 @@ private:
                     "an examinee who leaves this slot as it is will see a violation: the "
                     "placeholder" + std::string(lineSlot && lineEnd ? " and its line end count " : " counts ") +
                         std::to_string(length) + ", over the limit of " +
-                        std::to_string(slot->limits[0]) + "; a limit of " + std::to_string(length) +
-                        " or more lets it through");
+                        std::to_string(slot->limits[0]) + ". A slot left blank then counts as a "
+                        "violation, which may be what you intend (a slot that must be filled in); "
+                        "if not, a limit of " + std::to_string(length) + " or more lets the "
+                        "placeholder through");
         }
         return true;
     }
