@@ -216,6 +216,32 @@ TEST(AnalyseFile, ALineReadInPiecesIsOneLineOfTheFile) {
     EXPECT_EQ(analysis.sourceLineText(2), std::string(2500, 'x'));
 }
 
+// A place left as distributed: a slot holding the placeholder or nothing,
+// a region of empty lines; a slot inside a region is a place of its own.
+TEST(AnalyseFile, CountsThePlacesLeftAsDistributed) {
+    const std::string region = "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n";
+    const std::string end = "/* User Code End */\n";
+    const std::string slot = "/* userCode(<40字符) */\n";
+    const struct {
+        const char* name;
+        std::string file;  // UTF-8 wording, made GBK
+        int blank;
+    } cases[] = {
+        {"the distributed form", region + "\n\n\n" + end + slot + kHolder + "\n  " + kHolder + " /* userCode(<40字符) */\n", 3},
+        {"blanks and tabs only, fewer lines", region + "  \t\r\n" + end + slot + "   \n\t" + kHolder + "/* userCode(<40字符) */\n", 3},
+        {"code in each place", region + "a();\n" + end + slot + "b();\n" + "c(); /* userCode(<40字符) */\n", 0},
+        {"a lone brace is code", region + "}\n" + end, 0},
+        {"the placeholder with code after it", slot + kHolder + "x\n", 0},
+        {"a slot inside a blank region", region + "\n" + slot + kHolder + "\n\n" + end, 2},
+        {"a filled slot inside a blank region", region + "\n" + slot + "y();\n\n" + end, 1},
+        {"code after a slot inside a region", region + "\n" + slot + kHolder + "\nz();\n" + end, 1},
+        {"a region without an End", region + "\n\n", 1},
+        {"a slot marker on the last line has no slot line", slot, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analysed(gbk(c.file)).blankPlaces(), c.blank) << c.name;
+}
+
 TEST(AnalyseFile, FormsOverTheBudgetAreRefused) {
     FileAnalysis analysis;
     std::string tampered;

@@ -578,7 +578,7 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
                          {"subs", "--json", "link.json"}, 2, "", "link.json is a symbolic link"});
         cases.push_back({"a symbolic link loop is not followed",
                          [](const TemporaryDirectory& d) { symlink("..", d.file("subs/loop").c_str()); },
-                         {"subs"}, 1, "1 submission: 1 clean; 0 with flags; 0 to look at; 1 file skipped",
+                         {"subs"}, 1, "1 submission: 1 clean; 0 with flags; 0 to look at; 3 blank places in 1 submission; 1 file skipped",
                          "answer-audit: skipped subs/loop: a symbolic link to ..: links are not followed"});
         cases.push_back({"a path of 10,000 characters", nothing, {"subs", std::string(10000, 'p') + ".c"},
                          1, "unreadable          cannot read: File name too long", ""});
@@ -658,8 +658,8 @@ TEST(AuditSubmissions, CountsAgreeWithTheirNouns) {
         std::vector<std::string> errors;
     } cases[] = {
         {"one violation, one submission", {"submissions", "template.c", "one.c"},
-         {"limits                 1 violation     0 changed   0 structure  -  one.c",
-          "1 submission: 1 limits; 0 with flags; 1 to look at"},
+         {"limits                 1 violation     0 changed   0 structure   0 blank  -  one.c",
+          "1 submission: 1 limits; 0 with flags; 1 to look at; 0 blank places"},
          {}},
         {"one hidden line past those shown", {"submissions", "template.c", "six.c"},
          {"    … 1 more hidden line (the JSON", "1 submission: 1 hidden"}, {}},

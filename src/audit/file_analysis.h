@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audit/code_effects.h"
@@ -81,6 +82,9 @@ struct FileAnalysis {
     /// it, in the order of its lines, with each line in the file.
     std::vector<CodeEffectFinding> codeEffects;
     std::vector<int> codeEffectLines;
+    /// The region lines the examinee's tool counts toward a line limit, by
+    /// pass line, ascending.
+    std::vector<int32_t> countedLines;
     int32_t passLines = 0;
     bool utf8 = false;  ///< the file reads as UTF-8: its lines are shown as such
 
@@ -97,6 +101,15 @@ struct FileAnalysis {
     std::string_view pieceText(int32_t line) const;
     // The file's line as an editor shows it, without its newline.
     std::string_view sourceLineText(int line) const;
+    // The marked places left as distributed: a slot that holds the
+    // placeholder or nothing, a region that holds only empty lines (the
+    // marker and slot lines of a slot inside it are the slot's).
+    int blankPlaces() const;
+    // The pass lines of the marked place that holds a pass line, marker
+    // lines included: a region from its Begin to its End, a slot from its
+    // marker to its slot line (a slot inside a region is its own place).
+    // {0, 0} where no place holds it.
+    std::pair<int32_t, int32_t> placeOfPassLine(int32_t line) const;
 };
 
 enum class AnalysisOutcome { kAnalysed, kTooLarge };

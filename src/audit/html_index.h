@@ -23,6 +23,7 @@ struct IndexRow {
     size_t violations;
     size_t blocks;
     size_t structure;
+    int blankPlaces;    ///< places left as distributed
     std::string flags;  ///< as flagList gives them: "nul:3,utf8:1", or "-"
     bool flagged;
     std::string path;

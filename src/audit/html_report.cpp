@@ -62,6 +62,7 @@ void HtmlReport::add(const SubmissionResult& result) {
                  result.violations.size(),
                  result.differences.size(),
                  result.structure.size(),
+                 result.blankPlaces,
                  flagList(result.flags),
                  !result.flags.empty(),
                  result.path,
@@ -72,9 +73,14 @@ void HtmlReport::add(const SubmissionResult& result) {
     if (result.needsALook()) {
         const std::string file = pageFileName(rows_.size() + 1);
         row.page = std::string(kPagesFolder) + "/" + file;
+        std::string fileView;
+        if (!result.bytes.empty()) {
+            fileView = fileViewName(rows_.size() + 1);
+            write(std::string(kPagesFolder) + "/" + fileView, fileViewPage(result, file));
+        }
         auto page = std::make_unique<Pending>(
             Pending{PageLink{file, pathAsHtml(result.path), result.status},
-                    submissionPage(result, info_.templatePath)});
+                    submissionPage(result, info_.templatePath, fileView)});
         if (pending_ != nullptr) writePending(&page->link);
         pending_ = std::move(page);
     }

@@ -1,5 +1,6 @@
 #include "audit/submission_audit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -28,7 +29,18 @@ bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& v
         if (!kept->take(vectorBytes<ReportedViolation>(1) + stringBytes(violation.message.size()) +
                         stringBytes(text.size())))
             return false;
-        lines->push_back({violation.line, sourceLine, violation.message, std::string(text)});
+        ReportedViolation reported{violation.line, sourceLine, violation.message, std::string(text)};
+        auto [first, last] = analysis.placeOfPassLine(violation.line);
+        if (first > 0) {
+            reported.placeFirstLine = analysis.sourceLineOfPassLine(first);
+            reported.placeLastLine = analysis.sourceLineOfPassLine(last);
+            auto counted = std::lower_bound(analysis.countedLines.begin(), analysis.countedLines.end(), first);
+            for (; counted != analysis.countedLines.end() && *counted <= last; ++counted) {
+                if (!kept->take(vectorBytes<int>(1))) return false;
+                reported.countedLines.push_back(analysis.sourceLineOfPassLine(*counted));
+            }
+        }
+        lines->push_back(std::move(reported));
     }
     return true;
 }
@@ -205,6 +217,11 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
     }
     result->flags = analysis.flags;
     result->utf8 = analysis.utf8;
+    result->blankPlaces = analysis.blankPlaces();
+    if (auditTemplate.keepBytes) {
+        if (!kept->take(stringBytes(raw.size()))) return false;
+        result->bytes = std::string(raw);
+    }
     if (!reported(analysis, analysis.violations, kept, &result->violations)) return false;
     const std::string& templateForm = auditTemplate.check->analysis.form;
     if (!working->take(kComparisonBytesPerLine * (countLines(templateForm) + countLines(analysis.form))))

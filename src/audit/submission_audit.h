@@ -33,6 +33,11 @@ struct ReportedViolation {
     int sourceLine;        ///< the line in the file, as an editor counts it
     std::string message;   ///< GBK, without its newline
     std::string lineText;  ///< that line's bytes, without its newline; of a line read in pieces, the piece's
+    /// The file's lines of the marked place it is in, marker lines
+    /// included; 0 where it is in none (text after the end marker).
+    int placeFirstLine = 0;
+    int placeLastLine = 0;
+    std::vector<int> countedLines;  ///< of those, the ones the line limit counts
 };
 
 // A line of a difference block.
@@ -71,6 +76,9 @@ struct SubmissionResult {
     /// bytes; numbered as the check would number the lines then.
     std::vector<ReportedViolation> hiddenViolations;
     bool utf8 = false;    ///< its lines read as UTF-8, not GBK
+    int blankPlaces = 0;  ///< marked places left as distributed (FileAnalysis::blankPlaces)
+    /// The file's bytes, where AuditTemplate::keepBytes asks for them.
+    std::string bytes;
     /// The examinee's code, place by place, where the template asks for it,
     /// numbered as the template's places (kNotAPlace: a place the
     /// submission added, which is a change to the fixed text).
@@ -98,6 +106,7 @@ struct AuditTemplate {
     const TemplateCheck* check;
     std::vector<int> formLineOfPassLine;  ///< by pass line: its first line in the form, or 0
     bool keepCode = false;  ///< each result keeps the examinee's code (SubmissionResult::code)
+    bool keepBytes = false;  ///< each result keeps the file's bytes (SubmissionResult::bytes)
 };
 
 AuditTemplate auditTemplateOf(const TemplateCheck* check);

@@ -175,6 +175,7 @@ Tally auditEveryFile(const SubmissionsOptions& options, const TemplateCheck& che
     Tally tally;
     Progress progress;
     AuditTemplate auditTemplate = auditTemplateOf(&check);
+    auditTemplate.keepBytes = !options.html.empty();  // for the pages' views of the file
     MemoryPlan plan = planMemory(memory, templateFootprint(check), options.jobs);
     auditAll([&](FoundFile* file) { return walk->next(file); }, auditTemplate, plan.jobs, plan.budget,
              [&](SubmissionResult&& result) {
