@@ -726,6 +726,30 @@ TEST(AuditSubmission, TheStatusKeepsViolationsAndChangesApart) {
     }
 }
 
+// Each violation names its marked place, each place kept once with the
+// lines its limit counts, however many violations it holds; a slot inside
+// a region is a place of its own, and text after the end marker is in none.
+TEST(AuditSubmission, ViolationsNameTheirPlacesOnce) {
+    const std::string region = "/* User Code Begin(Limit: lines<=1, lineLen<=40) */\n";
+    const std::string end = "/* User Code End */\n/* Program End */\n";
+    const std::string distributed = region + "\n/* userCode(<5字符) */\n" + kHolder + "\n" + end;
+    // Lines 1 Begin, 2 a(), 3 {, 4 b(), 5 c(), 6 the slot marker, 7 its line, 8 d(), 9 End, 11 after.
+    const std::string submission =
+        region + "a();\n{\nb();\nc();\n/* userCode(<5字符) */\ntoo_long();\nd();\n" + end + "e();\n";
+    Audited audited = audit(distributed, submission);
+    std::vector<std::string> places;
+    for (const ReportedPlace& place : audited.result.violationPlaces) {
+        std::string counted;
+        for (int line : place.countedLines) counted += " " + std::to_string(line);
+        places.push_back(std::to_string(place.firstLine) + "-" + std::to_string(place.lastLine) + counted);
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"1-9 2 4 5 8", "6-7"}));
+    std::vector<std::string> named;
+    for (const ReportedViolation& violation : audited.result.violations)
+        named.push_back(std::to_string(violation.sourceLine) + ":" + std::to_string(violation.place));
+    EXPECT_EQ(named, (std::vector<std::string>{"4:0", "5:0", "7:1", "8:0", "11:-1"}));
+}
+
 // A CR before a line end is a byte of its line, for the audit and the
 // examinee's tool alike: read in text mode, CR CR LF is the line and a CR,
 // which a compiler takes for a line end of its own. Only the CR of a CR LF

@@ -129,6 +129,9 @@ std::vector<std::string_view> fileLines(std::string_view bytes) {
 // The most bytes of a line an excerpt shows.
 constexpr size_t kExcerptLineBytes = 400;
 
+// The most excerpts around violations outside the marked places a page shows.
+constexpr int kMostArounds = 10;
+
 // The most lines an excerpt of the file shows on a page.
 constexpr int kMostExcerptLines = 200;
 
@@ -138,9 +141,9 @@ constexpr size_t kMostViewedLines = 50000;
 
 // Lines first to last of the file (clamped to it) as the rows of a table,
 // numbered as in the file, each number a link to that line in the view of
-// the whole file; a line in marked gets the class markedClass, and where
-// countedLines is given, the lines in it their number as the examinee's
-// tool counts them.
+// the whole file; a line in marked (ascending) gets the class markedClass,
+// and where countedLines is given, the lines in it their number as the
+// examinee's tool counts them.
 std::string excerptRows(const SubmissionResult& result, const std::vector<std::string_view>& lines, int first,
                         int last, const std::string& fileView, const std::vector<int>& marked,
                         const char* markedClass, const std::vector<int>* countedLines) {
@@ -153,14 +156,15 @@ std::string excerptRows(const SubmissionResult& result, const std::vector<std::s
                     "<td class=\"line\">… " + counted(static_cast<size_t>(last - line + 1), "more line", "more lines") + " in the whole submission" + "</td></tr>\n";
             break;
         }
-        const bool isMarked = std::find(marked.begin(), marked.end(), line) != marked.end();
+        const bool isMarked = std::binary_search(marked.begin(), marked.end(), line);
         html += std::string("<tr") + (isMarked ? std::string(" class=\"") + markedClass + "\"" : "") +
                 "><td class=\"number\"><a href=\"" + fileView + "#L" + std::to_string(line) + "\">" +
                 std::to_string(line) + "</a></td>";
         if (countedLines != nullptr) {
-            auto at = std::find(countedLines->begin(), countedLines->end(), line);
+            auto at = std::lower_bound(countedLines->begin(), countedLines->end(), line);
             html += "<td class=\"counted\">" +
-                    (at != countedLines->end() ? std::to_string(at - countedLines->begin() + 1) : std::string()) +
+                    (at != countedLines->end() && *at == line ? std::to_string(at - countedLines->begin() + 1)
+                                                              : std::string()) +
                     "</td>";
         }
         // A line the examinee's tool reads in pieces: its start, as the
@@ -199,27 +203,34 @@ std::string placesOfViolations(const SubmissionResult& result, const std::string
     const std::vector<std::string_view> lines = fileLines(result.bytes);
     std::vector<int> violationLines;
     for (const ReportedViolation& violation : result.violations) violationLines.push_back(violation.sourceLine);
+    std::sort(violationLines.begin(), violationLines.end());
     std::string html;
-    std::vector<std::pair<int, int>> shown;
-    for (const ReportedViolation& violation : result.violations) {
-        const bool inPlace = violation.placeFirstLine > 0;
-        std::pair<int, int> span = inPlace ? std::make_pair(violation.placeFirstLine, violation.placeLastLine)
-                                           : std::make_pair(violation.sourceLine - 3, violation.sourceLine + 3);
-        if (std::find(shown.begin(), shown.end(), span) != shown.end()) continue;
-        shown.push_back(span);
-        const int first = std::max(span.first, 1);
-        const int last = std::min(span.second, static_cast<int>(lines.size()));
-        if (first > last) continue;
-        html += "<h3>Lines " + std::to_string(first) + "–" + std::to_string(last) +
-                (inPlace ? ": the marked place as the file holds it" : ": around the violation") + "</h3>\n";
-        html += std::string("<table class=\"excerpt\">\n<tr><th>Line</th>") +
-                (inPlace ? "<th title=\"the lines the line limit counts, numbered as the examinee's tool "
-                           "counts them\">Counted</th>"
-                         : "") +
+    auto excerpt = [&](int first, int last, const char* what, const std::vector<int>* counted) {
+        first = std::max(first, 1);
+        last = std::min(last, static_cast<int>(lines.size()));
+        if (first > last) return;
+        html += "<h3>Lines " + std::to_string(first) + "–" + std::to_string(last) + ": " + what + "</h3>\n" +
+                "<table class=\"excerpt\">\n<tr><th>Line</th>" +
+                (counted != nullptr ? "<th title=\"the lines the line limit counts, numbered as the examinee's "
+                                      "tool counts them\">Counted</th>"
+                                    : "") +
                 "<th>Text</th></tr>\n" +
-                excerptRows(result, lines, first, last, fileView, violationLines, "violation-line",
-                            inPlace ? &violation.countedLines : nullptr) +
+                excerptRows(result, lines, first, last, fileView, violationLines, "violation-line", counted) +
                 "</table>\n";
+    };
+    for (const ReportedPlace& place : result.violationPlaces)
+        excerpt(place.firstLine, place.lastLine, "the marked place as the file holds it", &place.countedLines);
+    // A violation in no place (text after the end marker): the lines around it.
+    int shownUpTo = 0;
+    int arounds = 0;
+    for (const ReportedViolation& violation : result.violations) {
+        if (violation.place >= 0 || violation.sourceLine <= shownUpTo) continue;
+        if (++arounds > kMostArounds) {
+            html += "<p>… more violations outside the marked places: the whole submission shows them.</p>\n";
+            break;
+        }
+        excerpt(violation.sourceLine - 3, violation.sourceLine + 3, "around the violation", nullptr);
+        shownUpTo = violation.sourceLine + 3;
     }
     if (html.empty()) return "";
     return "<p class=\"legend\">Lines are numbered as in the file (a line over " +
@@ -301,6 +312,7 @@ std::string hiddenContext(const SubmissionResult& result, const std::string& fil
     const std::vector<std::string_view> lines = fileLines(result.bytes);
     std::vector<int> hiddenLines;
     for (const HiddenLine& hidden : result.hidden) hiddenLines.push_back(hidden.line);
+    std::sort(hiddenLines.begin(), hiddenLines.end());
     // Two lines before and after each, stretches that meet joined.
     std::vector<std::pair<int, int>> spans;
     for (int line : hiddenLines) {
@@ -400,6 +412,8 @@ std::string fileViewPage(const SubmissionResult& result, const std::string& page
     std::vector<int> violationLines, hiddenLines;
     for (const ReportedViolation& violation : result.violations) violationLines.push_back(violation.sourceLine);
     for (const HiddenLine& hidden : result.hidden) hiddenLines.push_back(hidden.line);
+    std::sort(violationLines.begin(), violationLines.end());
+    std::sort(hiddenLines.begin(), hiddenLines.end());
     std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
                        pathAsPlainText(result.path) + ": the whole file – answer-audit</title>\n"
@@ -418,9 +432,9 @@ std::string fileViewPage(const SubmissionResult& result, const std::string& page
             break;
         }
         const int line = static_cast<int>(i) + 1;
-        const char* marked = std::find(hiddenLines.begin(), hiddenLines.end(), line) != hiddenLines.end()
+        const char* marked = std::binary_search(hiddenLines.begin(), hiddenLines.end(), line)
                                  ? " class=\"hidden-line\""
-                             : std::find(violationLines.begin(), violationLines.end(), line) != violationLines.end()
+                             : std::binary_search(violationLines.begin(), violationLines.end(), line)
                                  ? " class=\"violation-line\""
                                  : "";
         html += std::string("<tr id=\"L") + std::to_string(line) + "\"" + marked + "><td class=\"number\">" +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -19,10 +20,12 @@ namespace {
 // The violations as reports show them, each with the text the check read
 // when it found it: its line, or for a line read in pieces that piece
 // alone, so that what reports hold grows with the file and no faster;
-// what they hold is taken from kept. Returns false where that does not
-// fit.
+// what they hold is taken from kept; with places, each violation's marked
+// place, each place once. Returns false where that does not fit.
 bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& violations,
-              MemoryCharge* kept, std::vector<ReportedViolation>* lines) {
+              MemoryCharge* kept, std::vector<ReportedViolation>* lines,
+              std::vector<ReportedPlace>* places = nullptr) {
+    std::map<int, int> placeAt;  // a place's first line: its index in places
     for (const CheckViolation& violation : violations) {
         int sourceLine = analysis.sourceLineOfPassLine(violation.line);
         std::string_view text = analysis.pieceText(violation.line);
@@ -30,15 +33,23 @@ bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& v
                         stringBytes(text.size())))
             return false;
         ReportedViolation reported{violation.line, sourceLine, violation.message, std::string(text)};
-        auto [first, last] = analysis.placeOfPassLine(violation.line);
+        auto [first, last] = places != nullptr ? analysis.placeOfPassLine(violation.line)
+                                               : std::make_pair(int32_t{0}, int32_t{0});
         if (first > 0) {
-            reported.placeFirstLine = analysis.sourceLineOfPassLine(first);
-            reported.placeLastLine = analysis.sourceLineOfPassLine(last);
-            auto counted = std::lower_bound(analysis.countedLines.begin(), analysis.countedLines.end(), first);
-            for (; counted != analysis.countedLines.end() && *counted <= last; ++counted) {
-                if (!kept->take(vectorBytes<int>(1))) return false;
-                reported.countedLines.push_back(analysis.sourceLineOfPassLine(*counted));
+            const int firstLine = analysis.sourceLineOfPassLine(first);
+            auto known = placeAt.find(firstLine);
+            if (known == placeAt.end()) {
+                if (!kept->take(vectorBytes<ReportedPlace>(1))) return false;
+                ReportedPlace place{firstLine, analysis.sourceLineOfPassLine(last), {}};
+                auto counted = std::lower_bound(analysis.countedLines.begin(), analysis.countedLines.end(), first);
+                for (; counted != analysis.countedLines.end() && *counted <= last; ++counted) {
+                    if (!kept->take(vectorBytes<int>(1))) return false;
+                    place.countedLines.push_back(analysis.sourceLineOfPassLine(*counted));
+                }
+                places->push_back(std::move(place));
+                known = placeAt.emplace(firstLine, static_cast<int>(places->size()) - 1).first;
             }
+            reported.place = known->second;
         }
         lines->push_back(std::move(reported));
     }
@@ -222,7 +233,7 @@ bool auditBytes(std::string_view raw, const AuditTemplate& auditTemplate, Memory
         if (!kept->take(stringBytes(raw.size()))) return false;
         result->bytes = std::string(raw);
     }
-    if (!reported(analysis, analysis.violations, kept, &result->violations)) return false;
+    if (!reported(analysis, analysis.violations, kept, &result->violations, &result->violationPlaces)) return false;
     const std::string& templateForm = auditTemplate.check->analysis.form;
     if (!working->take(kComparisonBytesPerLine * (countLines(templateForm) + countLines(analysis.form))))
         return false;

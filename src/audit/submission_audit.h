@@ -33,11 +33,14 @@ struct ReportedViolation {
     int sourceLine;        ///< the line in the file, as an editor counts it
     std::string message;   ///< GBK, without its newline
     std::string lineText;  ///< that line's bytes, without its newline; of a line read in pieces, the piece's
-    /// The file's lines of the marked place it is in, marker lines
-    /// included; 0 where it is in none (text after the end marker).
-    int placeFirstLine = 0;
-    int placeLastLine = 0;
-    std::vector<int> countedLines;  ///< of those, the ones the line limit counts
+    int place = -1;        ///< its place in SubmissionResult::violationPlaces; -1 for none
+};
+
+// A marked place that holds violations, as the file's lines.
+struct ReportedPlace {
+    int firstLine;  ///< its first line in the file (the marker's), as an editor counts it
+    int lastLine;   ///< its last (a region's End, a slot's line)
+    std::vector<int> countedLines;  ///< the lines its line limit counts, ascending
 };
 
 // A line of a difference block.
@@ -68,6 +71,8 @@ struct SubmissionResult {
     Status status = Status::kClean;
     std::string reason;   ///< why it is unreadable or was skipped
     std::vector<ReportedViolation> violations;
+    /// The places the violations are in, each once, in the file's order.
+    std::vector<ReportedPlace> violationPlaces;
     std::vector<ReportedBlock> differences;
     std::vector<StructureFinding> structure;
     std::vector<Flag> flags;
