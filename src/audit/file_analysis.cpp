@@ -279,14 +279,13 @@ int FileAnalysis::blankPlaces() const {
     return blank;
 }
 
-std::pair<int32_t, int32_t> FileAnalysis::placeOfPassLine(int32_t line) const {
-    std::pair<int32_t, int32_t> region = {0, 0};
+FileAnalysis::PlaceSpans FileAnalysis::placeSpans() const {
+    PlaceSpans spans;
     for (size_t i = 0; i < markers.size(); ++i) {
         const MarkedLine& marker = markers[i];
-        if (marker.kind == kLineSlotMarker && (line == marker.line || line == marker.slotLine))
-            return {marker.line, std::max(marker.line, marker.slotLine)};
-        if (marker.kind == kInlineSlotLine && line == marker.line) return {line, line};
-        if (marker.kind != kRegionBeginLine || line < marker.line) continue;
+        if (marker.kind == kLineSlotMarker) spans.slots.push_back({marker.line, std::max(marker.line, marker.slotLine)});
+        if (marker.kind == kInlineSlotLine) spans.slots.push_back({marker.line, marker.line});
+        if (marker.kind != kRegionBeginLine) continue;
         int32_t last = passLines;
         for (size_t next = i + 1; next < markers.size(); ++next) {
             MarkerKind kind = markers[next].kind;
@@ -294,9 +293,9 @@ std::pair<int32_t, int32_t> FileAnalysis::placeOfPassLine(int32_t line) const {
             if (kind == kRegionBeginLine || kind == kEndMarkerLine) last = markers[next].line - 1;
             if (kind != kLineSlotMarker && kind != kInlineSlotLine) break;
         }
-        if (line <= last) region = {marker.line, last};
+        spans.regions.push_back({marker.line, last});
     }
-    return region;
+    return spans;
 }
 
 bool FileAnalysis::hasFlag(FlagKind kind) const {

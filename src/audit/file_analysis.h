@@ -105,11 +105,16 @@ struct FileAnalysis {
     // placeholder or nothing, a region that holds only empty lines (the
     // marker and slot lines of a slot inside it are the slot's).
     int blankPlaces() const;
-    // The pass lines of the marked place that holds a pass line, marker
-    // lines included: a region from its Begin to its End, a slot from its
-    // marker to its slot line (a slot inside a region is its own place).
-    // {0, 0} where no place holds it.
-    std::pair<int32_t, int32_t> placeOfPassLine(int32_t line) const;
+    // The pass lines of every marked place, marker lines included, first
+    // and last: each slot from its marker to its slot line, each region
+    // from its Begin to its End (to the line before the next Begin or the
+    // end marker where it has none); each list in the file's order, its
+    // spans apart. A slot inside a region is a place of its own.
+    struct PlaceSpans {
+        std::vector<std::pair<int32_t, int32_t>> slots;
+        std::vector<std::pair<int32_t, int32_t>> regions;
+    };
+    PlaceSpans placeSpans() const;
 };
 
 enum class AnalysisOutcome { kAnalysed, kTooLarge };

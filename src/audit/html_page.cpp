@@ -129,7 +129,9 @@ std::vector<std::string_view> fileLines(std::string_view bytes) {
 // The most bytes of a line an excerpt shows.
 constexpr size_t kExcerptLineBytes = 400;
 
-// The most excerpts around violations outside the marked places a page shows.
+// The most places with violations, and excerpts around violations outside
+// the marked places, that a page shows.
+constexpr size_t kMostPlacesShown = 50;
 constexpr int kMostArounds = 10;
 
 // The most lines an excerpt of the file shows on a page.
@@ -218,8 +220,15 @@ std::string placesOfViolations(const SubmissionResult& result, const std::string
                 excerptRows(result, lines, first, last, fileView, violationLines, "violation-line", counted) +
                 "</table>\n";
     };
-    for (const ReportedPlace& place : result.violationPlaces)
+    for (size_t i = 0; i < result.violationPlaces.size(); ++i) {
+        if (i == kMostPlacesShown) {
+            html += "<p>… " + counted(result.violationPlaces.size() - i, "more place", "more places") +
+                    " with violations: the whole submission shows them.</p>\n";
+            break;
+        }
+        const ReportedPlace& place = result.violationPlaces[i];
         excerpt(place.firstLine, place.lastLine, "the marked place as the file holds it", &place.countedLines);
+    }
     // A violation in no place (text after the end marker): the lines around it.
     int shownUpTo = 0;
     int arounds = 0;

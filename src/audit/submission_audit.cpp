@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <tuple>
 
 #include "audit/error_text.h"
 #include "audit/structure_comparison.h"
@@ -17,6 +18,14 @@
 namespace {
 
 
+// The span of spans (in order, apart) that holds line; {0, 0} for none.
+std::pair<int32_t, int32_t> spanHolding(const std::vector<std::pair<int32_t, int32_t>>& spans, int32_t line) {
+    auto after = std::upper_bound(spans.begin(), spans.end(), line,
+                                  [](int32_t l, const std::pair<int32_t, int32_t>& span) { return l < span.first; });
+    if (after == spans.begin() || std::prev(after)->second < line) return {0, 0};
+    return *std::prev(after);
+}
+
 // The violations as reports show them, each with the text the check read
 // when it found it: its line, or for a line read in pieces that piece
 // alone, so that what reports hold grows with the file and no faster;
@@ -26,6 +35,7 @@ bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& v
               MemoryCharge* kept, std::vector<ReportedViolation>* lines,
               std::vector<ReportedPlace>* places = nullptr) {
     std::map<int, int> placeAt;  // a place's first line: its index in places
+    const FileAnalysis::PlaceSpans spans = places != nullptr ? analysis.placeSpans() : FileAnalysis::PlaceSpans();
     for (const CheckViolation& violation : violations) {
         int sourceLine = analysis.sourceLineOfPassLine(violation.line);
         std::string_view text = analysis.pieceText(violation.line);
@@ -33,8 +43,8 @@ bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& v
                         stringBytes(text.size())))
             return false;
         ReportedViolation reported{violation.line, sourceLine, violation.message, std::string(text)};
-        auto [first, last] = places != nullptr ? analysis.placeOfPassLine(violation.line)
-                                               : std::make_pair(int32_t{0}, int32_t{0});
+        auto [first, last] = spanHolding(spans.slots, violation.line);
+        if (first == 0) std::tie(first, last) = spanHolding(spans.regions, violation.line);
         if (first > 0) {
             const int firstLine = analysis.sourceLineOfPassLine(first);
             auto known = placeAt.find(firstLine);
