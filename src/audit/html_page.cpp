@@ -126,6 +126,22 @@ std::vector<std::string_view> fileLines(std::string_view bytes) {
     return lines;
 }
 
+// The file's lines that violations are reported on, and those that hold
+// hidden text, each ascending.
+std::vector<int> violationLinesOf(const SubmissionResult& result) {
+    std::vector<int> lines;
+    for (const ReportedViolation& violation : result.violations) lines.push_back(violation.sourceLine);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<int> hiddenLinesOf(const SubmissionResult& result) {
+    std::vector<int> lines;
+    for (const HiddenLine& hidden : result.hidden) lines.push_back(hidden.line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 // The most bytes of a line an excerpt shows.
 constexpr size_t kExcerptLineBytes = 400;
 
@@ -203,9 +219,7 @@ std::string violationLine(const SubmissionResult& result, const ReportedViolatio
 std::string placesOfViolations(const SubmissionResult& result, const std::string& fileView) {
     if (result.bytes.empty()) return "";
     const std::vector<std::string_view> lines = fileLines(result.bytes);
-    std::vector<int> violationLines;
-    for (const ReportedViolation& violation : result.violations) violationLines.push_back(violation.sourceLine);
-    std::sort(violationLines.begin(), violationLines.end());
+    const std::vector<int> violationLines = violationLinesOf(result);
     std::string html;
     auto excerpt = [&](int first, int last, const char* what, const std::vector<int>* counted) {
         first = std::max(first, 1);
@@ -319,9 +333,7 @@ std::string nothingFound(const SubmissionResult& result) {
 std::string hiddenContext(const SubmissionResult& result, const std::string& fileView) {
     if (result.bytes.empty()) return "";
     const std::vector<std::string_view> lines = fileLines(result.bytes);
-    std::vector<int> hiddenLines;
-    for (const HiddenLine& hidden : result.hidden) hiddenLines.push_back(hidden.line);
-    std::sort(hiddenLines.begin(), hiddenLines.end());
+    const std::vector<int> hiddenLines = hiddenLinesOf(result);
     // Two lines before and after each, stretches that meet joined.
     std::vector<std::pair<int, int>> spans;
     for (int line : hiddenLines) {
@@ -418,11 +430,8 @@ std::string fileViewName(size_t row) {
 
 std::string fileViewPage(const SubmissionResult& result, const std::string& page) {
     const std::vector<std::string_view> lines = fileLines(result.bytes);
-    std::vector<int> violationLines, hiddenLines;
-    for (const ReportedViolation& violation : result.violations) violationLines.push_back(violation.sourceLine);
-    for (const HiddenLine& hidden : result.hidden) hiddenLines.push_back(hidden.line);
-    std::sort(violationLines.begin(), violationLines.end());
-    std::sort(hiddenLines.begin(), hiddenLines.end());
+    const std::vector<int> violationLines = violationLinesOf(result);
+    const std::vector<int> hiddenLines = hiddenLinesOf(result);
     std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
                        pathAsPlainText(result.path) + ": the whole file – answer-audit</title>\n"
