@@ -8,8 +8,10 @@
 // text first, code that changes the fixed text for a compiler a change); each
 // violation shows no more than the piece of its line it was found in; a
 // hidden line's bytes before what hid them stop there; every
-// line number it reports lies in its file; and its JSON line is valid JSON
-// whose path reads back.
+// line number it reports lies in its file; each violation's marked place
+// holds its line and counts only lines of it; its blank places are no more
+// than its markers; its JSON line is valid JSON whose path reads back; and
+// its page and the view of the whole file are made from its kept bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "audit/analysis/submission_audit.h"
 #include "audit/analysis/template_check.h"
+#include "audit/submissions/html_page.h"
 #include "audit/submissions/reports.h"
 #include "output_capture.h"
 #include "pass_on_bytes.h"
@@ -54,7 +57,25 @@ void checkResult(const SubmissionResult& result, const PassRun& run, size_t subm
         if (violation.lineText.size() > static_cast<size_t>(kLineReadLimit) + 3 ||
             violation.lineText.find('\n') != std::string::npos)
             fail("a violation shows more than the piece it was found in", violation.lineText);
+        if (violation.place < -1 || violation.place >= static_cast<int>(result.violationPlaces.size()))
+            fail("a violation in a place that is not listed");
+        if (violation.place >= 0) {
+            const ReportedPlace& place = result.violationPlaces[static_cast<size_t>(violation.place)];
+            if (violation.sourceLine < place.firstLine || violation.sourceLine > place.lastLine)
+                fail("a violation outside its place", std::to_string(violation.sourceLine));
+        }
     }
+    for (const ReportedPlace& place : result.violationPlaces) {
+        checkLine(place.lastLine, submissionLines, "a place outside the file");
+        // A line read in pieces is counted as often as it has pieces.
+        int before = place.firstLine;
+        for (int line : place.countedLines) {
+            if (line < before || line > place.lastLine) fail("a counted line out of order or outside its place");
+            before = line;
+        }
+    }
+    if (result.blankPlaces < 0 || static_cast<size_t>(result.blankPlaces) > submissionLines)
+        fail("more blank places than the file has lines");
     if (messages != run.output) fail("violations other than the examinee's tool prints", messages);
     bool violations = !result.violations.empty(), changed = !result.differences.empty();
     // Code that changes the fixed text for a compiler changes it too.
@@ -116,10 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TemplateCheck check;
     if (!checkTemplate(templateBytes, kBudget, &check)) return -1;
     AuditTemplate auditTemplate = auditTemplateOf(&check);
+    auditTemplate.keepBytes = true;
     SubmissionResult result =
         auditSubmissionBytes("s.c", submission, auditTemplate, kBudget);
     if (result.status == Status::kUnreadable) return -1;  // over the budget
     PassRun run = runPassOn(submission);
     checkResult(result, run, linesOf(submission), linesOf(check.analysis.form));
+    if (result.bytes != submission) fail("the kept bytes are not the file's");
+    const std::string page = submissionPage(result, "t.c", fileViewName(1)).middle;
+    const std::string view = fileViewPage(result, pageFileName(1));
+    if (page.find('\0') != std::string::npos || view.find('\0') != std::string::npos) fail("a NUL in a page");
     return 0;
 }

@@ -2,6 +2,7 @@
 # Installs what a fresh Debian machine lacks, for one purpose:
 #   run      building and running the tools (the default)
 #   package  building the Debian package and the Windows zip
+#   package-deb, package-zip  building one of them
 #   test     the whole test suite: the native build, the 32-bit Windows
 #            build run under Wine, the sanitizer and fuzzing builds, the
 #            terminal and browser tests
@@ -12,21 +13,26 @@ purpose="${1:-run}"
 # Building the tools: a compiler, CMake, and the staff's tool's command
 # line and JSON libraries (header-only).
 run="cmake g++ make libcli11-dev nlohmann-json3-dev"
-# The Windows zip is cross-compiled; the Debian package declares the
-# libraries the programs need, which dpkg-shlibdeps finds.
+# The Debian package declares the libraries the programs need, which
+# dpkg-shlibdeps finds; the Windows zip is cross-compiled.
+package_deb="$run dpkg-dev file"
+package_zip="$run g++-mingw-w64-i686 file"
 package="$run dpkg-dev g++-mingw-w64-i686 file"
 # The 64-bit pair tests the same Windows code where 32-bit x86 code cannot
 # run at all (scripts/test-windows.sh); locales makes Wine's Chinese locale.
 windows="g++-mingw-w64-i686 googletest wine wine32:i386 g++-mingw-w64-x86-64 wine64 locales file"
 # similarity-tester (sim_c) is the peer bench/similar_bench compares with;
-# ninja-build runs the builds of the test script.
-test="$package ninja-build libgtest-dev diffutils $windows clang libclang-rt-14-dev tmux chromium fonts-wqy-microhei python3 groff man-db unzip similarity-tester"
+# ninja-build runs the builds of the test script; lintian, Debian's own
+# checker, checks the Debian package.
+test="$package ninja-build lintian libgtest-dev diffutils $windows clang libclang-rt-14-dev tmux chromium fonts-wqy-microhei python3 groff man-db unzip similarity-tester"
 
 case "$purpose" in
     run) wanted="$run" ;;
     package) wanted="$package" ;;
+    package-deb) wanted="$package_deb" ;;
+    package-zip) wanted="$package_zip" ;;
     test) wanted="$test" ;;
-    *) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [run|package|package-deb|package-zip|test]" >&2; exit 2 ;;
 esac
 
 installed() {

@@ -59,7 +59,7 @@ def main():
                 out.write(content)
         subprocess.run([tool, "submissions", "exam/template.c", "submissions", "--html", "report"],
                        check=False, stdout=subprocess.DEVNULL)
-        pages = sorted(os.listdir("report/pages"))
+        pages = sorted(name for name in os.listdir("report/pages") if not name.endswith("-file.html"))
 
         def shoot(page, target, size, fragment=""):
             subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",

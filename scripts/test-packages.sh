@@ -2,11 +2,21 @@
 # Builds the packages (scripts/package.sh) and checks them:
 #  - the Debian package, unpacked into a scratch root with dpkg -x: its
 #    control data, its files, the installed programs run on a small exam,
-#    and its manual pages rendered by man without a warning;
+#    and its manual pages rendered by man without a warning; and lintian,
+#    Debian's own checker, must report no error;
 #  - the Windows zip: exactly the two 32-bit programs (PE32, Intel 80386)
 #    and the README in Chinese and English, nothing else.
 set -eu
 cd "$(dirname "$0")/.."
+# Either package alone, then both.
+for which in deb zip; do
+    sh scripts/package.sh "$which"
+    made=$(ls dist)
+    case "$which:$made" in
+        deb:answer-check_*.deb | zip:answer-check-*-win32.zip) ;;
+        *) echo "FAIL: package.sh $which made: $made" >&2; exit 1 ;;
+    esac
+done
 sh scripts/package.sh
 deb=$(ls dist/answer-check_*.deb)
 zip=$(ls dist/answer-check-*-win32.zip)
@@ -28,8 +38,22 @@ esac
 [ "$(dpkg-deb -f "$deb" Package)" = answer-check ] || fail "package name"
 dpkg-deb -c "$deb" | sed 's/.* \.\//\//' | grep -v '/$' | sort >"$scratch/files"
 printf '%s\n' /usr/bin/answer-audit /usr/bin/answer-check \
+    /usr/share/doc/answer-check/README.md.gz /usr/share/doc/answer-check/changelog.gz \
+    /usr/share/doc/answer-check/copyright \
     /usr/share/man/man1/answer-audit.1.gz /usr/share/man/man1/answer-check.1.gz >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/files" || fail "the package's files"
+dpkg-deb -f "$deb" Description | grep -q "finds examinees who copied" ||
+    fail "the description does not say that answer-audit finds copies"
+
+# Debian's own checker: no error. It reports no warning either; its notes
+# (I:) are listed, and the README says why they stand.
+echo "==> lintian $deb"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh test)"
+lintian_status=0
+lintian --fail-on error --display-info "$deb" >"$scratch/lintian" 2>&1 || lintian_status=$?
+cat "$scratch/lintian"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports an error (status $lintian_status)"
+grep -q '^E: ' "$scratch/lintian" && fail "lintian reports an error"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
@@ -44,7 +68,7 @@ echo "$output" | grep -qx 'FC: 找不到差异' || fail "the installed answer-ch
 [ ! -e "$exam/answer.c.skip" ] || fail "the masked copy was left"
 "$root/usr/bin/answer-audit" template "$exam/template.c" | grep -qx sound || fail "the installed answer-audit template"
 summary=$("$root/usr/bin/answer-audit" submissions "$exam/template.c" "$exam/subs" | tail -n 1)
-[ "$summary" = "1 submission: 1 clean; 0 with flags; 0 to look at" ] || fail "the installed answer-audit submissions: $summary"
+[ "$summary" = "1 submission: 1 clean; 0 with flags; 0 to look at; 0 blank places" ] || fail "the installed answer-audit submissions: $summary"
 "$root/usr/bin/answer-audit" --version | grep -qx "answer-audit $(dpkg-deb -f "$deb" Version)" || fail "version"
 for page in answer-check answer-audit; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)

@@ -133,8 +133,12 @@ TEST(FindFlags, EachWithTheFirstLineWhereItOccurs) {
         {"999 bytes do not", "a\n" + std::string(998, 'x') + "\n", "long-line:2 "},
         {"a cr before the lf is not counted", std::string(997, 'x') + "\r\n", ""},
         {"invalid gbk", "a\nb\n\xff\n", "invalid-gbk:3 "},
-        {"utf-8", "a\n中\n", "invalid-gbk:2 utf8:2 "},
-        {"byte-order mark", "\xEF\xBB\xBFx\n", "utf8:1 bom:1 "},  // and GBK by its bytes
+        // UTF-8 explains its bytes, the bom flag the mark's: neither is also invalid-gbk.
+        {"utf-8", "a\n中\n", "utf8:2 "},
+        {"byte-order mark", "\xEF\xBB\xBFx\n", "utf8:1 bom:1 "},
+        {"a mark before gbk", "\xEF\xBB\xBF/" + gbk("中\n"), "bom:1 "},
+        {"a mark before gbk with a bad byte", "\xEF\xBB\xBF" "a\nb\xff\n", "invalid-gbk:2 bom:1 "},
+        {"utf-8 with a byte that is no utf-8: gbk fails first on line 2", "a\n中\n\xff\n", "invalid-gbk:2 "},
         {"mixed line ends", "a\r\nb\r\nc\nd\r\n", "mixed-line-ends:3 "},
         {"lf first, then crlf", "a\nb\r\n", "mixed-line-ends:2 "},
     };
@@ -210,6 +214,32 @@ TEST(AnalyseFile, ALineReadInPiecesIsOneLineOfTheFile) {
     EXPECT_EQ(analysis.sourceLineText(2), std::string(2500, 'x'));
 }
 
+// A place left as distributed: a slot holding the placeholder or nothing,
+// a region of empty lines; a slot inside a region is a place of its own.
+TEST(AnalyseFile, CountsThePlacesLeftAsDistributed) {
+    const std::string region = "/* User Code Begin(Limit: lines<=3, lineLen<=40) */\n";
+    const std::string end = "/* User Code End */\n";
+    const std::string slot = "/* userCode(<40字符) */\n";
+    const struct {
+        const char* name;
+        std::string file;  // UTF-8 wording, made GBK
+        int blank;
+    } cases[] = {
+        {"the distributed form", region + "\n\n\n" + end + slot + kHolder + "\n  " + kHolder + " /* userCode(<40字符) */\n", 3},
+        {"blanks and tabs only, fewer lines", region + "  \t\r\n" + end + slot + "   \n\t" + kHolder + "/* userCode(<40字符) */\n", 3},
+        {"code in each place", region + "a();\n" + end + slot + "b();\n" + "c(); /* userCode(<40字符) */\n", 0},
+        {"a lone brace is code", region + "}\n" + end, 0},
+        {"the placeholder with code after it", slot + kHolder + "x\n", 0},
+        {"a slot inside a blank region", region + "\n" + slot + kHolder + "\n\n" + end, 2},
+        {"a filled slot inside a blank region", region + "\n" + slot + "y();\n\n" + end, 1},
+        {"code after a slot inside a region", region + "\n" + slot + kHolder + "\nz();\n" + end, 1},
+        {"a region without an End", region + "\n\n", 1},
+        {"a slot marker on the last line has no slot line", slot, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analysed(gbk(c.file)).blankPlaces(), c.blank) << c.name;
+}
+
 TEST(AnalyseFile, FormsOverTheBudgetAreRefused) {
     FileAnalysis analysis;
     std::string tampered;
@@ -267,7 +297,8 @@ TEST(CheckTemplate, ASoundSourceListsItsPlacesAndItsForm) {
         differences += std::to_string(difference.line) + ": " + difference.message + "\n";
     EXPECT_EQ(differences,
               "4: the region holds reference code, 1 line (the examinee's tool counts it); its "
-              "distributable form holds 2 empty lines in its place\n"
+              "distributable form holds 2 empty lines in its place, as many as the region's line limit "
+              "(lines<=2)\n"
               "8: the slot line holds code, not the placeholder\n"
               "9: the inline slot holds code, not the placeholder\n");
     // Its form, checked in turn, is in its form.
@@ -382,7 +413,7 @@ TEST(CheckTemplate, ARegionKeepsItsLinesWhateverFollowsItsBegin) {
          {"1 region, lines<=1, lineLen<=9 0", "3 line slot, length<=5 4",
           "5 region, lines<=1, lineLen<=9 6", "7 end marker 0"},
          "2: looks like the marker \"/* User Code End\" but is not one: markers are matched "
-         "exactly, letter case and blanks included\n"
+         "exactly, letter case and blanks included; as a marker it reads \"/* User Code End */\"\n"
          "5: a Begin inside the region begun at line 1: regions do not nest, and that region has "
          "no End\n"},
         {"a region left open at the end marker after a slot",
@@ -432,25 +463,33 @@ TEST(CheckTemplate, LookAlikesOnlyWhereAMarkerWasMeant) {
         std::string line;
         const char* problem;  // the marker it is taken for, or nullptr
         const char* warning;
+        const char* reads = nullptr;  // the line written as that marker
+        const char* hints = "";
     } cases[] = {
         {"userCode 注释标记处编写代码，其它内容一律不得修改。", nullptr, nullptr},
         {"   * userCode 处编写代码", nullptr, nullptr},
         {"// userCode goes in the marked places", nullptr, nullptr},
         {"the userCode(<N字符) marker limits a line", nullptr, nullptr},
         {"Program End is where the program ends", nullptr, nullptr},
-        {"/*userCode(<40字符)*/", "/* userCode", nullptr},
-        {"/* UserCode(<40字符) */", "/* userCode", nullptr},
-        {"/* usercode */", "/* userCode", nullptr},
-        {"userCode(<40字符)", "/* userCode", nullptr},
-        {"// userCode(<40字符)", "/* userCode", nullptr},
-        {"x = 1; /* usercode(<20字符) */", "/* userCode", nullptr},
-        {"/* User Code Begn(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr},
-        {"/*User Code Begin(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr},
-        {"User Code Begin(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr},
-        {"/* user code end */", "/* User Code End", nullptr},
-        {"User Code End", "/* User Code End", nullptr},
-        {"/* program end */", "/* Program End", nullptr},
-        {"Program End */", "/* Program End", nullptr},
+        {"/*userCode(<40字符)*/", "/* userCode", nullptr, "/* userCode(<40字符) */"},
+        {"/* UserCode(<40字符) */", "/* userCode", nullptr, "/* userCode(<40字符) */"},
+        {"/* UserCode（<40字符） */", "/* userCode", nullptr, "/* userCode(<40字符) */", " (full-width brackets)"},
+        {"/* usercode */", "/* userCode", nullptr, "/* userCode */"},
+        {"userCode(<40字符)", "/* userCode", nullptr, "/* userCode(<40字符) */"},
+        {"// userCode(<40字符)", "/* userCode", nullptr, "/* userCode(<40字符) */"},
+        {"x = 1; /* usercode(<20字符) */", "/* userCode", nullptr, "x = 1; /* userCode(<20字符) */"},
+        {"/* User Code Begn(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr,
+         "/* User Code Begin(Limit: lines<=3, lineLen<=40) */"},
+        {"/*User Code Begin(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr,
+         "/* User Code Begin(Limit: lines<=3, lineLen<=40) */"},
+        {"User Code Begin(Limit: lines<=3, lineLen<=40) */", "/* User Code Begin", nullptr,
+         "/* User Code Begin(Limit: lines<=3, lineLen<=40) */"},
+        {"/* user code begin（Limit： lines<=3, lineLen<=40）", "/* User Code Begin", nullptr,
+         "/* User Code Begin(Limit: lines<=3, lineLen<=40) */", " (full-width brackets, a full-width colon)"},
+        {"/* user code end */", "/* User Code End", nullptr, "/* User Code End */"},
+        {"User Code End", "/* User Code End", nullptr, "/* User Code End */"},
+        {"/* program end */", "/* Program End", nullptr, "/* Program End */"},
+        {"Program End */", "/* Program End", nullptr, "/* Program End */"},
         {"/* user code here is the examinee's */", nullptr, "/* userCode"},
         {"/* user code ends here */", nullptr, "/* userCode"},
         {"userCode", nullptr, "/* userCode"},
@@ -458,7 +497,9 @@ TEST(CheckTemplate, LookAlikesOnlyWhereAMarkerWasMeant) {
     for (const auto& c : cases) {
         TemplateCheck check = checked("/* 考试说明：\n" + c.line + "\n*/\nint main(void)\n{\n"
                                       "    /* userCode(<40字符) */\n    x;\n}\n/* Program End */\n");
-        EXPECT_EQ(problemsOf(check), c.problem ? "2: looks like the marker \"" + std::string(c.problem) + kMeant + "\n" : "")
+        EXPECT_EQ(problemsOf(check), c.problem ? "2: looks like the marker \"" + std::string(c.problem) + kMeant +
+                                                     c.hints + "; as a marker it reads \"" + c.reads + "\"\n"
+                                               : "")
             << c.line;
         EXPECT_EQ(listed(check.warnings),
                   c.warning ? "2: may be meant as the marker \"" + std::string(c.warning) + kPerhaps + "\n" : "")
@@ -473,24 +514,31 @@ TEST(CheckTemplate, ARegionsReferenceCodeIsCountedAsTheExamineesToolCounts) {
         const char* name;
         std::string body;
         std::string difference;  // at the Begin line, line 3
+        std::string lineLimit = "4";
     } cases[] = {
         {"lone braces and empty lines are not counted",
          "    for (;;)\n    {\n        x();\n      }  \n\n    y();\n  {\n  }\n",
          "the region holds reference code, 8 lines (the examinee's tool counts 3 of them); its "
-         "distributable form holds 4 empty lines in their place"},
+         "distributable form holds 4 empty lines in their place, as many as the region's line limit (lines<=4)"},
         {"one line", "    x();\n",
          "the region holds reference code, 1 line (the examinee's tool counts it); its "
-         "distributable form holds 4 empty lines in its place"},
+         "distributable form holds 4 empty lines in its place, as many as the region's line limit (lines<=4)"},
+        {"a line limit over the most a region is given", "    x();\n",
+         "the region holds reference code, 1 line (the examinee's tool counts it); its distributable form "
+         "holds 100000 empty lines in its place, the most the examinee's tool gives a region, whatever its "
+         "line limit (lines<=200000)",
+         "200000"},
         {"a line of a brace", "{\n",
          "the region holds reference code, 1 line (the examinee's tool does not count it); its "
-         "distributable form holds 4 empty lines in its place"},
+         "distributable form holds 4 empty lines in its place, as many as the region's line limit (lines<=4)"},
         {"empty lines, fewer than the form's", "\n\n",
-         "the region holds 2 empty lines; its distributable form holds 4"},
+         "the region holds 2 empty lines; its distributable form holds 4, as many as the region's line "
+         "limit (lines<=4)"},
         {"the form's own", "\n\n\n\n", ""},
     };
     for (const auto& c : cases) {
-        TemplateCheck check = checked("int main(void)\n{\n/* User Code Begin(Limit: lines<=4, lineLen<=40) */\n" +
-                                      c.body + "/* User Code End */\n}\n/* Program End */\n");
+        TemplateCheck check = checked("int main(void)\n{\n/* User Code Begin(Limit: lines<=" + c.lineLimit +
+                                      ", lineLen<=40) */\n" + c.body + "/* User Code End */\n}\n/* Program End */\n");
         EXPECT_EQ(listed(check.formDifferences), c.difference.empty() ? "" : "3: " + c.difference + "\n")
             << c.name;
         EXPECT_TRUE(check.sound()) << c.name << "\n" << problemsOf(check);
@@ -501,21 +549,23 @@ TEST(CheckTemplate, ARegionsReferenceCodeIsCountedAsTheExamineesToolCounts) {
 // is sees a violation. A warning: the template itself is sound.
 TEST(CheckTemplate, WarnsOfASlotTheUntouchedTemplateFails) {
     const std::string kWarning = "an examinee who leaves this slot as it is will see a violation: the placeholder ";
+    const std::string kIntended = ". A slot left blank then counts as a violation, which may be what you intend (a "
+                                  "slot that must be filled in); if not, a limit of ";
     const struct {
         const char* name;
         std::string slot;  // from line 3
         std::string warnings;
     } cases[] = {
         {"line slot, limit 30", "    /* userCode(<30字符) */\n    x;\n",
-         "4: " + kWarning + "and its line end count 31, over the limit of 30; a limit of 31 or more lets it through\n"},
+         "4: " + kWarning + "and its line end count 31, over the limit of 30" + kIntended + "31 or more lets the placeholder through\n"},
         {"line slot, limit 31", "    /* userCode(<31字符) */\n    x;\n", ""},
         {"line slot holding the placeholder", "    /* userCode(<12字符) */\n    " + kHolder + "\n",
-         "4: " + kWarning + "and its line end count 31, over the limit of 12; a limit of 31 or more lets it through\n"},
+         "4: " + kWarning + "and its line end count 31, over the limit of 12" + kIntended + "31 or more lets the placeholder through\n"},
         {"inline slot, limit 29", "    x; /* userCode(<29字符) */\n",
-         "3: " + kWarning + "counts 30, over the limit of 29; a limit of 30 or more lets it through\n"},
+         "3: " + kWarning + "counts 30, over the limit of 29" + kIntended + "30 or more lets the placeholder through\n"},
         {"inline slot, limit 30", "    x; /* userCode(<30字符) */\n", ""},
         {"inline slot, negative limit", "    x; /* userCode(<-1字符) */\n",
-         "3: " + kWarning + "counts 30, over the limit of -1; a limit of 30 or more lets it through\n"},
+         "3: " + kWarning + "counts 30, over the limit of -1" + kIntended + "30 or more lets the placeholder through\n"},
     };
     for (const auto& c : cases) {
         TemplateCheck check = checked("int main(void)\n{\n" + c.slot + "}\n/* Program End */\n");
@@ -672,6 +722,30 @@ TEST(AuditSubmission, TheStatusKeepsViolationsAndChangesApart) {
         EXPECT_EQ(audited.result.violations.size(), c.violations) << c.name;
         EXPECT_EQ(audited.result.differences.size(), c.blocks) << c.name;
     }
+}
+
+// Each violation names its marked place, each place kept once with the
+// lines its limit counts, however many violations it holds; a slot inside
+// a region is a place of its own, and text after the end marker is in none.
+TEST(AuditSubmission, ViolationsNameTheirPlacesOnce) {
+    const std::string region = "/* User Code Begin(Limit: lines<=1, lineLen<=40) */\n";
+    const std::string end = "/* User Code End */\n/* Program End */\n";
+    const std::string distributed = region + "\n/* userCode(<5字符) */\n" + kHolder + "\n" + end;
+    // Lines 1 Begin, 2 a(), 3 {, 4 b(), 5 c(), 6 the slot marker, 7 its line, 8 d(), 9 End, 11 after.
+    const std::string submission =
+        region + "a();\n{\nb();\nc();\n/* userCode(<5字符) */\ntoo_long();\nd();\n" + end + "e();\n";
+    Audited audited = audit(distributed, submission);
+    std::vector<std::string> places;
+    for (const ReportedPlace& place : audited.result.violationPlaces) {
+        std::string counted;
+        for (int line : place.countedLines) counted += " " + std::to_string(line);
+        places.push_back(std::to_string(place.firstLine) + "-" + std::to_string(place.lastLine) + counted);
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"1-9 2 4 5 8", "6-7"}));
+    std::vector<std::string> named;
+    for (const ReportedViolation& violation : audited.result.violations)
+        named.push_back(std::to_string(violation.sourceLine) + ":" + std::to_string(violation.place));
+    EXPECT_EQ(named, (std::vector<std::string>{"4:0", "5:0", "7:1", "8:0", "11:-1"}));
 }
 
 // A CR before a line end is a byte of its line, for the audit and the

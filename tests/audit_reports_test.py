@@ -36,7 +36,12 @@ SUBMISSIONS = {
     b"changed.c": (answer(ret=b"    return 1; /* \xb7\xb5\xbb\xd8 */"), "changed"),
     b"not-gbk.c": (answer(ret=b"    return 0; /* \xff\xfe */"), "changed"),
     b"name-\xff\xfe.c": (answer(), "clean"),
+    b"blank.c": (TEMPLATE, "clean"),
+    b"blank-region.c": (answer(region=b"  \t\n\n"), "clean"),
+    b"blank-slot.c": (answer(slot=b""), "clean"),
 }
+# The places left as distributed, where there are any.
+BLANK_PLACES = {b"blank.c": 2, b"blank-region.c": 1, b"blank-slot.c": 1}
 
 
 
@@ -67,6 +72,7 @@ def main():
             check(recovered == path, "path %r comes back as %r" % (path, recovered))
             check(("path_bytes" in obj) == (b"\xff" in name), "path_bytes only where needed: %r" % name)
             check(obj["status"] == SUBMISSIONS[name][1], "%r: status %s" % (name, obj["status"]))
+            check(obj["blank_places"] == BLANK_PLACES.get(name, 0), "%r: blank places %r" % (name, obj["blank_places"]))
             for key in ("violations", "differences", "structure", "flags"):
                 check(isinstance(obj[key], list), "%r: %s is a list" % (name, key))
         by_name = dict(zip(expected, objects))
@@ -90,7 +96,8 @@ def main():
         with open("r.csv", newline="", encoding="utf-8-sig") as stream:
             rows = list(csv.reader(stream))
         check(rows[0] == ["path", "status", "reason", "violations", "changed_blocks",
-                          "structure_findings", "flags", "encoding_only_blocks", "first_finding"],
+                          "structure_findings", "flags", "encoding_only_blocks", "blank_places",
+                          "first_finding"],
               "the CSV header: %r" % rows[0])
         check(len(rows) == len(expected) + 1, "%d CSV rows" % (len(rows) - 1))
         for name, row in zip(expected, rows[1:]):
@@ -100,6 +107,10 @@ def main():
             obj = by_name[name]
             check(row[3:6] == [str(len(obj["violations"])), str(len(obj["differences"])),
                                str(len(obj["structure"]))], "CSV counts of %r: %r" % (name, row))
+            check(row[8] == str(BLANK_PLACES.get(name, 0)), "CSV blank places of %r: %r" % (name, row))
+        total = sum(BLANK_PLACES.values())
+        summary = "; %d blank places in %d submissions" % (total, len(BLANK_PLACES))
+        check(summary.encode() in run.stdout, "the summary counts the cohort's blank places: %r" % run.stdout)
         with open("r.csv", "rb") as stream:
             raw = stream.read()
         check(raw.count(b"\r\n") == len(expected) + 1 and raw.count(b"\n") == raw.count(b"\r\n"),

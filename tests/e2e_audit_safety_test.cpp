@@ -197,7 +197,7 @@ TEST(AuditSafety, ANameThatBeginsWithADashIsAPathAfterTwoDashesOrWithItsFolder) 
         arguments.push_back("s/b.c");
         ToolResult result = runAudit(arguments, exam.path());
         EXPECT_EQ(result.status, 0) << spelling.back() << "\n" << result.errors;
-        EXPECT_NE(result.output.find(platformLines("clean                  0 violations    0 changed   0 structure  -  " +
+        EXPECT_NE(result.output.find(platformLines("clean                  0 violations    0 changed   0 structure   3 blank  -  " +
                                                    slashed(spelling.back()) + "\n")),
                   std::string::npos)
             << result.output;
@@ -501,6 +501,8 @@ void auditALongLine(bool checkPeak) {
     uintmax_t pages = 0;
     for (const auto& page : std::filesystem::directory_iterator(directory.file("rep/pages"), error)) {
         pages += page.file_size(error);
+        // The view of the whole file shows the line whole, once.
+        if (page.path().filename().string().find("-file") != std::string::npos) continue;
         EXPECT_NE(readFile(page.path().string()).find("a violation shows the piece it was found in"),
                   std::string::npos) << "the page says what it shows";
     }

@@ -43,7 +43,8 @@ TEST(AuditTemplate, ListsChecksAndWritesTheDistributableTemplate) {
               "reference code: within its limits\n"
               "distributable form: the file is not in it; it differs (3):\n"
               "  line 6: the region holds reference code, 2 lines (the examinee's tool counts 2 of "
-              "them); its distributable form holds 3 empty lines in their place\n"
+              "them); its distributable form holds 3 empty lines in their place, as many as the "
+              "region's line limit (lines<=3)\n"
               "  line 11: the slot line holds code, not the placeholder\n"
               "  line 12: the inline slot holds code, not the placeholder\n"
               "output: GBK, as the source; LF line ends, as in the source\n"
@@ -91,12 +92,14 @@ TEST(AuditTemplate, ProblemsGiveStatusOneAndAreListed) {
               "problems (3):\n"
               "  file: no end marker (/* Program End */)\n"
               "  line 3: looks like the marker \"/* User Code Begin\" but is not one: markers are "
-              "matched exactly, letter case and blanks included\n"
+              "matched exactly, letter case and blanks included; as a marker it reads \"/* User Code "
+              "Begin(Limit: lines<=3, lineLen<=40) */\"\n"
               "  line 4: an End without a Begin\n"
               "warnings, no problems (1):\n"
               "  line 6: an examinee who leaves this slot as it is will see a violation: the "
-              "placeholder and its line end count 31, over the limit of 5; a limit of 31 or more "
-              "lets it through\n"
+              "placeholder and its line end count 31, over the limit of 5. A slot left blank then "
+              "counts as a violation, which may be what you intend (a slot that must be filled in); "
+              "if not, a limit of 31 or more lets the placeholder through\n"
               "reference code breaks its limits (1):\n"
               "  第 6 行出错，行长超限(最长5个字符，但当前行却为11个字符)，请检查！\n"
               "distributable form: the file is not in it; it differs (1):\n"
@@ -210,7 +213,7 @@ TEST(AuditTemplate, WritesTheTemplateOnlyWhereNothingInItWouldFailExaminees) {
         {"a slot marker in another letter case", gbk(sourceWith(kSlot, "    /* UserCode(<32字符) */\n")),
          {}, 1,
          {"  line 10: looks like the marker \"/* userCode\" but is not one: markers are matched "
-          "exactly, letter case and blanks included",
+          "exactly, letter case and blanks included; as a marker it reads \"/* userCode(<32字符) */\"",
           "not written: 1 problem would remain in template.c; fix it, or give --force to write it "
           "all the same"},
          ""},
@@ -235,8 +238,9 @@ TEST(AuditTemplate, WritesTheTemplateOnlyWhereNothingInItWouldFailExaminees) {
          {}, 0,
          {"warnings, no problems (1):",
           "  line 11: an examinee who leaves this slot as it is will see a violation: the "
-          "placeholder and its line end count 31, over the limit of 30; a limit of 31 or more "
-          "lets it through",
+          "placeholder and its line end count 31, over the limit of 30. A slot left blank then "
+          "counts as a violation, which may be what you intend (a slot that must be filled in); "
+          "if not, a limit of 31 or more lets the placeholder through",
           "wrote the distributable template to template.c", "sound"},
          gbk(templateWith(kSlot, "    /* userCode(<30字符) */\n"))},
     };
@@ -385,8 +389,8 @@ std::vector<SubmissionCase> submissionCases() {
         {"long line", submission("    int i, sum = 0;", "    int i, sum = 0; /*" + std::string(1000, 'x') + "*/"),
          "changed", {"long-line"}},
         {"invalid gbk", "/* \xff" + gbk(kSourceUtf8).substr(3), "changed", {"invalid-gbk"}},
-        {"utf-8", kSourceUtf8, "changed", {"invalid-gbk", "utf8"}},
-        {"byte-order mark", "\xEF\xBB\xBF" + gbk(kSourceUtf8), "changed", {"invalid-gbk", "bom"}},
+        {"utf-8", kSourceUtf8, "changed", {"utf8"}},
+        {"byte-order mark", "\xEF\xBB\xBF" + gbk(kSourceUtf8), "changed", {"bom"}},
         {"mixed line ends",
          [] {
              std::string t = gbk(kSourceUtf8);
@@ -575,7 +579,7 @@ TEST(AuditSubmissions, BadInputIsReportedAndTouchesNothing) {
                          {"subs", "--json", "link.json"}, 2, "", "link.json is a symbolic link"});
         cases.push_back({"a symbolic link loop is not followed",
                          [](const TemporaryDirectory& d) { symlink("..", d.file("subs/loop").c_str()); },
-                         {"subs"}, 1, "1 submission: 1 clean; 0 with flags; 0 to look at; 1 file skipped",
+                         {"subs"}, 1, "1 submission: 1 clean; 0 with flags; 0 to look at; 3 blank places in 1 submission; 1 file skipped",
                          "answer-audit: skipped subs/loop: a symbolic link to ..: links are not followed"});
         cases.push_back({"a path of 10,000 characters", nothing, {"subs", std::string(10000, 'p') + ".c"},
                          1, "unreadable          cannot read: File name too long", ""});
@@ -714,8 +718,8 @@ TEST(AuditSubmissions, CountsAgreeWithTheirNouns) {
         std::vector<std::string> errors;
     } cases[] = {
         {"one violation, one submission", {"submissions", "template.c", "one.c"},
-         {"limits                 1 violation     0 changed   0 structure  -  one.c",
-          "1 submission: 1 limits; 0 with flags; 1 to look at"},
+         {"limits                 1 violation     0 changed   0 structure   0 blank  -  one.c",
+          "1 submission: 1 limits; 0 with flags; 1 to look at; 0 blank places"},
          {}},
         {"one hidden line past those shown", {"submissions", "template.c", "six.c"},
          {"    … 1 more hidden line (the JSON", "1 submission: 1 hidden"}, {}},

@@ -144,7 +144,7 @@ TEST(AuditVerdicts, EveryFileInTheFoldersIsAuditedOrNamedAsSkipped) {
               std::string::npos)
         << result.errors;
     const std::string skipped = linux ? "4 files skipped" : "2 files skipped";
-    EXPECT_NE(result.errors.find("6 submissions: 6 clean; 0 with flags; 0 to look at; " + skipped),
+    EXPECT_NE(result.errors.find("6 submissions: 6 clean; 0 with flags; 0 to look at; 18 blank places in 6 submissions; " + skipped),
               std::string::npos)
         << result.errors;
 
@@ -279,7 +279,7 @@ TEST(AuditVerdicts, TheCsvNamesEachSubmissionsFirstFinding) {
     }
     ASSERT_EQ(rows.size(), 8u) << csv;
     EXPECT_EQ(rows[0], "\xEF\xBB\xBFpath,status,reason,violations,changed_blocks,structure_findings,flags,"
-                       "encoding_only_blocks,first_finding");
+                       "encoding_only_blocks,blank_places,first_finding");
     for (size_t i = 0; i < 7; ++i) {
         std::string cell = cases[i].firstFinding;
         if (cell.find_first_of(",\"") != std::string::npos) {

@@ -12,6 +12,7 @@ the index and of pages go to the build folder.
 Usage: html_report_test.py ANSWER_AUDIT SCREENSHOT_FOLDER
 Exits 77 (skipped) with a notice where Chromium cannot start at all.
 """
+import csv
 import json
 import os
 import subprocess
@@ -41,7 +42,7 @@ HOSTILE_NAME = "f-\"quoted\" 'name' <b>x<i> javascript:alert(1).c".encode()
 
 # file name (bytes) -> (content, status, flagged)
 SUBMISSIONS = {
-    b"a-clean.c": (answer(), "clean", False),
+    b"a-clean.c": (answer(region="\n"), "clean", False),
     b"b-limits.c": (answer(region="a();\nb();\nc();\n"), "limits", False),
     b"c-changed.c": (answer(title="/* 考试题目：求积 */"), "changed", False),
     b"d-hostile.c": (answer(ret=HOSTILE_LINE), "changed", False),
@@ -55,6 +56,7 @@ SUBMISSIONS = {
     b"l-nul-long.c": (answer(region="    " + "x" * 40 + ";\0hidden();\n"), "hidden", True),
 }
 NAMES = sorted(SUBMISSIONS)
+BLANK_PLACES = {b"a-clean.c": 1}  # its region left empty
 
 
 def shown_path(name):
@@ -72,8 +74,9 @@ def submission_rows(document):
     return [row for row in document.rows if row[0].get("class", "").startswith("status-")]
 
 
-def check_index(browser, report):
-    """Rows, flagged rows, counts as links, the legend and the filters."""
+def check_index(browser, report, first_findings):
+    """Rows, flagged rows, first findings as the CSV has them, counts as
+    links, the legend and the filters."""
     index_path = os.path.join(report, "index.html")
     index = Document(browser.dom(index_path))
     check(index.title == "answer-audit report", "the index's title: %r" % index.title)
@@ -84,8 +87,12 @@ def check_index(browser, report):
         check(cells[0] == status, "%r: status %r" % (name, cells[0]))
         check(attributes["class"] == "status-" + status + (" flagged" if flagged else ""),
               "%r: the row's class %r marks its flags" % (name, attributes["class"]))
-        check(cells[5] == shown_path(name), "%r: the path cell shows %r" % (name, cells[5]))
-    check(not any("\\x" in cells[5] for _, cells in rows), "every name read as characters")
+        check(cells[6] == shown_path(name), "%r: the path cell shows %r" % (name, cells[6]))
+        check(cells[4] == str(BLANK_PLACES.get(name, 0)), "%r: %r blank places" % (name, cells[4]))
+        finding = first_findings[shown_path(name)]
+        check(cells[7] == finding and (finding != "") == (status != "clean"),
+              "%r: the first finding %r, as in the CSV: %r" % (name, cells[7], finding))
+    check(not any("\\x" in cells[6] for _, cells in rows), "every name read as characters")
     links = [attributes.get("href") for tag, attributes in index.elements
              if tag == "a" and not attributes.get("href", "").startswith("#")]
     check(all(link.startswith("pages/") and link.endswith(".html") for link in links),
@@ -99,7 +106,8 @@ def check_index(browser, report):
               if attributes.get("href", "").startswith("#")]
     expected = [("#", "%d submissions" % len(NAMES)), ("#status=look", "to look at %d" % len(looked)),
                 ("#status=clean", "clean 3"), ("#status=limits", "limits 1"), ("#status=changed", "changed 6"),
-                ("#status=hidden", "hidden 2"), ("#flag=any", "with flags 4")]
+                ("#status=hidden", "hidden 2"), ("#flag=any", "with flags 4"),
+                ("#blank=any", "with blank places %d" % len(BLANK_PLACES))]
     check(counts == expected, "the counts link to their filters: %r" % counts)
 
     # The legend: every status and every flag, each with a sentence.
@@ -116,7 +124,7 @@ def check_index(browser, report):
     # The filters, as the counts' links set them: the rows left shown.
     def shown_rows(fragment):
         document = Document(browser.dom(index_path, fragment))
-        return [cells[5] for attributes, cells in submission_rows(document) if "hidden" not in attributes]
+        return [cells[6] for attributes, cells in submission_rows(document) if "hidden" not in attributes]
 
     def paths(predicate):
         return [shown_path(name) for name in NAMES if predicate(*SUBMISSIONS[name][1:])]
@@ -129,6 +137,8 @@ def check_index(browser, report):
         ("#status=look&flag=nul", [shown_path(b"i-nul.c"), shown_path(b"l-nul-long.c")]),
         ("#status=clean&flag=any", [shown_path(b"j-mixed.c")]),
         ("#path=%E7%8E%8B", [shown_path(GBK_NAME)]),  # 王, typed into the path filter
+        ("#blank=any", [shown_path(name) for name in NAMES if name in BLANK_PLACES]),
+        ("#status=clean&blank=none", paths(lambda status, flagged: status == "clean")[1:]),
         ("#", paths(lambda status, flagged: True)),
     ]
     for fragment, expected_paths in filters:
@@ -202,11 +212,40 @@ def check_pages(browser, report, index):
     check(hidden_rows == [["9", "a NUL", "    return 0;NULreturn 1060;"]], "on its line: %r" % hidden_rows)
     # A violation's line with text hidden after a NUL: the same marks there.
     _, long_hidden = pages[b"l-nul-long.c"]
-    violation_rows = [cells for attributes, cells in long_hidden.rows if len(cells) == 3 and "x" * 40 in cells[2]]
+    violation_rows = [cells for attributes, cells in long_hidden.rows
+                      if len(cells) == 3 and "x" * 40 in cells[2] and "NUL" in cells[2]]
     check(len(violation_rows) == 2 and all(cells[2] == "    " + "x" * 40 + ";NULhidden();" for cells in violation_rows),
           "the line in the violations and in the hidden text: %r" % violation_rows)
     check(long_hidden.of("hider") == ["NUL", "NUL"] and long_hidden.of("hidden-text") == ["hidden();", "hidden();"],
           "hidden text marked on both: %r %r" % (long_hidden.of("hider"), long_hidden.of("hidden-text")))
+
+    # A limits page shows the whole place, numbered as in the file, the
+    # lines the limit counts numbered as the examinee's tool counts them,
+    # the violation's line marked.
+    _, limits = pages[b"b-limits.c"]
+    place = [(attributes.get("class", ""), cells) for attributes, cells in limits.rows
+             if len(cells) == 3 and cells[0].isdigit() and (cells[1] == "" or cells[1].isdigit())]
+    check(place == [("", ["4", "", "/* User Code Begin(Limit: lines<=2, lineLen<=40) */"]),
+                    ("", ["5", "1", "a();"]), ("", ["6", "2", "b();"]), ("violation-line", ["7", "3", "c();"]),
+                    ("", ["8", "", "/* User Code End */"])], "the limits page shows the place: %r" % place)
+    # A hidden page shows the lines around the hidden one, that one marked.
+    around = [(attributes.get("class", ""), cells) for attributes, cells in hidden.rows
+              if len(cells) == 2 and cells[0].isdigit()]
+    check([cells[0] for _, cells in around] == ["7", "8", "9", "10", "11"] and
+          around[2] == ("hidden-line", ["9", "    return 0;\u2400return 1060;"]),
+          "the hidden page shows the lines around: %r" % around)
+    # Every page links to the view of the whole submission, every line
+    # numbered as in the file.
+    for name, (path, page) in pages.items():
+        views = [attributes["href"] for attributes, text in page.anchors if text == "The whole submission"]
+        check(len(views) == 1 and views[0] == os.path.basename(path).replace(".html", "-file.html"),
+              "%r links to its whole view: %r" % (name, views))
+        view = Document(browser.dom(os.path.join(os.path.dirname(path), views[0])))
+        numbered = [cells[0] for attributes, cells in view.rows if attributes.get("id", "").startswith("L")]
+        expected_lines = SUBMISSIONS[name][0].count(b"\n") + (0 if SUBMISSIONS[name][0].endswith(b"\n") else 1)
+        check(numbered == [str(n) for n in range(1, expected_lines + 1)],
+              "%r: the whole view numbers every line: %r" % (name, numbered))
+        check(view.title == "%s: the whole file – answer-audit" % shown_path(name), "its title: %r" % view.title)
 
     # The hostile submission's text shows as text; nothing ran.
     hostile_path, hostile = pages[b"d-hostile.c"]
@@ -325,17 +364,20 @@ def main():
         for name, (content, _, _) in SUBMISSIONS.items():
             with open(os.path.join(b"subs", name), "wb") as out:
                 out.write(content)
-        audit(tool, ["template.c", "subs", "--html", "report", "-j", "1"], 1)
+        audit(tool, ["template.c", "subs", "--html", "report", "-j", "1", "--csv", "report.csv"], 1)
         report = os.path.join(directory, "report")
+        with open("report.csv", encoding="utf-8-sig", newline="") as stream:
+            first_findings = {row["path"]: row["first_finding"] for row in csv.DictReader(stream)}
 
-        index, rows = check_index(browser, report)
+        index, rows = check_index(browser, report, first_findings)
         pages, hostile_path = check_pages(browser, report, index)
 
         browser.screenshot(os.path.join(report, "index.html"),
                            os.path.join(screenshots, "html-report-index.png"), "1100,1100")
         browser.screenshot(hostile_path, os.path.join(screenshots, "html-report-page.png"), "1100,900")
         browser.screenshot(pages[b"g-colon.c"][0], os.path.join(screenshots, "html-report-marks.png"), "1100,760")
-        browser.screenshot(pages[b"i-nul.c"][0], os.path.join(screenshots, "html-report-hidden.png"), "1100,600")
+        browser.screenshot(pages[b"i-nul.c"][0], os.path.join(screenshots, "html-report-hidden.png"), "1100,900")
+        browser.screenshot(pages[b"b-limits.c"][0], os.path.join(screenshots, "html-report-limits.png"), "1100,700")
 
         # The folder: written again where it holds a report, refused where it
         # holds anything else, which stays untouched.

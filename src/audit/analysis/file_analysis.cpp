@@ -164,6 +164,10 @@ void keepCode(Collected* collected, const CodeEvent* event) {
 
 void collectCode(void* context, const CodeEvent* event) {
     Collected* collected = static_cast<Collected*>(context);
+    std::vector<int32_t>& counted = collected->analysis->countedLines;
+    if (event->kind == kRegionCode && event->counted && (counted.empty() || counted.back() != event->lineNumber) &&
+        collected->charge->take(vectorBytes<int32_t>(1)))
+        counted.push_back(event->lineNumber);
     noteSlotCode(collected, event);
     watchCodeEffects(collected, event);
     if (collected->withCode) keepCode(collected, event);
@@ -238,7 +242,60 @@ bool findContinuedPieces(MemoryCharge* charge, FileAnalysis* analysis) {
     return true;
 }
 
+// Whether a line holds nothing but blanks and its line end.
+bool blankLine(std::string_view line) {
+    for (char c : line)
+        if (!isBlank(c) && c != '\n' && c != '\r') return false;
+    return true;
+}
+
 }  // namespace
+
+int FileAnalysis::blankPlaces() const {
+    int blank = 0;
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const MarkedLine& marker = markers[i];
+        if (marker.kind == kLineSlotMarker) {
+            if (marker.slotLine > 0 && (marker.holdsPlaceholder || blankLine(passLineText(marker.slotLine))))
+                ++blank;
+        } else if (marker.kind == kInlineSlotLine) {
+            std::string_view line = passLineText(marker.line);
+            if (marker.holdsPlaceholder || blankLine(line.substr(0, line.find(kSlotMarker)))) ++blank;
+        } else if (marker.kind == kRegionBeginLine) {
+            bool empty = true;
+            int32_t line = marker.line + 1;
+            for (size_t next = i + 1; empty; ++next) {
+                const bool last = next >= markers.size();
+                const int32_t stop = last ? passLines + 1 : markers[next].line;
+                for (; line < stop && empty; ++line) empty = blankLine(passLineText(line));
+                if (last || (markers[next].kind != kLineSlotMarker && markers[next].kind != kInlineSlotLine))
+                    break;
+                line = std::max(markers[next].line, markers[next].slotLine) + 1;
+            }
+            if (empty) ++blank;
+        }
+    }
+    return blank;
+}
+
+FileAnalysis::PlaceSpans FileAnalysis::placeSpans() const {
+    PlaceSpans spans;
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const MarkedLine& marker = markers[i];
+        if (marker.kind == kLineSlotMarker) spans.slots.push_back({marker.line, std::max(marker.line, marker.slotLine)});
+        if (marker.kind == kInlineSlotLine) spans.slots.push_back({marker.line, marker.line});
+        if (marker.kind != kRegionBeginLine) continue;
+        int32_t last = passLines;
+        for (size_t next = i + 1; next < markers.size(); ++next) {
+            MarkerKind kind = markers[next].kind;
+            if (kind == kRegionEndLine) last = markers[next].line;
+            if (kind == kRegionBeginLine || kind == kEndMarkerLine) last = markers[next].line - 1;
+            if (kind != kLineSlotMarker && kind != kInlineSlotLine) break;
+        }
+        spans.regions.push_back({marker.line, last});
+    }
+    return spans;
+}
 
 bool FileAnalysis::hasFlag(FlagKind kind) const {
     for (const Flag& flag : flags)

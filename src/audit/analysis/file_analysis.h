@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audit/analysis/code_effects.h"
@@ -82,6 +83,9 @@ struct FileAnalysis {
     /// it, in the order of its lines, with each line in the file.
     std::vector<CodeEffectFinding> codeEffects;
     std::vector<int> codeEffectLines;
+    /// The region lines the examinee's tool counts toward a line limit, by
+    /// pass line, ascending.
+    std::vector<int32_t> countedLines;
     int32_t passLines = 0;
     bool utf8 = false;  ///< the file reads as UTF-8: its lines are shown as such
 
@@ -98,6 +102,20 @@ struct FileAnalysis {
     std::string_view pieceText(int32_t line) const;
     // The file's line as an editor shows it, without its newline.
     std::string_view sourceLineText(int line) const;
+    // The marked places left as distributed: a slot that holds the
+    // placeholder or nothing, a region that holds only empty lines (the
+    // marker and slot lines of a slot inside it are the slot's).
+    int blankPlaces() const;
+    // The pass lines of every marked place, marker lines included, first
+    // and last: each slot from its marker to its slot line, each region
+    // from its Begin to its End (to the line before the next Begin or the
+    // end marker where it has none); each list in the file's order, its
+    // spans apart. A slot inside a region is a place of its own.
+    struct PlaceSpans {
+        std::vector<std::pair<int32_t, int32_t>> slots;
+        std::vector<std::pair<int32_t, int32_t>> regions;
+    };
+    PlaceSpans placeSpans() const;
 };
 
 enum class AnalysisOutcome { kAnalysed, kTooLarge };

@@ -38,12 +38,17 @@ void addLineFlags(std::string_view raw, std::vector<Flag>* flags) {
         if (newline == std::string_view::npos) break;
         lineStart = newline + 1;
     }
+    // invalid-gbk is kept for bytes that nothing else explains: a file that
+    // reads as UTF-8 is flagged utf8 alone, and a byte-order mark is the bom
+    // flag's, also before GBK text.
     bool utf8 = isValidUtf8(raw);
+    bool byteOrderMark = raw.substr(0, 3) == "\xEF\xBB\xBF";
     size_t multibyte = utf8 ? firstMultibyteUtf8(raw) : std::string_view::npos;
-    size_t invalidGbk = firstInvalidGbkByte(raw);
-    if (invalidGbk != std::string_view::npos) add(FlagKind::kInvalidGbk, invalidGbk);
+    size_t afterMark = byteOrderMark ? 3 : 0;
+    size_t invalidGbk = utf8 ? std::string_view::npos : firstInvalidGbkByte(raw.substr(afterMark));
+    if (invalidGbk != std::string_view::npos) add(FlagKind::kInvalidGbk, afterMark + invalidGbk);
     if (multibyte != std::string_view::npos) add(FlagKind::kUtf8, multibyte);
-    if (raw.substr(0, 3) == "\xEF\xBB\xBF") add(FlagKind::kByteOrderMark, 0);
+    if (byteOrderMark) add(FlagKind::kByteOrderMark, 0);
     // The first line end of the other kind than the file's first.
     int firstKind = 0;  // 1: CR LF, 2: LF alone
     for (size_t i = visible.find('\n'); i != std::string_view::npos; i = visible.find('\n', i + 1)) {

@@ -14,12 +14,14 @@ bool isLetter(char c) {
 }
 
 // The line without blanks, ASCII letters in lower case: the form in which
-// a marker that is misspelt in case or spacing still shows.
-std::string loosened(std::string_view line) {
+// a marker that is misspelt in case or spacing still shows; origins gets
+// where each of its bytes stands in the line.
+std::string loosened(std::string_view line, std::vector<size_t>* origins) {
     std::string loose;
-    for (char c : line) {
-        if (isBlank(c)) continue;
-        loose += asciiLower(c);
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (isBlank(line[i])) continue;
+        loose += asciiLower(line[i]);
+        origins->push_back(i);
     }
     return loose;
 }
@@ -67,6 +69,7 @@ struct Words {
     const char* literal = nullptr;
     bool specific = false;  ///< words only a marker uses: Begin, End, Program End
     Tail tail = Tail::kProse;
+    size_t length = 0;      ///< of the words in the loosened text
 };
 
 Words wordsAt(std::string_view loose) {
@@ -76,6 +79,7 @@ Words wordsAt(std::string_view loose) {
     if (startsWith(loose, kProgramEnd)) {
         words.literal = kEndMarker;
         words.specific = true;
+        words.length = kProgramEnd.size();
         words.tail = tailOf(loose.substr(kProgramEnd.size()));
         return words;
     }
@@ -98,14 +102,26 @@ Words wordsAt(std::string_view loose) {
         words.specific = true;
         rest.remove_prefix(length);
     }
+    words.length = loose.size() - rest.size();
     words.tail = tailOf(rest);
     return words;
+}
+
+// text with every from replaced by to.
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 }  // namespace
 
 LookAlike markerLookedLike(std::string_view text) {
-    const std::string loose = loosened(text);
+    std::vector<size_t> origins;
+    const std::string loose = loosened(text, &origins);
+    auto origin = [&](size_t loosePosition) {
+        return loosePosition < origins.size() ? origins[loosePosition] : text.size();
+    };
     std::string_view line = loose;
     LookAlike found;
     // A block comment's opener with the words: at the start of the line, or
@@ -117,6 +133,8 @@ LookAlike markerLookedLike(std::string_view text) {
         found.literal = words.literal;
         found.intent = words.tail != Tail::kProse || words.specific ? LookAlikeIntent::kAttempted
                                                                      : LookAlikeIntent::kUnsure;
+        found.wordsStart = origin(opener);
+        found.wordsEnd = origin(opener + 2 + words.length);
         return found;
     }
     // The words without that opener (none, or a line comment's): meant as a
@@ -126,9 +144,25 @@ LookAlike markerLookedLike(std::string_view text) {
     Words words = wordsAt(line);
     if (words.literal == nullptr || words.tail == Tail::kProse) return found;
     found.literal = words.literal;
+    found.wordsStart = origin(0);
+    found.wordsEnd = origin(loose.size() - line.size() + words.length);
     found.intent = words.tail == Tail::kClause || words.specific ? LookAlikeIntent::kAttempted
                                                                   : LookAlikeIntent::kUnsure;
     return found;
+}
+
+std::string meantSpelling(std::string_view text, const LookAlike& lookAlike) {
+    std::string rest(text.substr(std::min(lookAlike.wordsEnd, text.size())));
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    if (rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "*/") == 0) rest.resize(rest.size() - 2);
+    rest.erase(rest.find_last_not_of(" \t") + 1);
+    const std::pair<const char*, const char*> ascii[] = {
+        {kFullWidthOpenBracketGbk, "("}, {kFullWidthCloseBracketGbk, ")"}, {kFullWidthColonGbk, ":"},
+        {kFullWidthLessThanGbk, "<"},     {kFullWidthOpenBracketUtf8, "("}, {kFullWidthCloseBracketUtf8, ")"},
+        {kFullWidthColonUtf8, ":"},       {kFullWidthLessThanUtf8, "<"}};
+    for (const auto& [from, to] : ascii) rest = replaced(rest, from, to);
+    return std::string(text.substr(0, std::min(lookAlike.wordsStart, text.size()))) + lookAlike.literal +
+           rest + " */";
 }
 
 std::string clauseHints(std::string_view text) {

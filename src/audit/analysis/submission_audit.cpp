@@ -1,10 +1,13 @@
 #include "audit/analysis/submission_audit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <tuple>
 
 #include "audit/analysis/structure_comparison.h"
 #include "audit/analysis/text_encoding.h"
@@ -16,20 +19,50 @@
 namespace {
 
 
+// The span of spans (in order, apart) that holds line; {0, 0} for none.
+std::pair<int32_t, int32_t> spanHolding(const std::vector<std::pair<int32_t, int32_t>>& spans, int32_t line) {
+    auto after = std::upper_bound(spans.begin(), spans.end(), line,
+                                  [](int32_t l, const std::pair<int32_t, int32_t>& span) { return l < span.first; });
+    if (after == spans.begin() || std::prev(after)->second < line) return {0, 0};
+    return *std::prev(after);
+}
+
 // The violations as reports show them, each with the text the check read
 // when it found it: its line, or for a line read in pieces that piece
 // alone, so that what reports hold grows with the file and no faster;
-// what they hold is taken from kept. Returns false where that does not
-// fit.
+// what they hold is taken from kept; with places, each violation's marked
+// place, each place once. Returns false where that does not fit.
 bool reported(const FileAnalysis& analysis, const std::vector<CheckViolation>& violations,
-              MemoryCharge* kept, std::vector<ReportedViolation>* lines) {
+              MemoryCharge* kept, std::vector<ReportedViolation>* lines,
+              std::vector<ReportedPlace>* places = nullptr) {
+    std::map<int, int> placeAt;  // a place's first line: its index in places
+    const FileAnalysis::PlaceSpans spans = places != nullptr ? analysis.placeSpans() : FileAnalysis::PlaceSpans();
     for (const CheckViolation& violation : violations) {
         int sourceLine = analysis.sourceLineOfPassLine(violation.line);
         std::string_view text = analysis.pieceText(violation.line);
         if (!kept->take(vectorBytes<ReportedViolation>(1) + stringBytes(violation.message.size()) +
                         stringBytes(text.size())))
             return false;
-        lines->push_back({violation.line, sourceLine, violation.message, std::string(text)});
+        ReportedViolation reported{violation.line, sourceLine, violation.message, std::string(text)};
+        auto [first, last] = spanHolding(spans.slots, violation.line);
+        if (first == 0) std::tie(first, last) = spanHolding(spans.regions, violation.line);
+        if (first > 0) {
+            const int firstLine = analysis.sourceLineOfPassLine(first);
+            auto known = placeAt.find(firstLine);
+            if (known == placeAt.end()) {
+                if (!kept->take(vectorBytes<ReportedPlace>(1))) return false;
+                ReportedPlace place{firstLine, analysis.sourceLineOfPassLine(last), {}};
+                auto counted = std::lower_bound(analysis.countedLines.begin(), analysis.countedLines.end(), first);
+                for (; counted != analysis.countedLines.end() && *counted <= last; ++counted) {
+                    if (!kept->take(vectorBytes<int>(1))) return false;
+                    place.countedLines.push_back(analysis.sourceLineOfPassLine(*counted));
+                }
+                places->push_back(std::move(place));
+                known = placeAt.emplace(firstLine, static_cast<int>(places->size()) - 1).first;
+            }
+            reported.place = known->second;
+        }
+        lines->push_back(std::move(reported));
     }
     return true;
 }
@@ -206,7 +239,12 @@ bool collectFindings(std::string_view raw, const AuditTemplate& auditTemplate, M
     }
     result->flags = analysis.flags;
     result->utf8 = analysis.utf8;
-    if (!reported(analysis, analysis.violations, kept, &result->violations)) return false;
+    result->blankPlaces = analysis.blankPlaces();
+    if (auditTemplate.keepBytes) {
+        if (!kept->take(stringBytes(raw.size()))) return false;
+        result->bytes = std::string(raw);
+    }
+    if (!reported(analysis, analysis.violations, kept, &result->violations, &result->violationPlaces)) return false;
     const std::string& templateForm = auditTemplate.check->analysis.form;
     if (!working->take(kComparisonBytesPerLine * (countLines(templateForm) + countLines(analysis.form))))
         return false;

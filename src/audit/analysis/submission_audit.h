@@ -33,6 +33,14 @@ struct ReportedViolation {
     int sourceLine;        ///< the line in the file, as an editor counts it
     std::string message;   ///< GBK, without its newline
     std::string lineText;  ///< that line's bytes, without its newline; of a line read in pieces, the piece's
+    int place = -1;        ///< its place in SubmissionResult::violationPlaces; -1 for none
+};
+
+// A marked place that holds violations, as the file's lines.
+struct ReportedPlace {
+    int firstLine;  ///< its first line in the file (the marker's), as an editor counts it
+    int lastLine;   ///< its last (a region's End, a slot's line)
+    std::vector<int> countedLines;  ///< the lines its line limit counts, ascending
 };
 
 // A line of a difference block.
@@ -63,6 +71,8 @@ struct SubmissionResult {
     Status status = Status::kClean;
     std::string reason;   ///< why it is unreadable or was skipped
     std::vector<ReportedViolation> violations;
+    /// The places the violations are in, each once, in the file's order.
+    std::vector<ReportedPlace> violationPlaces;
     std::vector<ReportedBlock> differences;
     std::vector<StructureFinding> structure;
     std::vector<Flag> flags;
@@ -71,6 +81,9 @@ struct SubmissionResult {
     /// bytes; numbered as the check would number the lines then.
     std::vector<ReportedViolation> hiddenViolations;
     bool utf8 = false;    ///< its lines read as UTF-8, not GBK
+    int blankPlaces = 0;  ///< marked places left as distributed (FileAnalysis::blankPlaces)
+    /// The file's bytes, where AuditTemplate::keepBytes asks for them.
+    std::string bytes;
     /// The examinee's code, place by place, where the template asks for it,
     /// numbered as the template's places (kNotAPlace: a place the
     /// submission added, which is a change to the fixed text).
@@ -92,6 +105,7 @@ struct AuditTemplate {
     const TemplateCheck* check;
     std::vector<int> formLineOfPassLine;  ///< by pass line: its first line in the form, or 0
     bool keepCode = false;  ///< each result keeps the examinee's code (SubmissionResult::code)
+    bool keepBytes = false;  ///< each result keeps the file's bytes (SubmissionResult::bytes)
 };
 
 AuditTemplate auditTemplateOf(const TemplateCheck* check);

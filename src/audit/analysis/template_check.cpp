@@ -253,7 +253,8 @@ private:
                 problem(sourceLineOf(line),
                         std::string("looks like the marker \"") + lookAlike.literal +
                             "\" but is not one: markers are matched exactly, letter case and "
-                            "blanks included" + clauseHints(text));
+                            "blanks included" + clauseHints(text) + "; as a marker it reads \"" +
+                            readableLine(meantSpelling(text, lookAlike), analysis_.utf8) + "\"");
             else if (lookAlike.intent == LookAlikeIntent::kUnsure)
                 warning(sourceLineOf(line),
                         std::string("may be meant as the marker \"") + lookAlike.literal +

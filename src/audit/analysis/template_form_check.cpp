@@ -75,10 +75,17 @@ void describeRegion(const MarkedLine& begin, const std::vector<bool>& marked,
     auto emptyLines = [](int count) {
         return std::to_string(count) + " empty line" + (count == 1 ? "" : "s");
     };
+    // Why the form holds as many as it does: the region's line limit.
+    const std::string limit = "lines<=" + std::to_string(begin.limits[0]);
+    const std::string why =
+        begin.clauseValues < 2 ? ", as the examinee's tool gives a region whose limits do not read"
+        : begin.emptyLines == begin.limits[0]
+            ? ", as many as the region's line limit (" + limit + ")"
+            : ", the most the examinee's tool gives a region, whatever its line limit (" + limit + ")";
     if (withCode == 0) {
         difference(check, begin.sourceLine, "the region holds " + emptyLines(lines) +
                                          "; its distributable form holds " +
-                                         std::to_string(begin.emptyLines));
+                                         std::to_string(begin.emptyLines) + why);
         return;
     }
     std::string counting =
@@ -89,7 +96,7 @@ void describeRegion(const MarkedLine& begin, const std::vector<bool>& marked,
                "the region holds reference code, " + std::to_string(lines) + " line" +
                    (lines == 1 ? "" : "s") + " (" + counting +
                    "); its distributable form holds " + emptyLines(begin.emptyLines) +
-                   (lines == 1 ? " in its place" : " in their place"));
+                   (lines == 1 ? " in its place" : " in their place") + why);
 }
 
 }  // namespace
@@ -148,8 +155,10 @@ bool checkUntouchedForm(uint64_t budget, int endMarkerSlotLine, TemplateCheck* c
                 "an examinee who leaves this slot as it is will see a violation: the "
                 "placeholder" + std::string(lineSlot && lineEnd ? " and its line end count " : " counts ") +
                     std::to_string(length) + ", over the limit of " +
-                    std::to_string(slot->limits[0]) + "; a limit of " + std::to_string(length) +
-                    " or more lets it through");
+                    std::to_string(slot->limits[0]) + ". A slot left blank then counts as a "
+                    "violation, which may be what you intend (a slot that must be filled in); "
+                    "if not, a limit of " + std::to_string(length) + " or more lets the "
+                    "placeholder through");
     }
     return true;
 }

@@ -198,3 +198,12 @@ std::string codePointName(std::string_view character) {
     snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
     return name;
 }
+
+std::string_view cutAtCharacter(std::string_view bytes, size_t most, bool utf8) {
+    if (bytes.size() <= most) return bytes;
+    bytes = bytes.substr(0, most);
+    while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0x80 &&
+           !(utf8 ? isValidUtf8(bytes) : firstInvalidGbkByte(bytes) == std::string_view::npos))
+        bytes.remove_suffix(1);
+    return bytes;
+}

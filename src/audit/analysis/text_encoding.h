@@ -42,6 +42,11 @@ std::string utf8OrReplaced(std::string_view bytes, bool* exact = nullptr);
 // Lower-case hexadecimal digits of bytes, two a byte.
 std::string hexBytes(std::string_view bytes);
 
+// The first `most` bytes of bytes (GBK, or UTF-8 where utf8), fewer where
+// that would cut a character in two: a character cut loses its first
+// byte too.
+std::string_view cutAtCharacter(std::string_view bytes, size_t most, bool utf8);
+
 // The characters of a UTF-8 text that have no GBK form, each once, in the
 // order they first occur; none where the whole text converts.
 std::vector<std::string> charactersWithoutGbk(std::string_view utf8);

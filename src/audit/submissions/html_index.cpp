@@ -19,10 +19,12 @@ std::string countLink(const std::string& filter, const std::string& label, size_
 // The counts, each a link to the filter that shows those rows.
 std::string counts(const std::vector<IndexRow>& rows) {
     size_t byStatus[kStatusCount] = {};
-    size_t flagged = 0, toLookAt = 0;
+    size_t flagged = 0, toLookAt = 0, withBlankPlaces = 0, blankPlaces = 0;
     for (const IndexRow& row : rows) {
         ++byStatus[static_cast<int>(row.status)];
         if (row.flagged) ++flagged;
+        if (row.blankPlaces > 0) ++withBlankPlaces;
+        blankPlaces += static_cast<size_t>(row.blankPlaces);
         if (row.status != Status::kClean || row.flagged) ++toLookAt;
     }
     std::string html = "<ul class=\"counts\">\n<li><a href=\"#\" title=\"show all\">" +
@@ -34,7 +36,9 @@ std::string counts(const std::vector<IndexRow>& rows) {
         html += countLink("status=" + name, "<span class=\"status\">" + name + "</span>", byStatus[status],
                           ("status-" + name).c_str());
     }
-    return html + countLink("flag=any", "with flags", flagged, nullptr) + "</ul>\n";
+    return html + countLink("flag=any", "with flags", flagged, nullptr) +
+           countLink("blank=any", "with blank places", withBlankPlaces, nullptr) + "<li>" +
+           counted(blankPlaces, "blank place", "blank places") + " in all</li>\n</ul>\n";
 }
 
 // What each status and each flag means, in the words of their one home
@@ -53,7 +57,9 @@ std::string legend() {
     for (FlagKind kind : kEveryFlag)
         html += std::string("<dt>") + flagName(kind) + "</dt><dd>" + escapeHtml(flagMeaning(kind)) + "</dd>\n";
     return html + "<dt>nul:3</dt><dd>In the Flags column, each flag with the first line where it "
-                  "occurs.</dd>\n</dl>\n</div>\n</details>\n";
+                  "occurs.</dd>\n<dt>blank places</dt><dd>Marked places left as distributed: a slot "
+                  "that holds the placeholder or nothing, a region of empty lines. They change no "
+                  "status.</dd>\n</dl>\n</div>\n</details>\n";
 }
 
 // The filters' form, hidden until the script shows it: without the
@@ -68,7 +74,9 @@ std::string filters() {
             "without</option><option value=\"any\">any flag</option><option value=\"none\">no flag"
             "</option>";
     for (FlagKind kind : kEveryFlag) html += std::string("<option>") + flagName(kind) + "</option>";
-    return html + "</select></label><label>Path contains <input id=\"path-filter\" type=\"search\">"
+    return html + "</select></label><label>Blank places <select id=\"blank-filter\"><option value=\"\">"
+                  "with or without</option><option value=\"any\">any</option><option value=\"none\">"
+                  "none</option></select></label><label>Path contains <input id=\"path-filter\" type=\"search\">"
                   "</label><span id=\"shown\"></span></form>\n";
 }
 
@@ -92,14 +100,17 @@ std::string indexPage(const std::vector<IndexRow>& rows, const HtmlRunInfo& info
     html += counts(rows) + legend() + filters();
     html += "<table id=\"submissions\">\n<thead><tr><th data-sort=\"text\">Status</th>"
             "<th data-sort=\"number\">Violations</th><th data-sort=\"number\">Changed blocks</th>"
-            "<th data-sort=\"number\">Structure</th><th data-sort=\"text\">Flags</th>"
-            "<th data-sort=\"text\">Path</th></tr></thead>\n<tbody>\n";
+            "<th data-sort=\"number\">Structure</th><th data-sort=\"number\">Blank places</th>"
+            "<th data-sort=\"text\">Flags</th>"
+            "<th data-sort=\"text\">Path</th><th data-sort=\"text\">First finding</th></tr></thead>\n"
+            "<tbody>\n";
     for (const IndexRow& row : rows) {
         std::string status = statusName(row.status);
         html += "<tr class=\"status-" + status + (row.flagged ? " flagged" : "") +
                 "\"><td><span class=\"status\">" + status + "</span></td><td>" +
                 std::to_string(row.violations) + "</td><td>" + std::to_string(row.blocks) + "</td><td>" +
-                std::to_string(row.structure) + "</td><td>" + escapeHtml(row.flags) + "</td><td>";
+                std::to_string(row.structure) + "</td><td>" + std::to_string(row.blankPlaces) + "</td><td>" +
+                escapeHtml(row.flags) + "</td><td>";
         if (row.page.empty())
             html += pathAsHtml(row.path);
         else
@@ -109,6 +120,8 @@ std::string indexPage(const std::vector<IndexRow>& rows, const HtmlRunInfo& info
             appendVisible(&html, row.note);
             html += "</small>";
         }
+        html += "</td><td class=\"finding\">";
+        appendVisible(&html, row.firstFinding);
         html += "</td></tr>\n";
     }
     return html + "</tbody>\n</table>\n<script>\n" + std::string(indexScript()) + "</script>\n</body>\n</html>\n";

@@ -23,11 +23,13 @@ struct IndexRow {
     size_t violations;
     size_t blocks;
     size_t structure;
+    int blankPlaces;    ///< places left as distributed
     std::string flags;  ///< as flagList gives them: "nul:3,utf8:1", or "-"
     bool flagged;
     std::string path;
     std::string page;   ///< relative to the folder; empty where it has none
     std::string note;   ///< why it is skipped or unreadable, or that only the encoding differs
+    std::string firstFinding;  ///< as firstFinding gives it (UTF-8); empty where there is none
 };
 
 std::string indexPage(const std::vector<IndexRow>& rows, const HtmlRunInfo& info);

@@ -7,6 +7,7 @@
 
 #include "audit/analysis/character_diff.h"
 #include "audit/analysis/text_encoding.h"
+#include "audit/output/counted_words.h"
 #include "audit/output/html_text.h"
 #include "audit/submissions/html_assets.h"
 
@@ -110,6 +111,91 @@ bool readInPieces(const SubmissionResult& result) {
     return false;
 }
 
+// The file's lines as an editor counts them, without their line ends (a
+// CR before the LF included).
+std::vector<std::string_view> fileLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The file's lines that violations are reported on, and those that hold
+// hidden text, each ascending.
+std::vector<int> violationLinesOf(const SubmissionResult& result) {
+    std::vector<int> lines;
+    for (const ReportedViolation& violation : result.violations) lines.push_back(violation.sourceLine);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<int> hiddenLinesOf(const SubmissionResult& result) {
+    std::vector<int> lines;
+    for (const HiddenLine& hidden : result.hidden) lines.push_back(hidden.line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The most bytes of a line an excerpt shows.
+constexpr size_t kExcerptLineBytes = 400;
+
+// The most places with violations, and excerpts around violations outside
+// the marked places, that a page shows.
+constexpr size_t kMostPlacesShown = 50;
+constexpr int kMostArounds = 10;
+
+// The most lines an excerpt of the file shows on a page.
+constexpr int kMostExcerptLines = 200;
+
+// The most lines the view of the whole file shows: far more than any
+// answer, and a page a browser still opens.
+constexpr size_t kMostViewedLines = 50000;
+
+// Lines first to last of the file (clamped to it) as the rows of a table,
+// numbered as in the file, each number a link to that line in the view of
+// the whole file; a line in marked (ascending) gets the class markedClass,
+// and where countedLines is given, the lines in it their number as the
+// examinee's tool counts them.
+std::string excerptRows(const SubmissionResult& result, const std::vector<std::string_view>& lines, int first,
+                        int last, const std::string& fileView, const std::vector<int>& marked,
+                        const char* markedClass, const std::vector<int>* countedLines) {
+    first = std::max(first, 1);
+    last = std::min(last, static_cast<int>(lines.size()));
+    std::string html;
+    for (int line = first; line <= last; ++line) {
+        if (line - first == kMostExcerptLines) {
+            html += "<tr><td></td>" + std::string(countedLines != nullptr ? "<td></td>" : "") +
+                    "<td class=\"line\">… " + counted(static_cast<size_t>(last - line + 1), "more line", "more lines") + " in the whole submission" + "</td></tr>\n";
+            break;
+        }
+        const bool isMarked = std::binary_search(marked.begin(), marked.end(), line);
+        html += std::string("<tr") + (isMarked ? std::string(" class=\"") + markedClass + "\"" : "") +
+                "><td class=\"number\"><a href=\"" + fileView + "#L" + std::to_string(line) + "\">" +
+                std::to_string(line) + "</a></td>";
+        if (countedLines != nullptr) {
+            auto at = std::lower_bound(countedLines->begin(), countedLines->end(), line);
+            html += "<td class=\"counted\">" +
+                    (at != countedLines->end() && *at == line ? std::to_string(at - countedLines->begin() + 1)
+                                                              : std::string()) +
+                    "</td>";
+        }
+        // A line the examinee's tool reads in pieces: its start, as the
+        // violations show its pieces and the view of the whole file all of it.
+        const std::string_view text = lines[static_cast<size_t>(line) - 1];
+        const std::string_view start = cutAtCharacter(text, kExcerptLineBytes, result.utf8);
+        html += "<td class=\"line\">" + lineAsHtml(start, result.utf8) +
+                (start.size() < text.size() ? " … (" + std::to_string(text.size()) + " bytes)" : std::string()) +
+                "</td></tr>\n";
+    }
+    return html;
+}
+
 // A violation's line as in the file; where the audit found text hidden on
 // it after a NUL, that text in its own style after the NUL's mark. (A line
 // the check reads in pieces is shown plainly: a NUL hides only the rest of
@@ -125,9 +211,63 @@ std::string violationLine(const SubmissionResult& result, const ReportedViolatio
            "<span class=\"hidden-text\">" + lineAsHtml(text.substr(nul + 1), result.utf8) + "</span>";
 }
 
+// Each marked place that holds a violation as the file holds it, lines
+// numbered as in the file, those the line limit counts numbered as the
+// examinee's tool counts them, the violations' lines marked; a violation
+// in no place (after the end marker), with a few lines around it. Nothing
+// where the file's bytes were not kept.
+std::string placesOfViolations(const SubmissionResult& result, const std::string& fileView) {
+    if (result.bytes.empty()) return "";
+    const std::vector<std::string_view> lines = fileLines(result.bytes);
+    const std::vector<int> violationLines = violationLinesOf(result);
+    std::string html;
+    auto excerpt = [&](int first, int last, const char* what, const std::vector<int>* counted) {
+        first = std::max(first, 1);
+        last = std::min(last, static_cast<int>(lines.size()));
+        if (first > last) return;
+        html += "<h3>Lines " + std::to_string(first) + "–" + std::to_string(last) + ": " + what + "</h3>\n" +
+                "<table class=\"excerpt\">\n<tr><th>Line</th>" +
+                (counted != nullptr ? "<th title=\"the lines the line limit counts, numbered as the examinee's "
+                                      "tool counts them\">Counted</th>"
+                                    : "") +
+                "<th>Text</th></tr>\n" +
+                excerptRows(result, lines, first, last, fileView, violationLines, "violation-line", counted) +
+                "</table>\n";
+    };
+    for (size_t i = 0; i < result.violationPlaces.size(); ++i) {
+        if (i == kMostPlacesShown) {
+            html += "<p>… " + counted(result.violationPlaces.size() - i, "more place", "more places") +
+                    " with violations: the whole submission shows them.</p>\n";
+            break;
+        }
+        const ReportedPlace& place = result.violationPlaces[i];
+        excerpt(place.firstLine, place.lastLine, "the marked place as the file holds it", &place.countedLines);
+    }
+    // A violation in no place (text after the end marker): the lines around it.
+    int shownUpTo = 0;
+    int arounds = 0;
+    for (const ReportedViolation& violation : result.violations) {
+        if (violation.place >= 0 || violation.sourceLine <= shownUpTo) continue;
+        if (++arounds > kMostArounds) {
+            html += "<p>… more violations outside the marked places: the whole submission shows them.</p>\n";
+            break;
+        }
+        excerpt(violation.sourceLine - 3, violation.sourceLine + 3, "around the violation", nullptr);
+        shownUpTo = violation.sourceLine + 3;
+    }
+    if (html.empty()) return "";
+    return "<p class=\"legend\">Lines are numbered as in the file (a line over " +
+           std::to_string(kLineReadLimit) +
+           " bytes is one line here, several for the examinee's tool). Counted: the region's lines its "
+           "line limit counts, numbered as the examinee's tool counts them; empty lines and lines of a "
+           "lone <code>{</code> or <code>}</code> are not counted. <span class=\"violation-line\">A "
+           "line a violation is reported on</span> is marked.</p>\n" + html;
+}
+
 // The violations as the examinee's tool reports them, each with its line
-// (of a line read in pieces, the piece); "" where there is none.
-std::string violationsSection(const SubmissionResult& result) {
+// (of a line read in pieces, the piece), then the places they are in;
+// "" where there is none.
+std::string violationsSection(const SubmissionResult& result, const std::string& fileView) {
     if (result.violations.empty()) return "";
     std::string html = "<h2 id=\"violations\">Violations (" + std::to_string(result.violations.size()) + ")</h2>\n";
     if (readInPieces(result))
@@ -140,7 +280,7 @@ std::string violationsSection(const SubmissionResult& result) {
         appendEscaped(&html, gbkToUtf8(violation.message));
         html += "</td><td class=\"line\">" + violationLine(result, violation) + "</td></tr>\n";
     }
-    return html + "</table>\n";
+    return html + "</table>\n" + placesOfViolations(result, fileView);
 }
 
 // Each flag with its first line and what it means; "" where there is none.
@@ -187,10 +327,37 @@ std::string nothingFound(const SubmissionResult& result) {
     return html + ".</p>\n";
 }
 
+// The lines around the hidden ones, as the file holds them, the hidden
+// lines marked: where the hidden text stands among the rest. Nothing where
+// the file's bytes were not kept.
+std::string hiddenContext(const SubmissionResult& result, const std::string& fileView) {
+    if (result.bytes.empty()) return "";
+    const std::vector<std::string_view> lines = fileLines(result.bytes);
+    const std::vector<int> hiddenLines = hiddenLinesOf(result);
+    // Two lines before and after each, stretches that meet joined.
+    std::vector<std::pair<int, int>> spans;
+    for (int line : hiddenLines) {
+        if (!spans.empty() && line - 2 <= spans.back().second + 1)
+            spans.back().second = std::max(spans.back().second, line + 2);
+        else
+            spans.push_back({line - 2, line + 2});
+    }
+    std::string html = "<h3>Where it stands in the file</h3>\n<table class=\"excerpt\">\n"
+                       "<tr><th>Line</th><th>Text, control bytes as their pictures</th></tr>\n";
+    int rows = 0;
+    for (size_t i = 0; i < spans.size() && rows < kMostExcerptLines; ++i) {
+        if (i > 0) html += "<tr><td></td><td class=\"line\">…</td></tr>\n";
+        const int last = std::min(spans[i].second, spans[i].first + kMostExcerptLines - rows - 1);
+        html += excerptRows(result, lines, spans[i].first, last, fileView, hiddenLines, "hidden-line", nullptr);
+        rows += last - std::max(spans[i].first, 1) + 1;
+    }
+    return html + "</table>\n";
+}
+
 // Each line holding hidden text as it stands in the file: what the check
 // sees of it, then the byte that hides the rest, named, then the hidden
 // bytes in their own style.
-std::string hiddenSection(const SubmissionResult& result) {
+std::string hiddenSection(const SubmissionResult& result, const std::string& fileView) {
     if (result.hidden.empty()) return "";
     std::string html = "<h2 id=\"hidden\">Hidden text (" + std::to_string(result.hidden.size()) +
                        (result.hidden.size() == 1 ? " line" : " lines") + ")</h2>\n"
@@ -207,7 +374,7 @@ std::string hiddenSection(const SubmissionResult& result) {
         if (hidden.hiderOnLine) html += lineAsHtml(hidden.before, result.utf8) + hiderMark(hidden.by);
         html += "<span class=\"hidden-text\">" + lineAsHtml(hidden.bytes, result.utf8) + "</span></td></tr>\n";
     }
-    html += "</table>\n";
+    html += "</table>\n" + hiddenContext(result, fileView);
     if (!result.hiddenViolations.empty()) {
         html += "<p>With the hidden bytes counted, the check would also report:</p>\n<ul>\n";
         for (const ReportedViolation& violation : result.hiddenViolations) {
@@ -255,7 +422,48 @@ std::string pageFileName(size_t row) {
     return name;
 }
 
-PageParts submissionPage(const SubmissionResult& result, const std::string& templatePath) {
+std::string fileViewName(size_t row) {
+    char name[40];
+    snprintf(name, sizeof name, "%05zu-file.html", row);
+    return name;
+}
+
+std::string fileViewPage(const SubmissionResult& result, const std::string& page) {
+    const std::vector<std::string_view> lines = fileLines(result.bytes);
+    const std::vector<int> violationLines = violationLinesOf(result);
+    const std::vector<int> hiddenLines = hiddenLinesOf(result);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
+                       pathAsPlainText(result.path) + ": the whole file – answer-audit</title>\n"
+                       "<link rel=\"stylesheet\" href=\"../" + kStyleSheetName + "\">\n</head>\n<body>\n"
+                       "<nav class=\"steps\"><a href=\"" + page + "\">← its audit</a>\n"
+                       "<a href=\"../index.html\">All submissions</a></nav>\n"
+                       "<h1><code>" + pathAsHtml(result.path) + "</code>: the whole file</h1>\n"
+                       "<p class=\"legend\">" + counted(lines.size(), "line", "lines") +
+                       ", numbered as in the file, control bytes as their pictures. <span class=\"violation-line\">A line a violation is reported on</span> "
+                       "and <span class=\"hidden-line\">a line with hidden text</span> are marked.</p>\n"
+                       "<table class=\"excerpt whole\">\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == kMostViewedLines) {
+            html += "<tr><td></td><td class=\"line\">… " +
+                    counted(lines.size() - i, "more line", "more lines") + ", not shown here</td></tr>\n";
+            break;
+        }
+        const int line = static_cast<int>(i) + 1;
+        const char* marked = std::binary_search(hiddenLines.begin(), hiddenLines.end(), line)
+                                 ? " class=\"hidden-line\""
+                             : std::binary_search(violationLines.begin(), violationLines.end(), line)
+                                 ? " class=\"violation-line\""
+                                 : "";
+        html += std::string("<tr id=\"L") + std::to_string(line) + "\"" + marked + "><td class=\"number\">" +
+                std::to_string(line) + "</td><td class=\"line\">" + lineAsHtml(lines[i], result.utf8) +
+                "</td></tr>\n";
+    }
+    return html + "</table>\n</body>\n</html>\n";
+}
+
+PageParts submissionPage(const SubmissionResult& result, const std::string& templatePath,
+                         const std::string& fileView) {
     PageParts page;
     const std::string status = statusName(result.status);
     page.top = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -274,7 +482,14 @@ PageParts submissionPage(const SubmissionResult& result, const std::string& temp
         page.middle += " Every difference is of encoding only: the submission is the template's text "
                        "saved in UTF-8.";
     if (result.utf8) page.middle += " Its lines are shown as UTF-8, the encoding it reads in.";
-    page.middle += "</p>\n" + nothingFound(result) + hiddenSection(result) + violationsSection(result) +
+    if (result.blankPlaces > 0)
+        page.middle += " " + counted(static_cast<size_t>(result.blankPlaces), "marked place", "marked places") +
+                       " left blank, as distributed.";
+    page.middle += "</p>\n";
+    if (!fileView.empty())
+        page.middle += "<p class=\"file-view\"><a href=\"" + fileView + "\">The whole submission</a>, every "
+                       "line numbered as in the file.</p>\n";
+    page.middle += nothingFound(result) + hiddenSection(result, fileView) + violationsSection(result, fileView) +
                    flagsSection(result) + structureSection(result) + differencesSection(result, templatePath);
     page.bottom = std::string("<script src=\"../") + kPageScriptName + "\"></script>\n</body>\n</html>\n";
     return page;

@@ -23,8 +23,20 @@ struct PageLink {
     Status status;
 };
 
-// The page of a submission, compared with the template at templatePath.
-PageParts submissionPage(const SubmissionResult& result, const std::string& templatePath);
+// The page of a submission, compared with the template at templatePath;
+// with the file's bytes kept (SubmissionResult::bytes), it shows the
+// places of the violations and the lines around hidden text, and links
+// to the view of the whole file, fileView (a name in the pages folder).
+PageParts submissionPage(const SubmissionResult& result, const std::string& templatePath,
+                         const std::string& fileView);
+
+// The view of the whole file whose bytes the result kept, every line
+// numbered as in the file (with an anchor, "#L12"), the lines of
+// violations and hidden text marked; page is the submission's page.
+std::string fileViewPage(const SubmissionResult& result, const std::string& page);
+
+// The name of that view in the pages folder, by the row: "00021-file.html".
+std::string fileViewName(size_t row);
 
 // The whole page with its steps: links with rel="prev" and rel="next" to
 // the pages of the submissions to look at before and after it, where

@@ -11,6 +11,8 @@
 #include "audit/output/report_folder.h"
 #include "audit/output/report_folder_file.h"
 #include "audit/submissions/html_assets.h"
+#include "audit/submissions/reports.h"
+#include "platform/error_text.h"
 
 namespace fs = std::filesystem;
 
@@ -47,17 +49,25 @@ void HtmlReport::add(const SubmissionResult& result) {
                  result.violations.size(),
                  result.differences.size(),
                  result.structure.size(),
+                 result.blankPlaces,
                  flagList(result.flags),
                  !result.flags.empty(),
                  result.path,
                  "",
-                 result.onlyEncodingDiffers() ? "encoding only" : utf8OrReplaced(result.reason)};
+                 result.onlyEncodingDiffers() ? "encoding only" : utf8OrReplaced(result.reason),
+                 // the note says already why a file is skipped or unreadable
+                 result.reason.empty() ? firstFinding(result) : std::string()};
     if (result.needsALook()) {
         const std::string file = pageFileName(rows_.size() + 1);
         row.page = std::string(kPagesFolder) + "/" + file;
+        std::string fileView;
+        if (!result.bytes.empty()) {
+            fileView = fileViewName(rows_.size() + 1);
+            write(std::string(kPagesFolder) + "/" + fileView, fileViewPage(result, file));
+        }
         auto page = std::make_unique<Pending>(
             Pending{PageLink{file, pathAsHtml(result.path), result.status},
-                    submissionPage(result, info_.templatePath)});
+                    submissionPage(result, info_.templatePath, fileView)});
         if (pending_ != nullptr) writePending(&page->link);
         pending_ = std::move(page);
     }

@@ -195,7 +195,7 @@ public:
     explicit CsvReport(ReportStream* out) : out_(out) {
         // The byte-order mark tells a spreadsheet the file is UTF-8.
         out_->write("\xEF\xBB\xBFpath,status,reason,violations,changed_blocks,structure_findings,"
-                    "flags,encoding_only_blocks,first_finding\r\n");
+                    "flags,encoding_only_blocks,blank_places,first_finding\r\n");
     }
     void add(const SubmissionResult& result) override {
         std::string flags = flagList(result.flags);
@@ -206,7 +206,7 @@ public:
                           std::to_string(result.structure.size()) + "," +
                           csvField(flags == "-" ? "" : flags) + "," +
                           std::to_string(result.encodingOnlyBlocks()) + "," +
-                          csvField(firstFinding(result)) + "\r\n";
+                          std::to_string(result.blankPlaces) + "," + csvField(firstFinding(result)) + "\r\n";
         out_->write(row);
     }
 
@@ -230,12 +230,12 @@ public:
         if (result.status == Status::kUnreadable) {
             line = std::string("unreadable          ") + terminalSafe(utf8OrReplaced(result.reason));
         } else {
-            char counts[96];
+            char counts[128];
             // "violation " keeps the columns of "violations".
-            snprintf(counts, sizeof counts, "%-19s %4zu %-10s %4zu changed %3zu structure",
+            snprintf(counts, sizeof counts, "%-19s %4zu %-10s %4zu changed %3zu structure %3d blank",
                      statusName(result.status), result.violations.size(),
                      nounFor(result.violations.size(), "violation", "violations"),
-                     result.differences.size(), result.structure.size());
+                     result.differences.size(), result.structure.size(), result.blankPlaces);
             line = counts;
             size_t encodingOnly = result.encodingOnlyBlocks();
             if (result.onlyEncodingDiffers())
@@ -300,16 +300,8 @@ std::string blockInWords(const ReportedBlock& block, bool utf8File) {
 const char kWithHiddenBytes[] = "with the hidden bytes counted: ";
 
 std::string hiddenLineInWords(const HiddenLine& hidden, bool utf8File, size_t most) {
-    std::string_view bytes = hidden.bytes;
-    bool cut = bytes.size() > most;
-    if (cut) {
-        bytes = bytes.substr(0, most);
-        // Never half a character: a GBK or UTF-8 character cut in two
-        // loses its first byte too.
-        while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0x80 &&
-               !(utf8File ? isValidUtf8(bytes) : firstInvalidGbkByte(bytes) == std::string_view::npos))
-            bytes.remove_suffix(1);
-    }
+    bool cut = hidden.bytes.size() > most;
+    std::string_view bytes = cutAtCharacter(hidden.bytes, most, utf8File);
     return "line " + std::to_string(hidden.line) + ", hidden " +
            (hidden.by == FlagKind::kNul ? "after a NUL" : "after a Ctrl-Z") + ": " +
            readableLine(bytes, utf8File) + (cut ? " …" : "");
@@ -353,6 +345,7 @@ void writeJsonLine(const SubmissionResult& result,
         putText(&head, "reason", reason, reasonExact, result.reason);
     }
     head["encoding"] = result.utf8 ? "utf-8" : "gbk";
+    head["blank_places"] = result.blankPlaces;
     for (const auto& [name, value] : head.items()) json.member(name.c_str(), value);
     writeViolations(&json, "violations", result.violations, result.utf8);
     writeDifferences(&json, result);
@@ -391,6 +384,8 @@ void Tally::add(const SubmissionResult& result) {
     ++total;
     if (!result.flags.empty()) ++flagged;
     if (result.needsALook()) ++needingALook;
+    blankPlaces += result.blankPlaces;
+    if (result.blankPlaces > 0) ++withBlankPlaces;
 }
 
 std::string Tally::describe() const {
@@ -405,7 +400,10 @@ std::string Tally::describe() const {
                   statusName(status);
     }
     text += counts + "; " + std::to_string(flagged) + " with flags; " +
-            std::to_string(needingALook) + " to look at";
+            std::to_string(needingALook) + " to look at; " +
+            counted(static_cast<size_t>(blankPlaces), "blank place", "blank places");
+    if (blankPlaces > 0)
+        text += " in " + counted(static_cast<size_t>(withBlankPlaces), "submission", "submissions");
     if (skipped > 0)
         text += "; " + counted(static_cast<size_t>(skipped), "file", "files") + " skipped";
     return text;

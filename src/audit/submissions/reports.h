@@ -36,10 +36,13 @@ struct Tally {
     int total = 0;         ///< submissions audited
     int needingALook = 0;
     int skipped = 0;       ///< files met that are no submissions
+    int blankPlaces = 0;   ///< places left as distributed, in every submission
+    int withBlankPlaces = 0;  ///< submissions with one at least
 
     void add(const SubmissionResult& result);
     // "40 submissions: 30 clean, 5 limits, ...; 2 with flags; 10 to look
-    // at", and "; 1 file skipped" where files were.
+    // at; 7 blank places in 4 submissions", and "; 1 file skipped" where
+    // files were.
     std::string describe() const;
 };
 

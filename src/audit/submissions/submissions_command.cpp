@@ -79,6 +79,7 @@ Tally auditEveryFile(const BatchOptions& options, const BatchRun& run, Submissio
     Tally tally;
     Progress progress;
     AuditTemplate auditTemplate = auditTemplateOf(&run.check);
+    auditTemplate.keepBytes = !options.html.empty();  // for the pages' views of the file
     MemoryPlan plan = planMemory(run.memory, templateFootprint(run.check), options.jobs);
     auditAll([&](FoundFile* file) { return walk->next(file); }, auditTemplate, plan.jobs, plan.budget,
              [&](SubmissionResult&& result) {

@@ -6,11 +6,12 @@
   var status = document.getElementById('status-filter');
   var flag = document.getElementById('flag-filter');
   var path = document.getElementById('path-filter');
+  var blank = document.getElementById('blank-filter');
   var shown = document.getElementById('shown');
-  var flagColumn = 4, pathColumn = 5;
+  var blankColumn = 4, flagColumn = 5, pathColumn = 6;
   form.hidden = false;
   // A row's class: "status-NAME", and " flagged" where it has flags.
-  function keeps(row, wanted, flagWanted, part) {
+  function keeps(row, wanted, flagWanted, blankWanted, part) {
     var name = row.className, flagged = name.indexOf(' flagged') > 0;
     var state = name.substring(7, flagged ? name.length - 8 : name.length);
     if (wanted === 'look') { if (state === 'clean' && !flagged) return false; }
@@ -19,13 +20,15 @@
     else if (flagWanted === 'none') { if (flagged) return false; }
     else if (flagWanted &&
              (',' + row.cells[flagColumn].textContent).indexOf(',' + flagWanted + ':') < 0) return false;
+    if (blankWanted && (row.cells[blankColumn].textContent !== '0') !== (blankWanted === 'any')) return false;
     return !part || row.cells[pathColumn].textContent.toLowerCase().indexOf(part) >= 0;
   }
   function apply() {
-    var wanted = status.value, flagWanted = flag.value, part = path.value.toLowerCase();
+    var wanted = status.value, flagWanted = flag.value, blankWanted = blank.value;
+    var part = path.value.toLowerCase();
     var fresh = body.cloneNode(false), count = 0;
     for (var i = 0; i < all.length; i++) {
-      if (keeps(all[i], wanted, flagWanted, part)) {
+      if (keeps(all[i], wanted, flagWanted, blankWanted, part)) {
         fresh.appendChild(all[i]);
         count++;
       }
@@ -49,6 +52,7 @@
     });
     choose(status, values.status || '');
     choose(flag, values.flag || '');
+    choose(blank, values.blank || '');
     path.value = values.path || '';
     apply();
   }
@@ -56,6 +60,7 @@
     var parts = [];
     if (status.value) parts.push('status=' + encodeURIComponent(status.value));
     if (flag.value) parts.push('flag=' + encodeURIComponent(flag.value));
+    if (blank.value) parts.push('blank=' + encodeURIComponent(blank.value));
     if (path.value) parts.push('path=' + encodeURIComponent(path.value));
     try {
       history.replaceState(null, '', parts.length ? '#' + parts.join('&') : location.pathname);
@@ -64,6 +69,7 @@
   }
   status.addEventListener('change', toAddress);
   flag.addEventListener('change', toAddress);
+  blank.addEventListener('change', toAddress);
   path.addEventListener('input', toAddress);
   window.addEventListener('hashchange', fromAddress);
   if (location.hash.length > 1) fromAddress();
