@@ -96,8 +96,8 @@ def main():
         with open("r.csv", newline="", encoding="utf-8-sig") as stream:
             rows = list(csv.reader(stream))
         check(rows[0] == ["path", "status", "reason", "violations", "changed_blocks",
-                          "structure_findings", "flags", "encoding_only_blocks", "blank_places",
-                          "first_finding"],
+                          "structure_findings", "flags", "encoding_only_blocks", "first_finding",
+                          "blank_places"],
               "the CSV header: %r" % rows[0])
         check(len(rows) == len(expected) + 1, "%d CSV rows" % (len(rows) - 1))
         for name, row in zip(expected, rows[1:]):
@@ -107,7 +107,7 @@ def main():
             obj = by_name[name]
             check(row[3:6] == [str(len(obj["violations"])), str(len(obj["differences"])),
                                str(len(obj["structure"]))], "CSV counts of %r: %r" % (name, row))
-            check(row[8] == str(BLANK_PLACES.get(name, 0)), "CSV blank places of %r: %r" % (name, row))
+            check(row[9] == str(BLANK_PLACES.get(name, 0)), "CSV blank places of %r: %r" % (name, row))
         total = sum(BLANK_PLACES.values())
         summary = "; %d blank places in %d submissions" % (total, len(BLANK_PLACES))
         check(summary.encode() in run.stdout, "the summary counts the cohort's blank places: %r" % run.stdout)

@@ -279,7 +279,7 @@ TEST(AuditVerdicts, TheCsvNamesEachSubmissionsFirstFinding) {
     }
     ASSERT_EQ(rows.size(), 8u) << csv;
     EXPECT_EQ(rows[0], "\xEF\xBB\xBFpath,status,reason,violations,changed_blocks,structure_findings,flags,"
-                       "encoding_only_blocks,blank_places,first_finding");
+                       "encoding_only_blocks,first_finding,blank_places");
     for (size_t i = 0; i < 7; ++i) {
         std::string cell = cases[i].firstFinding;
         if (cell.find_first_of(",\"") != std::string::npos) {
@@ -287,8 +287,13 @@ TEST(AuditVerdicts, TheCsvNamesEachSubmissionsFirstFinding) {
             for (char ch : cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
             cell = quoted + "\"";
         }
-        const std::string& row = rows[i + 1];
-        EXPECT_EQ(row.substr(row.size() - std::min(row.size(), cell.size())), cell) << cases[i].name << "\n" << row;
+        // The first finding is followed by the count of blank places.
+        const std::string& whole = rows[i + 1];
+        size_t lastComma = whole.rfind(',');
+        ASSERT_NE(lastComma, std::string::npos) << whole;
+        EXPECT_EQ(whole.find_first_not_of("0123456789", lastComma + 1), std::string::npos) << whole;
+        std::string row = whole.substr(0, lastComma);
+        EXPECT_EQ(row.substr(row.size() - std::min(row.size(), cell.size())), cell) << cases[i].name << "\n" << whole;
     }
 }
 

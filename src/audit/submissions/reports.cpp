@@ -195,7 +195,7 @@ public:
     explicit CsvReport(ReportStream* out) : out_(out) {
         // The byte-order mark tells a spreadsheet the file is UTF-8.
         out_->write("\xEF\xBB\xBFpath,status,reason,violations,changed_blocks,structure_findings,"
-                    "flags,encoding_only_blocks,blank_places,first_finding\r\n");
+                    "flags,encoding_only_blocks,first_finding,blank_places\r\n");
     }
     void add(const SubmissionResult& result) override {
         std::string flags = flagList(result.flags);
@@ -206,7 +206,7 @@ public:
                           std::to_string(result.structure.size()) + "," +
                           csvField(flags == "-" ? "" : flags) + "," +
                           std::to_string(result.encodingOnlyBlocks()) + "," +
-                          std::to_string(result.blankPlaces) + "," + csvField(firstFinding(result)) + "\r\n";
+                          csvField(firstFinding(result)) + "," + std::to_string(result.blankPlaces) + "\r\n";
         out_->write(row);
     }
 
