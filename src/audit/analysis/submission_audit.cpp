@@ -269,11 +269,11 @@ AuditedSubmission tooLarge(std::string path) {
     return audited;
 }
 
-}  // namespace
-
-AuditedSubmission auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                       const AuditTemplate& auditTemplate, MemoryAccount* account,
-                                       PassBuffers* buffers) {
+// Audits bytes already read, which the caller holds, taking what the audit
+// holds from account and running the pass in buffers.
+AuditedSubmission auditReadBytes(const std::string& path, std::string_view raw,
+                                 const AuditTemplate& auditTemplate, MemoryAccount* account,
+                                 PassBuffers* buffers) {
     AuditedSubmission audited;
     SubmissionResult& result = audited.result;
     result.path = path;
@@ -296,11 +296,13 @@ AuditedSubmission auditSubmissionBytes(const std::string& path, std::string_view
     return audited;
 }
 
+}  // namespace
+
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
                                       const AuditTemplate& auditTemplate, uint64_t budget) {
     MemoryAccount account(budget);
     std::unique_ptr<PassBuffers> buffers(new PassBuffers);
-    return auditSubmissionBytes(path, raw, auditTemplate, &account, buffers.get()).result;
+    return auditReadBytes(path, raw, auditTemplate, &account, buffers.get()).result;
 }
 
 AuditedSubmission auditSubmission(const std::string& path, const SeenFile* seen,
@@ -319,7 +321,7 @@ AuditedSubmission auditSubmission(const std::string& path, const SeenFile* seen,
         int error = errno;
         unreadable(&audited.result, error != 0 ? "cannot read: " + errorText(error) : "cannot read");
     } else {
-        audited = auditSubmissionBytes(path, file->bytes(), auditTemplate, account, &workspace->pass);
+        audited = auditReadBytes(path, file->bytes(), auditTemplate, account, &workspace->pass);
     }
     // A large file's memory goes back; a small one's is used for the next.
     file->trim(kKeptFileMemory);

@@ -139,12 +139,7 @@ AuditedSubmission auditSubmission(const std::string& path, const SeenFile* seen,
                                  const AuditTemplate& auditTemplate, MemoryAccount* account,
                                  AuditWorkspace* workspace);
 
-// The same for bytes already read, which the caller holds, the pass run in
-// buffers.
-AuditedSubmission auditSubmissionBytes(const std::string& path, std::string_view raw,
-                                      const AuditTemplate& auditTemplate, MemoryAccount* account,
-                                      PassBuffers* buffers);
-
-// The same within a budget and with buffers of its own.
+// The same for bytes already read, which the caller holds, within a budget
+// and with buffers of its own.
 SubmissionResult auditSubmissionBytes(const std::string& path, std::string_view raw,
                                       const AuditTemplate& auditTemplate, uint64_t budget);
