@@ -13,7 +13,6 @@ import json
 import os
 import select
 import shutil
-import subprocess
 import sys
 import urllib.parse
 
@@ -39,11 +38,6 @@ class Browser:
         self.next_id = 0
         self.pending = b""
         self.events = []
-
-    def run(self, *arguments):
-        """Chromium once, as a process of its own, with these arguments."""
-        return subprocess.run([self.command] + BROWSER_FLAGS + ["--user-data-dir=" + self.profile]
-                              + list(arguments), capture_output=True, timeout=HANG_SECONDS)
 
     def start(self):
         """Starts the browser that serves every page; False where it cannot
