@@ -14,7 +14,26 @@
 set -eu
 cd "$(dirname "$0")/.."
 suite_started=$(date +%s)
+times_file=$(mktemp "${TMPDIR:-/tmp}/answer-check-times.XXXXXX")
+trap 'rm -f "$times_file"' EXIT
 stage_times=""
+
+# Sets cpu_now to the processor time, user and system, of every process
+# this script has waited for, in whole seconds: with the wall time it shows
+# whether a stage kept both cores busy (a daemon such as wineserver is not
+# counted). times runs in this shell: in a subshell (a pipe, $(...)) it
+# would count that subshell's children alone.
+read_cpu() {
+    times >"$times_file"
+    cpu_now=$(awk 'NR == 2 {
+        total = 0
+        for (i = 1; i <= 2; i++) {
+            split($i, part, "m")
+            total += part[1] * 60 + part[2]
+        }
+        printf "%d\n", total
+    }' "$times_file")
+}
 
 # Runs a stage (its name, then the command) and records its time.
 stage() {
@@ -22,10 +41,14 @@ stage() {
     shift
     echo "==> $stage_name"
     stage_started=$(date +%s)
+    read_cpu
+    stage_cpu_before=$cpu_now
     "$@"
     stage_seconds=$(( $(date +%s) - stage_started ))
-    echo "==> $stage_name: $stage_seconds s"
-    stage_times="$stage_times$(printf '%6d s  %s' "$stage_seconds" "$stage_name")
+    read_cpu
+    stage_cpu=$(( cpu_now - stage_cpu_before ))
+    echo "==> $stage_name: $stage_seconds s ($stage_cpu s of processor time)"
+    stage_times="$stage_times$(printf '%6d s %7d s  %s' "$stage_seconds" "$stage_cpu" "$stage_name")
 "
 }
 
@@ -72,6 +95,7 @@ stage "Windows build, tested under Wine" sh scripts/test-windows.sh
 stage "packages, made and checked" sh scripts/test-packages.sh
 stage "fuzzers" sh scripts/test-fuzz.sh
 
-echo "==> every stage passed; seconds per stage:"
+echo "==> every stage passed; seconds per stage, wall clock and processor:"
 printf '%s' "$stage_times"
-printf '%6d s  in all\n' "$(( $(date +%s) - suite_started ))"
+read_cpu
+printf '%6d s %7d s  in all\n' "$(( $(date +%s) - suite_started ))" "$cpu_now"

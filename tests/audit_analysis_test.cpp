@@ -898,11 +898,6 @@ TEST(AuditSubmission, AViolationShowsThePieceOfItsLineTheCheckRead) {
     TemplateCheck check;
     ASSERT_TRUE(checkTemplate(head + "\n\n\n\n\n\n\n\n\n" + tail, 1u << 30, &check));
     AuditTemplate auditTemplate = auditTemplateOf(&check);
-    auto repeated = [](const std::string& text, int times) {
-        std::string all;
-        for (int i = 0; i < times; ++i) all += text;
-        return all;
-    };
     const std::string zhGbk = gbk("中");
     const std::string zhUtf8 = "中";
     ASSERT_EQ(zhGbk.size(), 2u);

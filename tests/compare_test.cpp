@@ -288,12 +288,6 @@ std::string comparisonOutput(const std::string& firstPath, const std::string& se
         [&] { printFileComparison(firstPath.c_str(), secondPath.c_str()); });
 }
 
-std::string repeated(const std::string& text, int times) {
-    std::string result;
-    for (int i = 0; i < times; ++i) result += text;
-    return result;
-}
-
 const std::string kHeading = "正在比较文件 <1> 和 <2>\n";
 const std::string kNoDifferences = "FC: 找不到差异\n\n";
 

@@ -16,13 +16,11 @@
 
 namespace {
 
-const std::string kTemplate = "int main(void)\n{\n    return 0;\n}\n/* Program End */\n";
-
 class Dialogue : public testing::Test {
 protected:
     void SetUp() override {
-        writeFile(file("template.c"), kTemplate);
-        writeFile(file("answer.c"), kTemplate);
+        writeFile(file("template.c"), kBareTemplate);
+        writeFile(file("answer.c"), kBareTemplate);
     }
     std::string file(const std::string& name) const { return directory.file(name); }
     ToolResult run(const std::vector<std::string>& arguments, const std::string& input) {
@@ -75,7 +73,7 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
     const std::string longPath(300, 'p');
     auto nothing = [](const TemporaryDirectory&) {};
     auto templateAsMaskedCopy = [](const TemporaryDirectory& d) {
-        writeFile(d.file("answer.c.skip"), kTemplate);
+        writeFile(d.file("answer.c.skip"), kBareTemplate);
     };
     std::vector<FailureCase> cases = {
         {"template missing", nothing, {}, "missing.c\nanswer.c\n\n",
@@ -160,8 +158,8 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
     }
     for (const FailureCase& c : cases) {
         TemporaryDirectory scratch;
-        writeFile(scratch.file("template.c"), kTemplate);
-        writeFile(scratch.file("answer.c"), kTemplate);
+        writeFile(scratch.file("template.c"), kBareTemplate);
+        writeFile(scratch.file("answer.c"), kBareTemplate);
         c.prepare(scratch);
         struct stat before;
         bool maskedExisted = lstat(scratch.file("answer.c.skip").c_str(), &before) == 0;
@@ -171,8 +169,8 @@ TEST_F(Dialogue, FileFailuresPrintTheirMessageWaitAndEndWithStatusOne) {
         EXPECT_EQ(result.output, platformLines(c.expected())) << c.name;
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_EQ(result.errors, "") << c.name;
-        EXPECT_EQ(readFile(scratch.file("template.c")), kTemplate) << c.name;
-        EXPECT_EQ(readFile(scratch.file("answer.c")), kTemplate) << c.name;
+        EXPECT_EQ(readFile(scratch.file("template.c")), kBareTemplate) << c.name;
+        EXPECT_EQ(readFile(scratch.file("answer.c")), kBareTemplate) << c.name;
         struct stat after;
         EXPECT_EQ(lstat(scratch.file("answer.c.skip").c_str(), &after) == 0, maskedExisted)
             << c.name;
@@ -207,7 +205,7 @@ TEST_F(Dialogue, TheRestOfAnOverlongAnswerPathIsDiscardedAtTheWait) {
 
 TEST_F(Dialogue, APathOf198BytesIsTakenWhole) {
     std::string name = std::string(196, 'n') + ".c";
-    writeFile(file(name), kTemplate);
+    writeFile(file(name), kBareTemplate);
     ToolResult result = run({}, name + "\nanswer.c\n\n");
     EXPECT_EQ(result.output, platformLines(templatePrompt() + answerPrompt() + limitHeading()) +
                                  cleanComparison(name) + platformLines(closingPrompt()));
@@ -246,12 +244,12 @@ TEST_F(Dialogue, RepeatChecksTheChangedAnswerAndRewritesTheMaskedCopy) {
     ToolProcess tool({"template.c", "answer.c"}, directory.path());
     ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt())));
     // The masked copy is there while the tool waits.
-    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kTemplate));
+    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kBareTemplate));
 
-    writeFile(file("answer.c"), kTemplate + "extra();\n");
+    writeFile(file("answer.c"), kBareTemplate + "extra();\n");
     tool.write("R\n");
     ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt()), 2));
-    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kTemplate));
+    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kBareTemplate));
 
     tool.write("\n");
     tool.closeInput();
@@ -268,7 +266,7 @@ TEST_F(Dialogue, AMaskedCopyLeftFromBeforeIsReplacedWhole) {
     writeFile(file("answer.c.skip"), std::string(100000, 'x') + "\n");
     ToolProcess tool({"template.c", "answer.c"}, directory.path());
     ASSERT_TRUE(tool.waitForOutput(platformLines(closingPrompt())));
-    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kTemplate));
+    EXPECT_EQ(readFile(file("answer.c.skip")), platformLines(kBareTemplate));
     tool.write("\n");
     tool.closeInput();
     ToolResult result = tool.finish();
@@ -344,12 +342,12 @@ TEST_F(Dialogue, AnswerFilesInTextMode) {
         std::string masked;
     } const cases[] = {
         {"crlf line ends", "int main(void)  \r\n{\r\n    return 0;\r\n}\r\n/* Program End */\r\n",
-         clean, kTemplate},
-        {"ctrl-z ends the data", kTemplate + "\x1a" + "added();\n", clean, kTemplate},
-        {"ctrl-z first", "\x1a" + kTemplate, allDeleted, ""},
+         clean, kBareTemplate},
+        {"ctrl-z ends the data", kBareTemplate + "\x1a" + "added();\n", clean, kBareTemplate},
+        {"ctrl-z first", "\x1a" + kBareTemplate, allDeleted, ""},
         {"no final newline", "int main(void)\n{\n    return 0;\n}\n/* Program End */", clean,
          "int main(void)\n{\n    return 0;\n}\n/* Program End */"},
-        {"lone cr is code", kTemplate + "\r\n\r\r\n", afterEndMessage(7), kTemplate},
+        {"lone cr is code", kBareTemplate + "\r\n\r\r\n", afterEndMessage(7), kBareTemplate},
     };
     for (const auto& c : cases) {
         writeFile(file("answer.c"), c.answer);

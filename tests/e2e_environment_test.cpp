@@ -34,13 +34,6 @@ std::string numberedLines(int count) {
     return text;
 }
 
-std::string repeated(const std::string& piece, size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
 // ---------------------------------------------------------------------------
 // A masked copy that cannot be written whole
 

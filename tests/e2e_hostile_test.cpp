@@ -20,8 +20,6 @@
 
 namespace {
 
-const std::string kTemplate = "int main(void)\n{\n    return 0;\n}\n/* Program End */\n";
-
 // The report when the masked copy has lines but none of the template's.
 const std::string kTemplateLinesAllGone =
     "***** template.c\n"
@@ -31,7 +29,8 @@ const std::string kTemplateLinesAllGone =
     "    4:  }\n"
     "    5:  /* Program End */\n";
 
-std::string repeated(const std::string& piece, size_t length) {
+// piece over and over, cut to length bytes.
+std::string textOfLength(const std::string& piece, size_t length) {
     std::string text;
     while (text.size() < length) text += piece;
     text.resize(length);
@@ -46,7 +45,7 @@ std::string afterEndMessages(int firstLine, int lastLine) {
 
 struct HostileCase {
     const char* name;
-    // Makes the files beside template.c and answer.c (both kTemplate).
+    // Makes the files beside template.c and answer.c (both kBareTemplate).
     std::function<void(const TemporaryDirectory&)> prepare;
     std::vector<std::string> arguments;
     std::string input;
@@ -77,7 +76,7 @@ std::string binaryBytes(size_t length) {
 }
 
 TEST(HostileInput, EachHasItsOutcomeAndLeavesEveryFileAsItWas) {
-    const std::string tenMegabyteLine = repeated("x=x+1;", 10 << 20);
+    const std::string tenMegabyteLine = textOfLength("x=x+1;", 10 << 20);
     const std::string longPath(10000, 'p');
     const std::string oddTemplate = "t \"q\" $(touch pwned).c";
     const std::string oddAnswer = gbk("答案") + " `touch pwned` 'x'.c";
@@ -112,12 +111,12 @@ TEST(HostileInput, EachHasItsOutcomeAndLeavesEveryFileAsItWas) {
          },
          "", 0},
         {"one line of 10 MB after the end is code in 998-byte pieces",
-         [&](const TemporaryDirectory& d) { writeAnswer(d, kTemplate + tenMegabyteLine); },
+         [&](const TemporaryDirectory& d) { writeAnswer(d, kBareTemplate + tenMegabyteLine); },
          {"template.c", "answer.c"}, "\n",
          // 10485760 bytes: 10506 pieces of 998 bytes and one of 772.
          [] { return limitHeading() + afterEndMessages(6, 6 + 10506) + closingPrompt(); }, "", 0},
         {"100000 lines of violations",
-         [](const TemporaryDirectory& d) { writeAnswer(d, kTemplate + repeated("x();\n", 500000)); },
+         [](const TemporaryDirectory& d) { writeAnswer(d, kBareTemplate + textOfLength("x();\n", 500000)); },
          {"template.c", "answer.c"}, "\n",
          [] { return limitHeading() + afterEndMessages(6, 100005) + closingPrompt(); }, "", 0},
         {"nul in fixed text does not hide the change",
@@ -135,7 +134,7 @@ TEST(HostileInput, EachHasItsOutcomeAndLeavesEveryFileAsItWas) {
          },
          "", 0},
         {"nul after the end is code",
-         [](const TemporaryDirectory& d) { writeAnswer(d, kTemplate + std::string("\0\n", 2)); },
+         [](const TemporaryDirectory& d) { writeAnswer(d, kBareTemplate + std::string("\0\n", 2)); },
          {"template.c", "answer.c"}, "\n",
          [] { return limitHeading() + afterEndMessage(6) + closingPrompt(); }, "", 0},
 
@@ -160,8 +159,8 @@ TEST(HostileInput, EachHasItsOutcomeAndLeavesEveryFileAsItWas) {
          [&] { return templateFailure(longPath); }, "", 1},
         {"arguments with blanks, quotes, commands and GBK",
          [&](const TemporaryDirectory& d) {
-             writeFile(d.file(oddTemplate), kTemplate);
-             writeFile(d.file(oddAnswer), kTemplate);
+             writeFile(d.file(oddTemplate), kBareTemplate);
+             writeFile(d.file(oddAnswer), kBareTemplate);
          },
          {oddTemplate, oddAnswer}, "\n",
          [&] {
@@ -196,8 +195,8 @@ TEST(HostileInput, EachHasItsOutcomeAndLeavesEveryFileAsItWas) {
         for (const HostileCase& c : pipes) all.push_back(&c);
     for (const HostileCase* c : all) {
         TemporaryDirectory directory;
-        writeFile(directory.file("template.c"), kTemplate);
-        writeFile(directory.file("answer.c"), kTemplate);
+        writeFile(directory.file("template.c"), kBareTemplate);
+        writeFile(directory.file("answer.c"), kBareTemplate);
         c->prepare(directory);
         const std::map<std::string, std::string> before = snapshot(directory.path());
         ToolResult result = runTool(c->arguments, c->input, directory.path());

@@ -12,6 +12,9 @@
 #include "model/violation_messages.h"
 #include "test_support.h"
 
+// A template with no place for code, nothing but the end marker.
+inline const std::string kBareTemplate = "int main(void)\n{\n    return 0;\n}\n/* Program End */\n";
+
 // Files the tool writes, and its console output, carry the platform's line
 // end: CR LF when ANSWER_CHECK_CRLF is set (a Windows build), else LF.
 std::string platformLines(const std::string& text);

@@ -107,6 +107,13 @@ bool fileExists(const std::string& path) {
 #endif
 }
 
+std::string repeated(const std::string& piece, size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 std::string platformText(const std::string& text) {
 #ifdef _WIN32
     return withCrLf(text);

@@ -28,6 +28,9 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
+// piece, times times over.
+std::string repeated(const std::string& piece, size_t times);
+
 // The bytes a text-mode file written by this build holds for text: each
 // newline a CR LF pair on Windows, unchanged elsewhere.
 std::string platformText(const std::string& text);
