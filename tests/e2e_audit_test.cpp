@@ -347,8 +347,8 @@ TEST(AuditTemplate, UsageAndUnreadableFilesGiveStatusTwo) {
             }
         }
         ToolResult result = runAudit(arguments, directory.path());
-        EXPECT_EQ(result.output.substr(0, 13), "answer-audit ") << level;
-        EXPECT_EQ(result.status, 0) << level;
+        EXPECT_EQ(result.output.substr(0, 13), "answer-audit ") << level << "\n" << result.errors;
+        EXPECT_EQ(result.status, 0) << level << " (signal " << result.signal << ")\n" << result.errors;
     }
 }
 
