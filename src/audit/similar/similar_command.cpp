@@ -1,5 +1,5 @@
 // answer-audit similar TEMPLATE PATH... [--json FILE] [--csv FILE] [--html DIR] [-j N]
-// [--glob P]... [--min-score S] [--top N] [--memory MIB]
+// [--glob P]... [--min-score S] [--top N] [--memory MIB] [--decisions FILE]
 #include "audit/similar/similar_command.h"
 
 #include <algorithm>
@@ -21,6 +21,8 @@
 #include "audit/run/local_time.h"
 #include "audit/run/memory_plan.h"
 #include "audit/run/submission_finder.h"
+#include "audit/similar/decided_pairs.h"
+#include "audit/similar/pair_decisions.h"
 #include "audit/similar/similar_evidence.h"
 #include "audit/similar/similar_html.h"
 #include "audit/similar/similar_index.h"
@@ -208,6 +210,10 @@ int writeReports(const SimilarRun& run, const Cohort& cohort, BatchRun* start) {
 }  // namespace
 
 int runSimilarCommand(const SimilarCommandOptions& options) {
+    // Read before anything is written: a file that cannot be read stops
+    // the run with no report made.
+    std::vector<PairDecision> decisions;
+    if (!options.decisions.empty() && !loadPairDecisions(options.decisions, &decisions)) return kRunFailed;
     BatchRun start;
     if (!startBatch(options.batch, &start)) return kRunFailed;
     SubmissionWalk walk(options.batch.paths, start.rules);
@@ -233,6 +239,11 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     // The index, the scoring and the pairs' details: within what the
     // evidence and its counts left of the budget.
     similarOptions.memory = std::max<uint64_t>(plan.budget > cohort.bytes() ? plan.budget - cohort.bytes() : 0, 1);
+    std::optional<DecidedPairs> decided;
+    if (!options.decisions.empty()) {
+        decided.emplace(matchDecisions(std::move(decisions), cohort.evidence));
+        similarOptions.setApart = pairsSetApart(*decided);
+    }
     Similarity similarity = findSimilar(&cohort.evidence, cohort.counts, similarOptions);
     if (similarity.outOfMemory) {
         complain("the index of " + counted(cohort.evidence.size(), "submission", "submissions") +
@@ -242,7 +253,7 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     }
     SimilarRun run{options.batch.templatePath, markedPlaces(start.check), &cohort.evidence, &similarity,
                    similarOptions, now(), options.batch.version,
-                   groupNumbers(cohort.evidence.size(), similarity.groups)};
+                   groupNumbers(cohort.evidence.size(), similarity.groups), decided ? &*decided : nullptr};
     status = worseStatus(status, writeReports(run, cohort, &start));
     // A file that could not be read is in no pair: the run did not compare
     // all it was asked to.

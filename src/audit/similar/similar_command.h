@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "audit/run/batch_options.h"
 
@@ -9,6 +10,9 @@ struct SimilarCommandOptions {
     BatchOptions batch;
     double minScore = 0.5;
     size_t top = 1000;
+    /// The staff's decisions on pairs: a CSV report of an earlier run,
+    /// filled in ("" for none).
+    std::string decisions;
 };
 
 // Returns the exit status (audit/run/exit_status.h): 0 no pair scores

@@ -148,8 +148,11 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
     else if (pair.identical)
         html += "<p class=\"identical\"><strong>Identical answers</strong>: A and B wrote the same code in "
                 "every place, token for token (spacing and comments aside).</p>\n";
-    uint32_t group = run.groupOf[pair.a];
-    if (group > 0 && group == run.groupOf[pair.b])
+    const uint32_t group = pairGroup(run, pair);
+    if (const PairDecision* decision = decisionOn(run.decided, pair))
+        html += "<p class=\"decision\">Decided <strong>" + escapeHtml(decisionText(*decision, pair.score)) +
+                "</strong></p>\n";
+    if (group > 0)
         html += "<p>Both are in <a href=\"../index.html#group-" + std::to_string(group) + "\">group " +
                 std::to_string(group) + "</a>.</p>\n";
     html += kCaution;
@@ -177,36 +180,56 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
     return html;
 }
 
+// A table of the reported pairs: those decided "not copied" where apart,
+// else the others; with a column of decisions where the run has them.
+std::string pairsTable(const SimilarRun& run, bool apart, const char* id) {
+    const Similarity& similarity = *run.similarity;
+    const bool decisions = run.decided != nullptr;
+    std::string html = std::string("<table id=\"") + id +
+                       "\">\n<thead><tr><th>Rank</th><th>Score</th><th>Group</th>"
+                       "<th>Places</th><th>A</th><th>B</th><th>Strongest place</th>" +
+                       (decisions ? "<th>Decision</th>" : "") + "</tr></thead>\n<tbody>\n";
+    size_t rows = 0;
+    for (size_t index : pairsInReportOrder(run)) {
+        const PairMatch& pair = similarity.pairs[index];
+        if (decidedNotCopied(run, pair) != apart) continue;
+        ++rows;
+        const size_t rank = index + 1;
+        const uint32_t group = pairGroup(run, pair);
+        size_t places = 0;
+        for (const PlaceMatch& place : pair.places) places += place.strength > 0.05;
+        std::string link = "<a href=\"" + pageName(rank) + "\">";
+        const std::string same = samenessWords(pair.identical, pair.byteIdentical);
+        const PairDecision* decision = decisionOn(run.decided, pair);
+        html += "<tr><td>" + link + std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
+                (same.empty() ? std::string() : " <span class=\"identical\">" + same + "</span>") +
+                "</td><td>" + (group > 0 ? std::to_string(group) : std::string("")) + "</td><td>" +
+                std::to_string(places) + "</td><td>" + link + pathAsHtml((*run.cohort)[pair.a].path) +
+                "</a></td><td>" + link + pathAsHtml((*run.cohort)[pair.b].path) + "</a></td><td>" +
+                (pair.places.empty() ? std::string() : escapeHtml(placeName(run, pair.places.front().place))) +
+                "</td>" +
+                (decisions ? "<td>" + (decision != nullptr ? escapeHtml(decisionText(*decision, pair.score))
+                                                          : std::string()) +
+                                 "</td>"
+                           : std::string()) +
+                "</tr>\n";
+    }
+    if (rows == 0 && !apart)
+        html += "<tr><td colspan=\"" + std::string(decisions ? "8" : "7") + "\">No pair scores " +
+                scoreText(run.options.minScore) + " or more" + (similarity.pairs.empty() ? "" : " but those decided not copied") + ".</td></tr>\n";
+    if (rows == 0 && apart)
+        html += "<tr><td colspan=\"8\">No pair reported was decided not copied.</td></tr>\n";
+    return html + "</tbody>\n</table>\n";
+}
+
 std::string indexPage(const SimilarRun& run) {
     const Similarity& similarity = *run.similarity;
     std::string html = head("answer-audit similar", "similar.css");
     html += "<h1>Submissions that share rare code, against <code>" + pathAsHtml(run.templatePath) +
             "</code></h1>\n<p>Written " + escapeHtml(run.date) + " by answer-audit " +
             escapeHtml(run.version) + ". " + escapeHtml(similarSummary(run)) + ".</p>\n" + kCaution;
-    html += "<h2>Pairs</h2>\n<table id=\"pairs\">\n<thead><tr><th>Rank</th><th>Score</th><th>Group</th>"
-            "<th>Places</th><th>A</th><th>B</th><th>Strongest place</th></tr></thead>\n<tbody>\n";
-    size_t rank = 0;
-    for (const PairMatch& pair : similarity.pairs) {
-        ++rank;
-        uint32_t group = run.groupOf[pair.a];
-        size_t places = 0;
-        for (const PlaceMatch& place : pair.places) places += place.strength > 0.05;
-        std::string link = "<a href=\"" + pageName(rank) + "\">";
-        const std::string same = samenessWords(pair.identical, pair.byteIdentical);
-        html += "<tr><td>" + link + std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
-                (same.empty() ? std::string() : " <span class=\"identical\">" + same + "</span>") +
-                "</td><td>" +
-                (group > 0 && group == run.groupOf[pair.b] ? std::to_string(group) : std::string("")) +
-                "</td><td>" + std::to_string(places) + "</td><td>" + link +
-                pathAsHtml((*run.cohort)[pair.a].path) + "</a></td><td>" + link +
-                pathAsHtml((*run.cohort)[pair.b].path) + "</a></td><td>" +
-                (pair.places.empty() ? std::string() : escapeHtml(placeName(run, pair.places.front().place))) +
-                "</td></tr>\n";
-    }
-    if (similarity.pairs.empty())
-        html += "<tr><td colspan=\"7\">No pair scores " + scoreText(run.options.minScore) +
-                " or more.</td></tr>\n";
-    html += "</tbody>\n</table>\n<h2>Groups</h2>\n";
+    html += "<h2>Pairs</h2>\n" + pairsTable(run, false, "pairs");
+    html += "<h2>Groups</h2>\n";
     if (similarity.groups.empty()) html += "<p>No three or more submissions share one answer.</p>\n";
     for (size_t g = 0; g < similarity.groups.size(); ++g) {
         const Group& group = similarity.groups[g];
@@ -221,6 +244,19 @@ std::string indexPage(const SimilarRun& run) {
         for (uint32_t member : group.members)
             html += "<li><code>" + pathAsHtml((*run.cohort)[member].path) + "</code></li>\n";
         html += "</ul></section>\n";
+    }
+    if (run.decided != nullptr) {
+        html += "<h2>Decided not copied</h2>\n<p>These pairs join no group.</p>\n" +
+                pairsTable(run, true, "not-copied");
+        html += "<h2>Decisions on pairs not found in this run</h2>\n";
+        const std::vector<const PairDecision*> notFound = decisionsNotFound(*run.decided, *run.similarity);
+        if (notFound.empty()) html += "<p>None: every decision is on a pair above.</p>\n";
+        else html += "<ul id=\"not-found\">\n";
+        for (const PairDecision* decision : notFound)
+            html += "<li><code>" + escapeHtml(decision->a) + "</code> and <code>" + escapeHtml(decision->b) +
+                    "</code>: decided " + escapeHtml(decisionText(*decision, -1)) + " (line " +
+                    std::to_string(decision->line) + " of the decisions)</li>\n";
+        if (!notFound.empty()) html += "</ul>\n";
     }
     html += "</body>\n</html>\n";
     return html;

@@ -250,6 +250,22 @@ struct UnionFind {
     std::vector<uint32_t> parent;
 };
 
+// The pairs that may join a group: those kept but the ones set apart,
+// each its two submissions and score alone (what groupsOf reads).
+std::vector<PairMatch> pairsThatGroup(const std::vector<PairMatch>& pairs,
+                                      const std::vector<std::pair<uint32_t, uint32_t>>& setApart) {
+    std::vector<PairMatch> grouping;
+    for (const PairMatch& pair : pairs) {
+        if (std::binary_search(setApart.begin(), setApart.end(), std::make_pair(pair.a, pair.b))) continue;
+        PairMatch bare;
+        bare.a = pair.a;
+        bare.b = pair.b;
+        bare.score = pair.score;
+        grouping.push_back(std::move(bare));
+    }
+    return grouping;
+}
+
 // The groups the kept pairs make: three or more joined, or one crowd; a
 // crowd any kept pair is of brings all its members, kept pairs or not.
 std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vector<SubmissionEvidence>& cohort,
@@ -778,6 +794,6 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         if (x.score != y.score) return x.score > y.score;
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
-    similarity.groups = groupsOf(similarity.pairs, cohort, crowdOf, crowds);
+    similarity.groups = groupsOf(pairsThatGroup(similarity.pairs, options.setApart), cohort, crowdOf, crowds);
     return similarity;
 }

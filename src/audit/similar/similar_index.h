@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "audit/similar/similar_evidence.h"
@@ -50,6 +51,9 @@ struct SimilarOptions {
     /// What the index, the scoring and the pairs' details may hold beyond
     /// the cohort's evidence and counts, in bytes; 0: no limit.
     uint64_t memory = 0;
+    /// Pairs (by cohort index, the smaller first; ascending) the staff
+    /// decided were not copied: reported, but joining no group.
+    std::vector<std::pair<uint32_t, uint32_t>> setApart;
 };
 
 // The least score of a pair of a crowd.
