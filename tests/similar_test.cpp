@@ -477,6 +477,55 @@ TEST(SimilarCrowds, IdenticalCopiesAreReportedWhateverTheirNumber) {
     }
 }
 
+// Pairs the staff decided were not copied are still reported, but join
+// no group: a group stands on the pairs left, and falls where those left
+// no longer join three; a crowd of two set apart is no group.
+TEST(SimilarPairs, PairsSetApartJoinNoGroup) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    const uint32_t first = static_cast<uint32_t>(cohort.size());
+    cohort.push_back(evidence(kOriginal));
+    Answer second = kOriginal, third = kOriginal;
+    second.name = "second";
+    for (size_t at; (at = second.region.find("acc")) != std::string::npos;) second.region.replace(at, 3, "tot");
+    third.name = "third";
+    third.slot = "sum = sum*2 + n%7;";
+    cohort.push_back(evidence(second));
+    cohort.push_back(evidence(third));
+    const std::pair<uint32_t, uint32_t> firstSecond{first, first + 1}, firstThird{first, first + 2};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> apart;
+        size_t groupPairs;  ///< 0: no group
+    } cases[] = {
+        {"nothing set apart", {}, 3},
+        {"one pair set apart: the other two still join all three", {firstSecond}, 2},
+        {"two set apart: the pair left is no group", {firstSecond, firstThird}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimilarOptions options;
+        options.setApart = c.apart;
+        Similarity similarity = findSimilar(&cohort, options);
+        EXPECT_EQ(similarity.pairs.size(), 3u);  // every pair still reported
+        ASSERT_EQ(similarity.groups.size(), c.groupPairs > 0 ? 1u : 0u);
+        if (c.groupPairs == 0) continue;
+        EXPECT_EQ(similarity.groups[0].members, (std::vector<uint32_t>{first, first + 1, first + 2}));
+        EXPECT_EQ(similarity.groups[0].pairs, c.groupPairs);
+    }
+    // Two identical copies are a crowd and a group of two, but for a pair
+    // set apart.
+    std::vector<SubmissionEvidence> crowd = honestWithCrowd(200, 2);
+    SimilarOptions options;
+    Similarity found = findSimilar(&crowd, options);
+    ASSERT_EQ(found.pairs.size(), 1u);
+    ASSERT_EQ(found.groups.size(), 1u);
+    options.setApart = {{found.pairs[0].a, found.pairs[0].b}};
+    found = findSimilar(&crowd, options);
+    EXPECT_EQ(found.pairs.size(), 1u);
+    EXPECT_TRUE(found.groups.empty());
+}
+
 TEST(SimilarCrowds, TopKeepsSomeOfACrowdAndCountsAll) {
     std::vector<SubmissionEvidence> cohort = honestWithCrowd(200, 30);
     SimilarOptions options;

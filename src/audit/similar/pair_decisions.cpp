@@ -187,8 +187,9 @@ bool decisionOf(std::string_view cell, Decision* decision, bool* none) {
     return false;
 }
 
-bool readPairDecisions(std::string_view bytes, std::vector<PairDecision>* decisions, std::string* error) {
-    decisions->clear();
+bool readPairDecisions(std::string_view bytes, std::vector<PairDecision>* decisionsOut, std::string* error) {
+    decisionsOut->clear();  // and so it stays on any error
+    std::vector<PairDecision> decisions;
     std::string text;
     if (!textOf(bytes, &text, error)) return false;
     std::vector<CsvRecord> records;
@@ -248,19 +249,20 @@ bool readPairDecisions(std::string_view bytes, std::vector<PairDecision>* decisi
             }
             decision.hasScore = true;
         }
-        auto key = std::minmax(decision.a, decision.b);
-        auto found = byPair.find({key.first, key.second});
+        const std::pair<std::string, std::string> key = std::minmax(decision.a, decision.b);
+        auto found = byPair.find(key);
         if (found != byPair.end()) {
-            const PairDecision& earlier = (*decisions)[found->second];
+            const PairDecision& earlier = decisions[found->second];
             if (earlier.decision != decision.decision || earlier.note != decision.note) {
                 *error = where + "this pair was decided otherwise on line " + std::to_string(earlier.line);
                 return false;
             }
             continue;
         }
-        byPair[{key.first, key.second}] = decisions->size();
-        decisions->push_back(std::move(decision));
+        byPair[key] = decisions.size();
+        decisions.push_back(std::move(decision));
     }
+    *decisionsOut = std::move(decisions);
     return true;
 }
 

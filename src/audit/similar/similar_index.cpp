@@ -267,10 +267,12 @@ std::vector<PairMatch> pairsThatGroup(const std::vector<PairMatch>& pairs,
 }
 
 // The groups the kept pairs make: three or more joined, or one crowd; a
-// crowd any kept pair is of brings all its members, kept pairs or not.
+// crowd any kept pair is of brings all its members, kept pairs or not,
+// each joined to the crowd by a pair of it not set apart.
 std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vector<SubmissionEvidence>& cohort,
                             const std::vector<uint32_t>& crowdOf,
-                            const std::map<uint32_t, std::vector<uint32_t>>& crowds) {
+                            const std::map<uint32_t, std::vector<uint32_t>>& crowds,
+                            const std::vector<std::pair<uint32_t, uint32_t>>& setApart) {
     std::vector<uint32_t> members;
     std::vector<uint32_t> crowdsMet;
     for (const PairMatch& pair : pairs) {
@@ -293,8 +295,18 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vect
     };
     UnionFind sets(members.size());
     for (const PairMatch& pair : pairs) sets.join(indexOf(pair.a), indexOf(pair.b));
-    for (uint32_t crowd : crowdsMet)
-        for (uint32_t member : crowds.at(crowd)) sets.join(indexOf(crowd), indexOf(member));
+    auto apart = [&](uint32_t x, uint32_t y) {
+        return std::binary_search(setApart.begin(), setApart.end(),
+                                  std::make_pair(std::min(x, y), std::max(x, y)));
+    };
+    for (uint32_t crowd : crowdsMet) {
+        const std::vector<uint32_t>& all = crowds.at(crowd);
+        for (uint32_t member : all) {
+            auto other = std::find_if(all.begin(), all.end(),
+                                      [&](uint32_t x) { return x != member && !apart(x, member); });
+            if (other != all.end()) sets.join(indexOf(*other), indexOf(member));
+        }
+    }
     std::map<uint32_t, Group> byRoot;
     for (size_t i = 0; i < members.size(); ++i)
         byRoot[sets.find(static_cast<uint32_t>(i))].members.push_back(members[i]);
@@ -309,7 +321,8 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vect
             group.identical = group.identical && crowdOf[member] == crowd;
             group.byteIdentical = group.byteIdentical && cohort[member].digest.sameAs(digest);
         }
-        if (group.members.size() < 3 && !group.identical) continue;
+        // A crowd member cut off from its crowd by pairs set apart is alone.
+        if (group.members.size() < 3 && !(group.identical && group.members.size() == 2)) continue;
         group.lowest = 1;
         group.highest = 0;
         group.pairs = 0;
@@ -794,6 +807,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         if (x.score != y.score) return x.score > y.score;
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
-    similarity.groups = groupsOf(pairsThatGroup(similarity.pairs, options.setApart), cohort, crowdOf, crowds);
+    similarity.groups = groupsOf(pairsThatGroup(similarity.pairs, options.setApart), cohort, crowdOf, crowds,
+                                 options.setApart);
     return similarity;
 }
