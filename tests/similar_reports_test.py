@@ -6,7 +6,10 @@ answer reported as a group, identical copies reported as one group
 whatever their number and named byte-identical where they are, two
 identical files alone reported, blank submissions never paired, hostile file names kept exactly and shown
 safely, a submission that its job's memory cannot fingerprint named, and
-the exit statuses.
+the exit statuses; and the staff's decisions read back from the CSV report
+as spreadsheets save it (GBK with CR LF, UTF-8 without a byte-order mark),
+shown in every report, kept from run to run, and a broken decisions file
+refused with nothing written.
 
 Usage: similar_reports_test.py ANSWER_AUDIT
 """
@@ -195,8 +198,9 @@ def check_crowds(tool, directory):
             check(item["score"] >= 0.5, "reported as copies: %r" % item)
         with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
             rows = list(csv.reader(io.StringIO(stream.read()[3:].decode("utf-8"), newline="")))
-        check(rows[0][-2:] == ["identical_answers", "byte_identical"], "the CSV's header: %r" % rows[0])
-        check(all(row[-2:] == ["yes", "yes"] for row in rows[1:]) and len(rows) == 1 + len(reported),
+        check(rows[0][-4:] == ["identical_answers", "byte_identical", "decision", "note"],
+              "the CSV's header: %r" % rows[0])
+        check(all(row[-4:] == ["yes", "yes", "", ""] for row in rows[1:]) and len(rows) == 1 + len(reported),
               "the CSV's rows: %r" % rows)
         lines = result.stdout.decode("utf-8").splitlines()
         check(sum(line.endswith("(byte-identical)") for line in lines) == len(reported), "the table: %r" % lines)
@@ -277,6 +281,118 @@ def check_errors(tool, directory):
     check(len(result.stdout.splitlines()) == 3, "--top keeps 3: %r" % result.stdout[:300])
     check(b"past --top" in result.stderr, "the summary says more were found: %r" % result.stderr)
 
+def csv_rows(data):
+    """The rows of a CSV report's bytes (UTF-8 with a byte-order mark)."""
+    check(data.startswith(b"\xef\xbb\xbf"), "the CSV begins with a byte-order mark")
+    return list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline="")))
+
+
+def saved(rows, encoding, line_end):
+    """Rows as a spreadsheet saves them: quoted where needed, in encoding."""
+    out = io.StringIO()
+    csv.writer(out, lineterminator=line_end).writerows(rows)
+    return out.getvalue().encode(encoding)
+
+
+def check_decisions(tool, directory):
+    folder = os.path.join(directory, "decisions")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    write(os.path.join(folder, "subs"), dict(honest(), **{
+        "orig.c": source(ORIGINAL, ORIGINAL_SLOT), "spaced.c": source(SPACED, ORIGINAL_SLOT),
+        "renamed.c": source(RENAMED, ORIGINAL_SLOT)}))
+    run(tool, ["template.c", "subs", "--csv", "first.csv"], folder, 1)
+    with open(os.path.join(folder, "first.csv"), "rb") as stream:
+        rows = csv_rows(stream.read())
+    header = rows[0]
+    column = {name: header.index(name) for name in ("score", "a", "b", "group", "decision", "note")}
+    check(len(rows) == 4 and all(row[column["decision"]] == row[column["note"]] == "" for row in rows[1:]),
+          "three pairs, none decided: %r" % rows)
+
+    def row_of(rows, first, second):
+        for row in rows[1:]:
+            if {row[column["a"]], row[column["b"]]} == {"subs/" + first, "subs/" + second}:
+                return row
+        fail("no row for %s and %s in %r" % (first, second, rows))
+
+    note = '同一份答案, 连注释都一样: "见第8行"\r\n<b>第二行</b> \x1b[31m'
+    row_of(rows, "orig.c", "spaced.c")[column["decision"]] = " Copied "
+    row_of(rows, "orig.c", "spaced.c")[column["note"]] = note
+    row_of(rows, "renamed.c", "spaced.c")[column["decision"]] = "NOT COPIED"
+    row_of(rows, "renamed.c", "spaced.c")[column["note"]] = "各自写的"
+    # Decided on other evidence: the score the decision was made on moved.
+    row_of(rows, "orig.c", "renamed.c")[column["decision"]] = "undecided"
+    row_of(rows, "orig.c", "renamed.c")[column["score"]] = "0.40"
+    # A pair of a submission no longer given: its decision is kept.
+    gone = [""] * len(header)
+    gone[column["score"]], gone[column["a"]], gone[column["b"]] = "0.80", "subs/gone.c", "subs/orig.c"
+    gone[column["decision"]], gone[column["note"]] = "copied", "迟交"
+    rows.append(gone)
+    # Columns reordered and one added, as staff may in a spreadsheet.
+    rows = [row[::-1] + ["checked by"] for row in rows]
+    with open(os.path.join(folder, "decided.csv"), "wb") as out:
+        out.write(saved(rows, "gbk", "\r\n"))
+    result = run(tool, ["template.c", "subs", "--decisions", "decided.csv", "--csv", "second.csv",
+                        "--json", "second.json", "--html", "html"], folder, 1)
+    table = result.stdout.decode("utf-8")
+    check(b"\x1b" not in result.stdout, "no escape from a note reaches the terminal")
+    check("      decided copied: 同一份答案, 连注释都一样: \"见第8行\"␍␊<b>第二行</b> ␛[31m\n" in table,
+          "the table shows the decision and its note: %r" % table)
+    check("      decided undecided (decided at 0.40, now 0.71)\n" in table, "a moved score is told: %r" % table)
+    apart = table.index("decided not copied, in no group:\n")
+    check(table.index("group 1:") < apart < table.index("renamed.c  ~  subs/spaced.c"),
+          "the pair decided not copied is listed apart, after the groups: %r" % table)
+    check("decisions on pairs not found in this run:\n    subs/gone.c  ~  subs/orig.c  decided copied: 迟交 "
+          "(line 6 of the decisions)" in table, "the decision on no pair is listed, at its line (the note above spans two): %r" % table)
+    check("3 decided (1 not copied), 1 decision on pairs not found" in result.stderr.decode() + table,
+          "the summary counts the decisions")
+    with open(os.path.join(folder, "second.json"), encoding="utf-8") as stream:
+        lines = [json.loads(line) for line in stream]
+    check([(item["found"], item["decision"]) for item in lines] ==
+          [(True, "copied"), (True, "undecided"), (True, "not copied"), (False, "copied")],
+          "the JSON lines in order, the pair not copied after the others: %r" % lines)
+    check(lines[0]["note"] == note and lines[0]["score_moved"] is False and lines[0]["group"] == 1,
+          "the note kept exactly: %r" % lines[0])
+    check(lines[1]["score_moved"] is True and lines[1]["decided_score"] == 0.4, "moved: %r" % lines[1])
+    check(lines[2]["group"] is None and lines[2]["rank"] == 3, "not copied joins no group: %r" % lines[2])
+    check(lines[3]["a"] == "subs/gone.c" and lines[3]["decisions_line"] == 6 and lines[3]["decided_score"] == 0.8,
+          "the decision on no pair: %r" % lines[3])
+    with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
+        page = stream.read()
+    check("&lt;b&gt;第二行&lt;/b&gt;" in page and "<b>第二行" not in page and "\x1b" not in page,
+          "the note escaped in the HTML report")
+    check(page.index("<h2>Decided not copied</h2>") < page.index("各自写的") and "迟交" in page,
+          "the HTML report lists the pair not copied apart, and the decision on no pair")
+    with open(os.path.join(folder, "second.csv"), "rb") as stream:
+        second = csv_rows(stream.read())
+    check(second[0][-3:] == ["decision", "note", "since_decision"], "the CSV's header: %r" % second[0])
+    check([row[-3:] for row in second[1:]] ==
+          [["copied", note, ""], ["undecided", "", "score was 0.40"], ["not copied", "各自写的", ""],
+           ["copied", "迟交", "not found in this run"]], "the CSV's decisions: %r" % second)
+    # Given back as UTF-8 without a byte-order mark, LF: the same decisions,
+    # the one on no pair too, now decided at the score shown.
+    with open(os.path.join(folder, "again.csv"), "wb") as out:
+        out.write(saved(second, "utf-8", "\n"))
+    result = run(tool, ["template.c", "subs", "--decisions", "again.csv", "--csv", "third.csv"], folder, 1)
+    with open(os.path.join(folder, "third.csv"), "rb") as stream:
+        third = csv_rows(stream.read())
+    check([row[-3:] for row in third[1:]] ==
+          [["copied", note, ""], ["undecided", "", ""], ["not copied", "各自写的", ""],
+           ["copied", "迟交", "not found in this run"]], "decisions kept from run to run: %r" % third)
+    # A broken decisions file: the line named, exit 2, no report written.
+    with open(os.path.join(folder, "broken.csv"), "wb") as out:
+        out.write(saved([header, ["1", "0.9", "subs/orig.c", "subs/spaced.c"] + [""] * 6 + ["maybe", ""]],
+                        "utf-8", "\r\n"))
+    with open(os.path.join(folder, "kept.csv"), "wb") as out:
+        out.write(b"earlier")
+    result = run(tool, ["template.c", "subs", "--decisions", "broken.csv", "--csv", "kept.csv",
+                        "--json", "new.json"], folder, 2)
+    check(b'decisions file broken.csv, line 2: the decision "maybe" is none of' in result.stderr,
+          "the line named: %r" % result.stderr)
+    check(result.stdout == b"" and not os.path.exists(os.path.join(folder, "new.json")) and
+          open(os.path.join(folder, "kept.csv"), "rb").read() == b"earlier", "nothing written")
+    run(tool, ["template.c", "subs", "--decisions", "missing.csv"], folder, 2)
+
 
 def main():
     tool = os.path.abspath(sys.argv[1])
@@ -286,7 +402,8 @@ def main():
         check_crowds(tool, directory)
         check_hostile_names(tool, directory)
         check_errors(tool, directory)
-    print("similar: %d cohorts, hostile names and errors checked" % len(CASES))
+        check_decisions(tool, directory)
+    print("similar: %d cohorts, hostile names, errors and decisions checked" % len(CASES))
 
 
 main()

@@ -40,6 +40,14 @@ const char kCaution[] =
     "few of this cohort wrote the same. It is not proof: read both answers side by side, ask "
     "whether the shared fragments could have been written apart, and hear the examinees.</p>\n";
 
+// What the staff wrote in a decisions file (UTF-8): escaped, its control
+// characters shown as pictures.
+std::string staffText(const std::string& utf8) {
+    std::string html;
+    appendVisible(&html, utf8);
+    return html;
+}
+
 std::string pageName(size_t rank) {
     char name[32];
     snprintf(name, sizeof name, "pages/%05zu.html", rank);
@@ -150,7 +158,7 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
                 "every place, token for token (spacing and comments aside).</p>\n";
     const uint32_t group = pairGroup(run, pair);
     if (const PairDecision* decision = decisionOn(run.decided, pair))
-        html += "<p class=\"decision\">Decided <strong>" + escapeHtml(decisionText(*decision, pair.score)) +
+        html += "<p class=\"decision\">Decided <strong>" + staffText(decisionText(*decision, pair.score)) +
                 "</strong></p>\n";
     if (group > 0)
         html += "<p>Both are in <a href=\"../index.html#group-" + std::to_string(group) + "\">group " +
@@ -208,7 +216,7 @@ std::string pairsTable(const SimilarRun& run, bool apart, const char* id) {
                 "</a></td><td>" + link + pathAsHtml((*run.cohort)[pair.b].path) + "</a></td><td>" +
                 (pair.places.empty() ? std::string() : escapeHtml(placeName(run, pair.places.front().place))) +
                 "</td>" +
-                (decisions ? "<td>" + (decision != nullptr ? escapeHtml(decisionText(*decision, pair.score))
+                (decisions ? "<td>" + (decision != nullptr ? staffText(decisionText(*decision, pair.score))
                                                           : std::string()) +
                                  "</td>"
                            : std::string()) +
@@ -253,8 +261,8 @@ std::string indexPage(const SimilarRun& run) {
         if (notFound.empty()) html += "<p>None: every decision is on a pair above.</p>\n";
         else html += "<ul id=\"not-found\">\n";
         for (const PairDecision* decision : notFound)
-            html += "<li><code>" + escapeHtml(decision->a) + "</code> and <code>" + escapeHtml(decision->b) +
-                    "</code>: decided " + escapeHtml(decisionText(*decision, -1)) + " (line " +
+            html += "<li><code>" + staffText(decision->a) + "</code> and <code>" + staffText(decision->b) +
+                    "</code>: decided " + staffText(decisionText(*decision, -1)) + " (line " +
                     std::to_string(decision->line) + " of the decisions)</li>\n";
         if (!notFound.empty()) html += "</ul>\n";
     }
