@@ -9,7 +9,9 @@ safely, a submission that its job's memory cannot fingerprint named, and
 the exit statuses; and the staff's decisions read back from the CSV report
 as spreadsheets save it (GBK with CR LF, UTF-8 without a byte-order mark),
 shown in every report, kept from run to run, and a broken decisions file
-refused with nothing written.
+refused with nothing written; earlier years' submissions (--past) compared
+with the current ones only, labelled, counted for rarity and never
+written into.
 
 Usage: similar_reports_test.py ANSWER_AUDIT
 """
@@ -394,6 +396,76 @@ def check_decisions(tool, directory):
     run(tool, ["template.c", "subs", "--decisions", "missing.csv"], folder, 2)
 
 
+def renamed_original(first, second):
+    """The original answer in names of its own: the same answer, names aside."""
+    return (ORIGINAL.replace("acc", second).replace("k ", first + " ").replace("k;", first + ";")
+            .replace("(k", "(" + first).replace("* k", "* " + first))
+
+
+def check_past(tool, directory):
+    folder = os.path.join(directory, "past")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    # Last year: the original and a re-spaced copy of it (a case handled
+    # then), a file of another exam, and the answer a few wrote in their
+    # own names.
+    last = {"old-" + name: content for name, content in honest().items()}
+    last.update({"old-orig.c": source(ORIGINAL, ORIGINAL_SLOT), "old-spaced.c": source(SPACED, ORIGINAL_SLOT),
+                 "other-exam.c": b"int main(void) { return 0; }\n"})
+    write(os.path.join(folder, "2025"), last)
+    popular = {"pop-%d.c" % n: source(renamed_original(*names), ORIGINAL_SLOT)
+               for n, names in enumerate([("a", "b"), ("p", "q"), ("u", "w"), ("s", "t"), ("x", "y")])}
+    write(os.path.join(folder, "2024"), dict({"old-" + name: content for name, content in honest().items()},
+                                             **popular))
+    # This year: a renamed copy of last year's answer; and two who share an
+    # answer that was popular the year before.
+    write(os.path.join(folder, "copy"), dict(honest(), **{"copy.c": source(RENAMED, ORIGINAL_SLOT)}))
+    write(os.path.join(folder, "pair"), dict(honest(), **{
+        "a.c": source(ORIGINAL.replace("acc", "r"), ORIGINAL_SLOT),
+        "b.c": source(renamed_original("v", "z"), ORIGINAL_SLOT)}))
+    before = {name: open(os.path.join(folder, "2025", name), "rb").read() for name in last}
+
+    result = run(tool, ["template.c", "copy", "--past", "2025", "--json", "copy.json", "--csv", "copy.csv",
+                        "--html", "html"], folder, 1)
+    with open(os.path.join(folder, "copy.json"), encoding="utf-8") as stream:
+        lines = [json.loads(line) for line in stream]
+    check(lines and all(not (item["a_past"] and item["b_past"]) for item in lines),
+          "no pair of two earlier submissions: %r" % lines)
+    check(all(item["a"].startswith("copy/") for item in lines), "the current side first: %r" % lines)
+    found = {item["b"]: item for item in lines}
+    check(set(found) == {"2025/old-orig.c", "2025/old-spaced.c"} and
+          all(item["b_past"] == "2025" and item["a"] == "copy/copy.c" for item in lines),
+          "the copy of last year's answer found, labelled with its folder: %r" % lines)
+    table = result.stdout.decode("utf-8")
+    check("copy/copy.c  ~  2025/old-orig.c  [b, earlier year: 2025]\n" in table, "the table's label: %r" % table)
+    check("    2025/old-orig.c  [earlier year: 2025]\n" in table, "the group's label: %r" % table)
+    check("and 20 of earlier years" in table, "the summary counts them: %r" % table)
+    check(b"not compared: 2025/other-exam.c (earlier year): does not fit the template: 5 of its markers are "
+          b"missing" in result.stderr, "the misfit named: %r" % result.stderr)
+    with open(os.path.join(folder, "copy.csv"), "rb") as stream:
+        rows = csv_rows(stream.read())
+    check(rows[0][-1] == "past" and all(row[-1] == "b from 2025" for row in rows[1:]), "the CSV: %r" % rows)
+    with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
+        check('<span class="past">(earlier year: 2025)</span>' in stream.read(), "the HTML report's label")
+
+    # Rarity is counted over both years: what five wrote in 2024 is no
+    # evidence for this year's pair, though it makes one without them.
+    run(tool, ["template.c", "pair", "--json", "-"], folder, 1)
+    result = run(tool, ["template.c", "pair", "--past", "2024", "--past", "2025", "--json", "-"], folder, 0)
+    check(result.stdout == b"", "an answer popular the year before is no evidence: %r" % result.stdout[:300])
+
+    # Nothing is ever written into an earlier year's folder, and the years
+    # are given apart.
+    for arguments in (["--csv", "2025/pairs.csv"], ["--html", "2025/html"], ["--json", "2025/old-orig.c"]):
+        result = run(tool, ["template.c", "copy", "--past", "2025"] + arguments, folder, 2)
+        check(b"never written into" in result.stderr, "refused: %r" % result.stderr)
+    run(tool, ["template.c", "copy", "--past", "copy"], folder, 2)
+    run(tool, ["template.c", "2025", "--past", "2025/old-orig.c"], folder, 2)
+    check(sorted(os.listdir(os.path.join(folder, "2025"))) == sorted(last) and
+          all(open(os.path.join(folder, "2025", name), "rb").read() == content for name, content in before.items()),
+          "the earlier year's folder untouched")
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as directory:
@@ -403,7 +475,8 @@ def main():
         check_hostile_names(tool, directory)
         check_errors(tool, directory)
         check_decisions(tool, directory)
-    print("similar: %d cohorts, hostile names, errors and decisions checked" % len(CASES))
+        check_past(tool, directory)
+    print("similar: %d cohorts, hostile names, errors, decisions and earlier years checked" % len(CASES))
 
 
 main()

@@ -129,6 +129,12 @@ CLI::App* addSimilarCommand(CLI::App* app, SimilarCommandOptions* options) {
         "the staff's decisions: an earlier run's CSV report with its decision (copied, not copied "
         "or undecided) and note columns filled in, saved as CSV in UTF-8 or GBK; every report shows "
         "them");
+    similarCommand
+        ->add_option("--past", options->past,
+                     "a folder of an earlier year's submissions to the same template: compared with the "
+                     "current ones only, and counted for rarity; never written into; may be given more "
+                     "than once")
+        ->allow_extra_args(false);
     return similarCommand;
 }
 

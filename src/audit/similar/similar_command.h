@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "audit/run/batch_options.h"
 
@@ -13,6 +14,9 @@ struct SimilarCommandOptions {
     /// The staff's decisions on pairs: a CSV report of an earlier run,
     /// filled in ("" for none).
     std::string decisions;
+    /// Folders of earlier years' submissions to the same template
+    /// (--past): compared with the current ones only, never written into.
+    std::vector<std::string> past;
 };
 
 // Returns the exit status (audit/run/exit_status.h): 0 no pair scores

@@ -48,6 +48,14 @@ std::string staffText(const std::string& utf8) {
     return html;
 }
 
+// " (earlier year: past/2023)" after an earlier year's submission's path;
+// "" for a current one.
+std::string pastHtml(const SimilarRun& run, uint32_t submission) {
+    const std::string* folder = pastFolderOf(run, submission);
+    if (folder == nullptr) return "";
+    return " <span class=\"past\">(earlier year: " + pathAsHtml(*folder) + ")</span>";
+}
+
 std::string pageName(size_t rank) {
     char name[32];
     snprintf(name, sizeof name, "pages/%05zu.html", rank);
@@ -148,8 +156,8 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
     std::string html = head("pair " + std::to_string(rank) + ": " + scoreText(pair.score), "../similar.css");
     html += "<p><a href=\"../index.html\">All pairs</a></p>\n<h1>Pair " + std::to_string(rank) +
             ": score " + scoreText(pair.score) + "</h1>\n<p>A: <code class=\"path-a\">" +
-            pathAsHtml(a.path) + "</code><br>B: <code class=\"path-b\">" + pathAsHtml(b.path) +
-            "</code></p>\n";
+            pathAsHtml(a.path) + "</code>" + pastHtml(run, pair.a) + "<br>B: <code class=\"path-b\">" +
+            pathAsHtml(b.path) + "</code>" + pastHtml(run, pair.b) + "</p>\n";
     if (pair.byteIdentical)
         html += "<p class=\"identical\"><strong>Byte-identical</strong>: A and B are the same file, byte for "
                 "byte.</p>\n";
@@ -212,8 +220,9 @@ std::string pairsTable(const SimilarRun& run, bool apart, const char* id) {
         html += "<tr><td>" + link + std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
                 (same.empty() ? std::string() : " <span class=\"identical\">" + same + "</span>") +
                 "</td><td>" + (group > 0 ? std::to_string(group) : std::string("")) + "</td><td>" +
-                std::to_string(places) + "</td><td>" + link + pathAsHtml((*run.cohort)[pair.a].path) +
-                "</a></td><td>" + link + pathAsHtml((*run.cohort)[pair.b].path) + "</a></td><td>" +
+                std::to_string(places) + "</td><td>" + link + pathAsHtml((*run.cohort)[pair.a].path) + "</a>" +
+                pastHtml(run, pair.a) + "</td><td>" + link + pathAsHtml((*run.cohort)[pair.b].path) + "</a>" +
+                pastHtml(run, pair.b) + "</td><td>" +
                 (pair.places.empty() ? std::string() : escapeHtml(placeName(run, pair.places.front().place))) +
                 "</td>" +
                 (decisions ? "<td>" + (decision != nullptr ? staffText(decisionText(*decision, pair.score))
@@ -250,7 +259,8 @@ std::string indexPage(const SimilarRun& run) {
                 "pairs scoring " + scoreText(group.lowest) + " to " +
                 scoreText(group.highest) + "</h3>\n<ul>\n";
         for (uint32_t member : group.members)
-            html += "<li><code>" + pathAsHtml((*run.cohort)[member].path) + "</code></li>\n";
+            html += "<li><code>" + pathAsHtml((*run.cohort)[member].path) + "</code>" + pastHtml(run, member) +
+                    "</li>\n";
         html += "</ul></section>\n";
     }
     if (run.decided != nullptr) {

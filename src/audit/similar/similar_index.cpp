@@ -529,6 +529,8 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                   const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
                   double threshold, const std::vector<uint32_t>& crowdOf, const SimilarOptions& options,
                   PairScoring* scoring) {
+    // Its later partners are earlier years' too: none is a pair.
+    if (a >= options.firstPast) return;
     const size_t size = cohort.size();
     std::vector<Contribution>& contributions = scoring->contributions;
     contributions.clear();
@@ -778,13 +780,18 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     // are the rest of its crowd.
     for (const auto& crowd : crowds) {
         const std::vector<uint32_t>& members = crowd.second;
+        // Earlier years' members are last: their pairs among them are none.
+        const size_t current = static_cast<size_t>(
+            std::lower_bound(members.begin(), members.end(), options.firstPast) - members.begin());
+        if (current == 0) continue;
+        const size_t earlier = members.size() - current;
         const double score = matchOf(members[0], members[1]).score;
-        const size_t pairs = members.size() * (members.size() - 1) / 2;
+        const size_t pairs = members.size() * (members.size() - 1) / 2 - earlier * (earlier - 1) / 2;
         similarity.pairsScored += pairs;
         if (score < options.minScore) continue;
         similarity.pairsOverMinimum += pairs;
         bool past = false;
-        for (size_t i = 0; i < members.size() && !past; ++i)
+        for (size_t i = 0; i < current && !past; ++i)
             for (size_t j = i + 1; j < members.size() && !past; ++j) {
                 const KeptPair pair{score, members[i], members[j]};
                 past = options.top == 0 || (kept.size() >= options.top && !(pair > kept.top()));

@@ -54,6 +54,10 @@ struct SimilarOptions {
     /// Pairs (by cohort index, the smaller first; ascending) the staff
     /// decided were not copied: reported, but joining no group.
     std::vector<std::pair<uint32_t, uint32_t>> setApart;
+    /// The submissions from this index on are earlier years' (--past):
+    /// counted for rarity, but a pair of two of them is neither scored
+    /// nor reported.
+    uint32_t firstPast = UINT32_MAX;
 };
 
 // The least score of a pair of a crowd.

@@ -93,6 +93,18 @@ std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& 
     return numbers;
 }
 
+const std::string* pastFolderOf(const SimilarRun& run, uint32_t submission) {
+    if (submission < run.firstPast || run.pastStarts.empty()) return nullptr;
+    size_t folder = static_cast<size_t>(
+        std::upper_bound(run.pastStarts.begin(), run.pastStarts.end(), submission) - run.pastStarts.begin());
+    return folder == 0 ? nullptr : &run.pastFolders[folder - 1];
+}
+
+std::string pastLabel(const SimilarRun& run, uint32_t submission) {
+    const std::string* folder = pastFolderOf(run, submission);
+    return folder == nullptr ? std::string() : "earlier year: " + decodedPath(*folder);
+}
+
 uint32_t pairGroup(const SimilarRun& run, const PairMatch& pair) {
     const uint32_t group = run.groupOf[pair.a];
     return group > 0 && group == run.groupOf[pair.b] && !decidedNotCopied(run, pair) ? group : 0;
@@ -257,6 +269,11 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
             places.push_back(std::move(item));
         }
         object["places"] = std::move(places);
+        if (!run.pastFolders.empty())
+            for (const auto& side : {std::make_pair("a_past", pair.a), std::make_pair("b_past", pair.b)}) {
+                const std::string* folder = pastFolderOf(run, side.second);
+                object[side.first] = folder != nullptr ? Json(readablePath(*folder)) : Json(nullptr);
+            }
         if (run.decided != nullptr) {
             object["found"] = true;
             decisionJson(&object, decisionOn(run.decided, pair), pair.score);
@@ -283,7 +300,8 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
     // --decisions; since_decision, with decisions given, says what changed.
     out->write(std::string("\xEF\xBB\xBFrank,score,a,b,group,places_shared,strongest_place,first_fragment,"
                            "identical_answers,byte_identical,decision,note") +
-               (run.decided != nullptr ? ",since_decision" : "") + "\r\n");
+               (run.decided != nullptr ? ",since_decision" : "") + (run.pastFolders.empty() ? "" : ",past") +
+               "\r\n");
     const std::vector<SubmissionEvidence>& cohort = *run.cohort;
     for (size_t index : pairsInReportOrder(run)) {
         const PairMatch& pair = run.similarity->pairs[index];
@@ -314,6 +332,14 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
             row += "," + (decision != nullptr && scoreMoved(*decision, pair.score)
                               ? "score was " + scoreText(decision->score)
                               : std::string());
+        if (!run.pastFolders.empty()) {
+            std::string past;
+            for (uint32_t side : {pair.a, pair.b})
+                if (const std::string* folder = pastFolderOf(run, side))
+                    past += std::string(past.empty() ? "" : "; ") + (side == pair.a ? "a" : "b") + " from " +
+                            readablePath(*folder);
+            row += "," + csvField(past);
+        }
         out->write(row + "\r\n");
     }
     // A decision on no pair of this run keeps its row, with the score it
@@ -323,7 +349,7 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
         out->write("," + (decision->hasScore ? scoreText(decision->score) : std::string()) + "," +
                    csvField(decision->a) + "," + csvField(decision->b) + ",,,,,,," +
                    csvField(decisionWord(decision->decision)) + "," + csvField(decision->note) +
-                   ",not found in this run\r\n");
+                   ",not found in this run" + (run.pastFolders.empty() ? "" : ",") + "\r\n");
 }
 
 void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
@@ -336,9 +362,13 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
         snprintf(head, sizeof head, "%s  group %-3s %2zu %-6s  ", scoreText(pair.score).c_str(),
                  group > 0 ? std::to_string(group).c_str() : "-", places, nounFor(places, "place", "places"));
         const std::string same = samenessWords(pair.identical, pair.byteIdentical);
+        std::string past;
+        for (uint32_t side : {pair.a, pair.b})
+            if (pastFolderOf(run, side) != nullptr)
+                past += std::string("  [") + (side == pair.a ? "a, " : "b, ") + pastLabel(run, side) + "]";
         out->write(head + terminalSafe(decodedPath(cohort[pair.a].path)) + "  ~  " +
                    terminalSafe(decodedPath(cohort[pair.b].path)) + (same.empty() ? "" : "  (" + same + ")") +
-                   "\n");
+                   terminalSafe(past) + "\n");
         if (const PairDecision* decision = decisionOn(run.decided, pair))
             out->write("      decided " + terminalSafe(decisionText(*decision, pair.score)) + "\n");
     };
@@ -355,8 +385,11 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
                         : std::string()) +
                    counted(group.pairs, "pair", "pairs") + " scoring " +
                    scoreText(group.lowest) + " to " + scoreText(group.highest) + "\n");
-        for (uint32_t member : group.members)
-            out->write("    " + terminalSafe(decodedPath(cohort[member].path)) + "\n");
+        for (uint32_t member : group.members) {
+            const std::string past = pastLabel(run, member);
+            out->write("    " + terminalSafe(decodedPath(cohort[member].path)) +
+                       (past.empty() ? "" : "  [" + terminalSafe(past) + "]") + "\n");
+        }
     }
     // The pairs decided not copied, then the decisions on no pair shown.
     if (shown < order.size()) out->write("decided not copied, in no group:\n");
@@ -373,8 +406,13 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
 std::string similarSummary(const SimilarRun& run) {
     const Similarity& similarity = *run.similarity;
     size_t past = similarity.pairsOverMinimum - similarity.pairs.size();
-    std::string text = countText(run.cohort->size()) + " " +
-                       nounFor(run.cohort->size(), "submission", "submissions") + ": " +
+    const size_t current = std::min<size_t>(run.cohort->size(), run.firstPast);
+    const size_t earlier = run.cohort->size() - current;
+    std::string text = countText(current) + " " + nounFor(current, "submission", "submissions") +
+                       (earlier > 0 || !run.pastFolders.empty()
+                            ? " and " + countText(earlier) + " of earlier years"
+                            : std::string()) +
+                       ": " +
                        countText(similarity.pairsOverMinimum) + " " +
                        nounFor(similarity.pairsOverMinimum, "pair", "pairs") + " scoring " +
                        scoreText(run.options.minScore) + " or more";

@@ -25,7 +25,20 @@ struct SimilarRun {
     std::vector<uint32_t> groupOf;
     /// The staff's decisions (--decisions), or nullptr.
     const DecidedPairs* decided = nullptr;
+    /// The submissions from this index on are earlier years' (--past),
+    /// each folder's from its start on; UINT32_MAX: none.
+    uint32_t firstPast = UINT32_MAX;
+    std::vector<std::string> pastFolders;  ///< as given
+    std::vector<uint32_t> pastStarts;      ///< ascending, one a folder
 };
+
+// The folder of earlier submissions a submission comes from, as given on
+// the command line; nullptr for a current one.
+const std::string* pastFolderOf(const SimilarRun& run, uint32_t submission);
+
+// "earlier year: past/2023" for an earlier year's submission, for people;
+// "" for a current one.
+std::string pastLabel(const SimilarRun& run, uint32_t submission);
 
 // The group a reported pair is in, counting from 1: 0 where its two
 // submissions are in none together, or the pair was decided "not copied".
