@@ -4,6 +4,7 @@
 // pair twice, with a score from 0 to 1 where it has one; and the
 // decisions written back as a CSV report writes its cells read back the
 // same.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
