@@ -1,7 +1,8 @@
 // answer-audit similar on generated exam cohorts: how well it finds the
 // examinees who copied, next to the peers installed here and two simple
 // baselines, at 300 and 3,000 examinees; and its time next to the audit
-// of the same 10,000 submissions.
+// of the same 10,000 submissions, and with three earlier years' cohorts
+// of that size given with --past.
 //
 // The cohort: one task with eight marked places (four regions, two line
 // slots, two inline slots). For each place a few approaches, the textbook
@@ -1141,6 +1142,32 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
            reported, reportedColluding, quality.noEvidenceFound);
 }
 
+// similar with three earlier years' cohorts of the same size (--past),
+// against the cohort alone (alone: its median measure).
+void measurePastTime(int size, const std::string& tool, const std::string& work, const std::string& folder,
+                     const Measure& alone) {
+    std::vector<std::string> command = {tool, "similar", folder + "/template.c", folder + "/subs", "--json",
+                                        folder + "/similar-past.json"};
+    for (uint64_t year = 1; year <= 3; ++year) {
+        const std::string past = work + "/timing-" + std::to_string(size) + "-past-" + std::to_string(year);
+        writeCohort(makeCohort(size, 777u + year), past);
+        command.push_back("--past");
+        command.push_back(past + "/subs");
+    }
+    run(command, "/dev/null");  // warms the page cache
+    std::vector<Measure> runs;
+    for (int round = 0; round < 3; ++round) runs.push_back(run(command, "/dev/null"));
+    std::sort(runs.begin(), runs.end(), [](const Measure& x, const Measure& y) { return x.seconds < y.seconds; });
+    const Measure& withPast = runs[runs.size() / 2];
+    if (withPast.status != 0 && withPast.status != 1)
+        fail("answer-audit similar --past ended with status " + std::to_string(withPast.status));
+    printf("  %-44s %8.3fs %7ld KB   (median of 3)\n", "answer-audit similar --json, 3 x --past", withPast.seconds,
+           withPast.peakKilobytes);
+    printf("  similar with 3 earlier cohorts / alone: %.2f in time, %.2f in peak memory\n",
+           withPast.seconds / alone.seconds,
+           static_cast<double>(withPast.peakKilobytes) / static_cast<double>(alone.peakKilobytes));
+}
+
 void measureTime(int size, const std::string& tool, const std::string& work) {
     Cohort cohort = makeCohort(size, 777u);
     std::string folder = work + "/timing-" + std::to_string(size);
@@ -1163,6 +1190,7 @@ void measureTime(int size, const std::string& tool, const std::string& work) {
     printf("  %-44s %8.3fs %7ld KB\n", "answer-audit submissions --json", audit.seconds, audit.peakKilobytes);
     printf("  %-44s %8.3fs %7ld KB\n", "answer-audit similar --json", similar.seconds, similar.peakKilobytes);
     printf("  similar / submissions: %.2f (goal: at most 2)\n", similar.seconds / audit.seconds);
+    measurePastTime(size, tool, work, folder, similar);
 }
 
 }  // namespace
