@@ -461,6 +461,7 @@ def check_past(tool, directory):
         check(b"never written into" in result.stderr, "refused: %r" % result.stderr)
     run(tool, ["template.c", "copy", "--past", "copy"], folder, 2)
     run(tool, ["template.c", "2025", "--past", "2025/old-orig.c"], folder, 2)
+    run(tool, ["template.c", "copy", "--past", "2025", "--past", "./2025/"], folder, 2)
     check(sorted(os.listdir(os.path.join(folder, "2025"))) == sorted(last) and
           all(open(os.path.join(folder, "2025", name), "rb").read() == content for name, content in before.items()),
           "the earlier year's folder untouched")

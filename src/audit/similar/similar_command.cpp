@@ -246,13 +246,23 @@ int writeReports(const SimilarRun& run, const Cohort& cohort, BatchRun* start) {
 int runSimilarCommand(const SimilarCommandOptions& givenOptions) {
     SimilarCommandOptions options = givenOptions;
     options.batch.readOnly = options.past;
-    for (const std::string& folder : options.past)
+    // Each submission is read once: as a current one, or as one earlier
+    // year's.
+    for (size_t p = 0; p < options.past.size(); ++p) {
+        const std::string& folder = options.past[p];
         for (const std::string& path : options.batch.paths)
             if (pathsOverlap(folder, path)) {
                 complain("--past " + decodedPath(folder) + " and the path " + decodedPath(path) +
                          " overlap: an earlier year's submissions are given apart from the current ones");
                 return kRunFailed;
             }
+        for (size_t q = 0; q < p; ++q)
+            if (pathsOverlap(folder, options.past[q])) {
+                complain("--past " + decodedPath(folder) + " and --past " + decodedPath(options.past[q]) +
+                         " overlap: give each earlier year's folder once");
+                return kRunFailed;
+            }
+    }
     // Read before anything is written: a file that cannot be read stops
     // the run with no report made.
     std::vector<PairDecision> decisions;
