@@ -503,6 +503,124 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
     return index;
 }
 
+// How much evidence a candidate has against a group as one author: per
+// place its strongest item among those it shares with any member, each
+// counted as shared by the group once (sharedBy less the members that
+// hold it, plus one) among a cohort in which the group is one; a place both it and the group wrote in that shares
+// nothing counts against it.
+struct GroupWeighing {
+    EvidenceSum sum;
+    bool any = false;
+};
+
+// Grows each group by the submissions whose evidence against it, weighed
+// as one author, reaches options.minScore, round by round until none
+// joins; then lists its near members. Candidates are the submissions that
+// hold a rare fingerprint of a member; one in another group, of an earlier
+// year where all members are, or in a pair set apart with a member, is
+// none.
+void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector<Entry>& entries,
+                const WholeAnswers& wholes, uint32_t mostSharers, double threshold,
+                const SimilarOptions& options, std::vector<Group>* groups) {
+    const size_t size = cohort.size();
+    std::vector<uint32_t> groupOf(size, UINT32_MAX);
+    for (size_t g = 0; g < groups->size(); ++g)
+        for (uint32_t member : (*groups)[g].members) groupOf[member] = static_cast<uint32_t>(g);
+    // About one submission of the cohort reaches this against a group by chance.
+    const double chance = std::log(static_cast<double>(std::max<size_t>(size, 3)));
+    for (size_t g = 0; g < groups->size(); ++g) {
+        Group& group = (*groups)[g];
+        std::map<uint32_t, GroupWeighing> weighed;
+        for (int round = 0; round < 16; ++round) {
+            const std::vector<uint32_t>& members = group.members;
+            auto isMember = [&](uint32_t s) { return std::binary_search(members.begin(), members.end(), s); };
+            const bool allPast = members.front() >= options.firstPast;
+            // The group's rare fingerprints, each once.
+            std::vector<const Fingerprint*> prints;
+            for (uint32_t member : members)
+                for (const Fingerprint& print : cohort[member].prints)
+                    if (print.sharedBy >= 2 && print.sharedBy <= mostSharers &&
+                        roleOf(print.kind()) != Role::kMeetingOnly)
+                        prints.push_back(&print);
+            std::sort(prints.begin(), prints.end(),
+                      [](const Fingerprint* x, const Fingerprint* y) { return x->key < y->key; });
+            prints.erase(std::unique(prints.begin(), prints.end(),
+                                     [](const Fingerprint* x, const Fingerprint* y) { return x->key == y->key; }),
+                         prints.end());
+            weighed.clear();
+            for (const Fingerprint* print : prints) {
+                auto run = runOf(entries, print->key);
+                auto end = run;
+                uint32_t held = 0;
+                for (; end != entries.end() && end->key == print->key; ++end) held += isMember(end->submission);
+                if (held == 0 || held >= print->sharedBy) continue;
+                // The group and those outside it who hold it: its authors,
+                // among the cohort's authors.
+                const uint32_t authors = print->sharedBy - held + 1;
+                const size_t allAuthors = size - members.size() + 1;
+                const Role role = roleOf(print->kind());
+                const double evidence = role == Role::kWhole || role == Role::kIdentical
+                                            ? wholeAnswerEvidence(authors, print->statements, allAuthors)
+                                            : factorOf(role, authors) * rarityEvidence(authors, allAuthors);
+                for (; run != end; ++run) {
+                    const uint32_t other = run->submission;
+                    if (isMember(other) || groupOf[other] != UINT32_MAX) continue;
+                    if (allPast && other >= options.firstPast) continue;
+                    GroupWeighing& weighing = weighed[other];
+                    weighing.sum.add(print->place, evidence);
+                    weighing.any = true;
+                }
+            }
+            std::vector<GroupCandidate> scored;
+            for (auto& entry : weighed) {
+                const uint32_t other = entry.first;
+                bool apart = false;
+                for (uint32_t member : members)
+                    apart = apart || std::binary_search(options.setApart.begin(), options.setApart.end(),
+                                                        std::make_pair(std::min(other, member),
+                                                                       std::max(other, member)));
+                if (apart) continue;
+                // Places it wrote whole where the group wrote otherwise.
+                int unmatched = 0;
+                for (const WholeAnswerKey& mine : wholes.of(other)) {
+                    if (mine.words || entry.second.sum.has(mine.place)) continue;
+                    bool wroteThere = false, same = false;
+                    for (uint32_t member : members)
+                        for (const WholeAnswerKey& theirs : wholes.of(member))
+                            if (theirs.place == mine.place && !theirs.words) {
+                                wroteThere = true;
+                                same = same || theirs.key == mine.key;
+                            }
+                    unmatched += wroteThere && !same;
+                }
+                const double evidence = entry.second.sum.total() + unmatched * kMismatchEvidence;
+                scored.push_back({other, evidence});
+            }
+            bool grew = false;
+            group.near.clear();
+            for (const GroupCandidate& candidate : scored) {
+                const double score = scoreOfEvidence(candidate.score, threshold);
+                if (score >= options.minScore && score > 0) {
+                    group.joined.push_back({candidate.submission, score});
+                    group.members.insert(
+                        std::upper_bound(group.members.begin(), group.members.end(), candidate.submission),
+                        candidate.submission);
+                    groupOf[candidate.submission] = static_cast<uint32_t>(g);
+                    grew = true;
+                } else if (candidate.score >= chance) {
+                    group.near.push_back({candidate.submission, score});
+                }
+            }
+            if (!grew) break;
+        }
+        std::stable_sort(group.near.begin(), group.near.end(),
+                         [](const GroupCandidate& x, const GroupCandidate& y) { return x.score > y.score; });
+    }
+    std::stable_sort(groups->begin(), groups->end(), [](const Group& x, const Group& y) {
+        return x.members.size() > y.members.size();
+    });
+}
+
 // Keeps pair among the top best of kept.
 void keep(const KeptPair& pair, size_t top,
           std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>>* kept) {
@@ -816,5 +934,6 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     });
     similarity.groups = groupsOf(pairsThatGroup(similarity.pairs, options.setApart), cohort, crowdOf, crowds,
                                  options.setApart);
+    growGroups(cohort, entries, wholes, mostSharers, similarity.threshold, options, &similarity.groups);
     return similarity;
 }
