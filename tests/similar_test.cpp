@@ -486,6 +486,7 @@ TEST(SimilarGroups, ARingIsFoundWholeAndTheHonestStayOut) {
     std::vector<std::string> members;
     for (uint32_t member : ring.members) members.push_back(cohort[member].path);
     EXPECT_EQ(members, (std::vector<std::string>{"ring-0", "ring-1", "ring-2", "ring-4th"}));
+    EXPECT_FALSE(ring.identical);  // a crowd no longer: the fourth wrote its own code
     ASSERT_EQ(ring.joined.size(), 1u);
     EXPECT_EQ(ring.joined[0].submission, named("ring-4th"));
     EXPECT_GE(ring.joined[0].score, 0.5);

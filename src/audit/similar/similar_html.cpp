@@ -258,10 +258,24 @@ std::string indexPage(const SimilarRun& run) {
                      : std::string()) +
                 "pairs scoring " + scoreText(group.lowest) + " to " +
                 scoreText(group.highest) + "</h3>\n<ul>\n";
-        for (uint32_t member : group.members)
+        for (uint32_t member : group.members) {
+            const double score = joinedScore(group, member);
+            const std::string joined = score >= 0 ? " <span class=\"joined\">(joined: " + scoreText(score) +
+                                                        " against the group as one author)</span>"
+                                                  : "";
             html += "<li><code>" + pathAsHtml((*run.cohort)[member].path) + "</code>" + pastHtml(run, member) +
-                    "</li>\n";
-        html += "</ul></section>\n";
+                    joined + "</li>\n";
+        }
+        html += "</ul>";
+        if (!group.near.empty()) {
+            html += "\n<p>Near the group (under the cut against it as one author, above chance):</p>\n"
+                    "<ul class=\"near\">\n";
+            for (const GroupCandidate& near : group.near)
+                html += "<li><code>" + pathAsHtml((*run.cohort)[near.submission].path) + "</code>" +
+                        pastHtml(run, near.submission) + " " + scoreText(near.score) + "</li>\n";
+            html += "</ul>\n";
+        }
+        html += "</section>\n";
     }
     if (run.decided != nullptr) {
         html += "<h2>Decided not copied</h2>\n<p>These pairs join no group.</p>\n" +

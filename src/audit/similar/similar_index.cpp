@@ -606,6 +606,9 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
                         std::upper_bound(group.members.begin(), group.members.end(), candidate.submission),
                         candidate.submission);
                     groupOf[candidate.submission] = static_cast<uint32_t>(g);
+                    // Not one crowd now: it joined by what it shares, not by the same code.
+                    group.identical = false;
+                    group.byteIdentical = false;
                     grew = true;
                 } else if (candidate.score >= chance) {
                     group.near.push_back({candidate.submission, score});

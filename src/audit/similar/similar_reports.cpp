@@ -110,6 +110,12 @@ uint32_t pairGroup(const SimilarRun& run, const PairMatch& pair) {
     return group > 0 && group == run.groupOf[pair.b] && !decidedNotCopied(run, pair) ? group : 0;
 }
 
+double joinedScore(const Group& group, uint32_t member) {
+    for (const GroupCandidate& candidate : group.joined)
+        if (candidate.submission == member) return candidate.score;
+    return -1;
+}
+
 bool decidedNotCopied(const SimilarRun& run, const PairMatch& pair) {
     const PairDecision* decision = decisionOn(run.decided, pair);
     return decision != nullptr && decision->decision == Decision::kNotCopied;
@@ -387,8 +393,17 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
                    scoreText(group.lowest) + " to " + scoreText(group.highest) + "\n");
         for (uint32_t member : group.members) {
             const std::string past = pastLabel(run, member);
+            const double score = joinedScore(group, member);
+            const std::string joined =
+                score >= 0 ? "  (joined: " + scoreText(score) + " against the group as one author)" : "";
             out->write("    " + terminalSafe(decodedPath(cohort[member].path)) +
-                       (past.empty() ? "" : "  [" + terminalSafe(past) + "]") + "\n");
+                       (past.empty() ? "" : "  [" + terminalSafe(past) + "]") + joined + "\n");
+        }
+        for (const GroupCandidate& near : group.near) {
+            const std::string past = pastLabel(run, near.submission);
+            out->write("  near: " + terminalSafe(decodedPath(cohort[near.submission].path)) +
+                       (past.empty() ? "" : "  [" + terminalSafe(past) + "]") + "  (" + scoreText(near.score) +
+                       " against the group as one author)\n");
         }
     }
     // The pairs decided not copied, then the decisions on no pair shown.

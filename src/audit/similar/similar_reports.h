@@ -44,6 +44,10 @@ std::string pastLabel(const SimilarRun& run, uint32_t submission);
 // submissions are in none together, or the pair was decided "not copied".
 uint32_t pairGroup(const SimilarRun& run, const PairMatch& pair);
 
+// The score against its group of a member joined by it, or -1 for one
+// joined by pairs.
+double joinedScore(const Group& group, uint32_t member);
+
 // Whether the staff decided the pair was not copied: every report lists
 // such pairs apart, after the others.
 bool decidedNotCopied(const SimilarRun& run, const PairMatch& pair);
