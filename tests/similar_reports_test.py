@@ -11,7 +11,8 @@ as spreadsheets save it (GBK with CR LF, UTF-8 without a byte-order mark),
 shown in every report, kept from run to run, and a broken decisions file
 refused with nothing written; earlier years' submissions (--past) compared
 with the current ones only, labelled, counted for rarity and never
-written into.
+written into; and a ring found whole, its renamed member joined against
+the group as one author.
 
 Usage: similar_reports_test.py ANSWER_AUDIT
 """
@@ -19,6 +20,7 @@ import csv
 import io
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -467,6 +469,29 @@ def check_past(tool, directory):
           "the earlier year's folder untouched")
 
 
+def check_ring(tool, directory):
+    """Four who copied one answer word for word (a crowd), and a fifth who
+    renamed it: pair by pair the answer looks shared by five, and the fifth
+    is under the cut; weighed against the four as one author, it joins."""
+    folder = os.path.join(directory, "ring")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    ring = {"copy-%d.c" % n: source(ORIGINAL if n % 2 else SPACED, ORIGINAL_SLOT) for n in range(4)}
+    ring["renamed.c"] = source(RENAMED, ORIGINAL_SLOT)
+    write(os.path.join(folder, "subs"), dict(honest(), **ring))
+    result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--html", "html"], folder, 1)
+    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
+        paired = {name for line in stream for key in ("a", "b") for name in [json.loads(line)[key]]}
+    check("subs/renamed.c" not in paired, "pair by pair, the renamed copy is under the cut: %r" % paired)
+    table = result.stdout.decode("utf-8")
+    check("group 1: 5 submissions, 6 pairs scoring 0.99 to 0.99\n" in table, "one group of five: %r" % table)
+    check(re.search(r"\n    subs/renamed\.c  \(joined: 0\.\d\d against the group as one author\)\n", table),
+          "the renamed copy joined: %r" % table)
+    with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
+        check('<code>subs/renamed.c</code> <span class="joined">(joined: ' in stream.read(),
+              "the HTML report's group lists it")
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as directory:
@@ -477,7 +502,8 @@ def main():
         check_errors(tool, directory)
         check_decisions(tool, directory)
         check_past(tool, directory)
-    print("similar: %d cohorts, hostile names, errors, decisions and earlier years checked" % len(CASES))
+        check_ring(tool, directory)
+    print("similar: %d cohorts, hostile names, errors, decisions, earlier years and a ring checked" % len(CASES))
 
 
 main()
