@@ -2,7 +2,9 @@
 // examinees who copied, next to the peers installed here and two simple
 // baselines, at 300 and 3,000 examinees; and its time next to the audit
 // of the same 10,000 submissions, and with three earlier years' cohorts
-// of that size given with --past.
+// of that size given with --past; and with rings of four added, whose
+// fourth member took part of the ring's answers: AP and the share of ring
+// members found in their group.
 //
 // The cohort: one task with eight marked places (four regions, two line
 // slots, two inline slots). For each place a few approaches, the textbook
@@ -495,6 +497,9 @@ struct Cohort {
     std::map<std::pair<int, int>, std::vector<size_t>> copiedPlaces;  ///< by colluding pair
     std::set<std::pair<int, int>> styleTwins;
     std::vector<std::map<std::string, int>> popularity;  ///< by place: content key -> examinees
+    /// Rings of four: the writer first, two who copied every place, and
+    /// one who took three of the writer's answers that are no textbook one.
+    std::vector<std::vector<int>> ringsOfFour;
 };
 
 std::string contentKey(const Content& content) {
@@ -561,7 +566,7 @@ void markClearEvidence(Cohort* cohortPointer) {
             cohort.clearEvidence.insert(pair);
 }
 
-Cohort makeCohort(int size, uint64_t seed) {
+Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
     std::mt19937_64 random(seed);
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
     Cohort cohort;
@@ -625,9 +630,33 @@ Cohort makeCohort(int size, uint64_t seed) {
     for (int k = 0; k < pairs && next + 2 <= free.size(); ++k, next += 2) rings.push_back({free[next], free[next + 1]});
     for (int k = 0; k < triples && next + 3 <= free.size(); ++k, next += 3)
         rings.push_back({free[next], free[next + 1], free[next + 2]});
+    for (int k = 0; k < ringsOfFour && next + 4 <= free.size(); ++k, next += 4) {
+        rings.push_back({free[next], free[next + 1], free[next + 2], free[next + 3]});
+        cohort.ringsOfFour.push_back(rings.back());
+    }
+    // The fourth of a ring of four: three of the writer's answers that are
+    // no textbook one, in names and a style of its own.
+    auto takePart = [&](int source, int taker) {
+        const Examinee& from = cohort.examinees[static_cast<size_t>(source)];
+        Examinee& to = cohort.examinees[static_cast<size_t>(taker)];
+        to.source = source;
+        to.copied.assign(placeCount, false);
+        int taken = 0;
+        for (size_t p = 0; p < placeCount && taken < 3; ++p) {
+            if (blank(from.places[p]) || textbook(cohort.places[p], from.places[p])) continue;
+            to.copied[p] = true;
+            to.places[p] = from.places[p];
+            ++taken;
+        }
+    };
     for (const std::vector<int>& ring : rings) {
-        bool all = chance(0.6);
-        for (size_t m = 1; m < ring.size(); ++m) copy(ring[0], ring[m], all);
+        bool all = ring.size() == 4 || chance(0.6);
+        for (size_t m = 1; m < ring.size(); ++m) {
+            if (ring.size() == 4 && m == 3)
+                takePart(ring[0], ring[m]);
+            else
+                copy(ring[0], ring[m], all);
+        }
         for (size_t x = 0; x < ring.size(); ++x)
             for (size_t y = x + 1; y < ring.size(); ++y) {
                 std::pair<int, int> pair = std::minmax(ring[x], ring[y]);
@@ -1144,6 +1173,56 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
 
 // similar with three earlier years' cohorts of the same size (--past),
 // against the cohort alone (alone: its median measure).
+// Rings of four (1% of the cohort in them) added to a cohort: AP with
+// them, next to the cohort's without (measureQuality), and the share of
+// ring members that similar puts in their writer's group.
+void measureRings(int size, const std::string& tool, const std::string& work) {
+    Cohort cohort = makeCohort(size, 4242u + static_cast<uint64_t>(size), std::max(1, size / 400));
+    std::string folder = work + "/rings-" + std::to_string(size);
+    writeCohort(cohort, folder);
+    const std::string table = folder + "/table.txt";
+    Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs"}, table);
+    if (similar.status != 0 && similar.status != 1) fail("answer-audit similar ended with status " + std::to_string(similar.status));
+    std::string output = folder + "/similar.json";
+    Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output, "--min-score",
+                       "0.000001", "--top", "1000000"},
+                      "/dev/null");
+    if (all.status != 0 && all.status != 1) fail("answer-audit similar ended with status " + std::to_string(all.status));
+    // The groups of the table: "group N: ..." and a line per member.
+    std::map<size_t, int> groupOf;
+    std::ifstream in(table);
+    int group = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("group ", 0) == 0) {
+            group = std::atoi(line.c_str() + 6);
+        } else if (group > 0 && line.rfind("    ", 0) == 0) {
+            std::string path = line.substr(4, line.find("  ", 4) - 4);
+            groupOf[indexOfPath(path)] = group;
+        } else if (line.rfind("  near: ", 0) != 0) {
+            group = 0;
+        }
+    }
+    size_t members = 0, found = 0, fourthFound = 0;
+    for (const std::vector<int>& ring : cohort.ringsOfFour) {
+        auto writer = groupOf.find(static_cast<size_t>(ring[0]));
+        for (size_t m = 0; m < ring.size(); ++m) {
+            ++members;
+            auto at = groupOf.find(static_cast<size_t>(ring[m]));
+            const bool inGroup = writer != groupOf.end() && at != groupOf.end() && at->second == writer->second;
+            found += inGroup;
+            fourthFound += inGroup && m == 3;
+        }
+    }
+    printf("\n%d examinees with %zu rings of four (the fourth took three of the writer's answers)\n", size,
+           cohort.ringsOfFour.size());
+    printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "AP clear",
+           "time", "false alarms in top k");
+    printQualityRow("answer-audit similar, with rings", cohort, readSimilarJson(output), similar.seconds, false);
+    printf("  ring members in their writer's group: %zu of %zu (%.0f%%); fourth members: %zu of %zu\n", found, members,
+           members > 0 ? 100.0 * static_cast<double>(found) / static_cast<double>(members) : 0.0, fourthFound,
+           cohort.ringsOfFour.size());
+}
+
 void measurePastTime(int size, const std::string& tool, const std::string& work, const std::string& folder,
                      const Measure& alone) {
     std::vector<std::string> command = {tool, "similar", folder + "/template.c", folder + "/subs", "--json",
@@ -1231,6 +1310,7 @@ int main(int argc, char** argv) {
            "popular answer, style twins, others. The reference ranks by the generator's own knowledge of\n"
            "which content each examinee wrote.\n");
     for (int size : sizes) measureQuality(size, tool, work);
+    for (int size : sizes) measureRings(size, tool, work);
     if (timing > 0) measureTime(timing, tool, work);
     if (keep.empty()) removeTree(work);
     return 0;
