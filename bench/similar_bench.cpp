@@ -498,7 +498,8 @@ struct Cohort {
     std::set<std::pair<int, int>> styleTwins;
     std::vector<std::map<std::string, int>> popularity;  ///< by place: content key -> examinees
     /// Rings of four: the writer first, two who copied every place, and
-    /// one who took three of the writer's answers that are no textbook one.
+    /// one who took the writer's rarest answers that are no textbook one,
+    /// in three places of four.
     std::vector<std::vector<int>> ringsOfFour;
 };
 
@@ -634,19 +635,26 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
         rings.push_back({free[next], free[next + 1], free[next + 2], free[next + 3]});
         cohort.ringsOfFour.push_back(rings.back());
     }
-    // The fourth of a ring of four: three of the writer's answers that are
-    // no textbook one, in names and a style of its own.
+    // The fourth of a ring of four: the writer's rarest answers that are no
+    // textbook one, in three places of four, in names and a style of its own.
     auto takePart = [&](int source, int taker) {
         const Examinee& from = cohort.examinees[static_cast<size_t>(source)];
         Examinee& to = cohort.examinees[static_cast<size_t>(taker)];
         to.source = source;
         to.copied.assign(placeCount, false);
-        int taken = 0;
-        for (size_t p = 0; p < placeCount && taken < 3; ++p) {
+        std::vector<std::pair<int, size_t>> byRarity;  // (examinees who wrote it, place)
+        for (size_t p = 0; p < placeCount; ++p) {
             if (blank(from.places[p]) || textbook(cohort.places[p], from.places[p])) continue;
+            const std::string key = contentKey(from.places[p]);
+            int writers = 0;
+            for (const Examinee& examinee : cohort.examinees) writers += contentKey(examinee.places[p]) == key;
+            byRarity.push_back({writers, p});
+        }
+        std::sort(byRarity.begin(), byRarity.end());
+        for (size_t taken = 0; taken < byRarity.size() && taken < placeCount * 3 / 4; ++taken) {
+            const size_t p = byRarity[taken].second;
             to.copied[p] = true;
             to.places[p] = from.places[p];
-            ++taken;
         }
     };
     for (const std::vector<int>& ring : rings) {
@@ -1177,7 +1185,8 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
 // them, next to the cohort's without (measureQuality), and the share of
 // ring members that similar puts in their writer's group.
 void measureRings(int size, const std::string& tool, const std::string& work) {
-    Cohort cohort = makeCohort(size, 4242u + static_cast<uint64_t>(size), std::max(1, size / 400));
+    // The cohort of measureQuality, some of its honest examinees now rings.
+    Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size), std::max(1, size / 400));
     std::string folder = work + "/rings-" + std::to_string(size);
     writeCohort(cohort, folder);
     const std::string table = folder + "/table.txt";
@@ -1213,8 +1222,9 @@ void measureRings(int size, const std::string& tool, const std::string& work) {
             fourthFound += inGroup && m == 3;
         }
     }
-    printf("\n%d examinees with %zu rings of four (the fourth took three of the writer's answers)\n", size,
-           cohort.ringsOfFour.size());
+    printf("\n%d examinees, the cohort above with %zu of its honest examinees made rings of four (the fourth took "
+           "the writer's rarest answers in three places of four)\n",
+           size, 4 * cohort.ringsOfFour.size());
     printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "AP clear",
            "time", "false alarms in top k");
     printQualityRow("answer-audit similar, with rings", cohort, readSimilarJson(output), similar.seconds, false);

@@ -261,6 +261,7 @@ std::vector<PairMatch> pairsThatGroup(const std::vector<PairMatch>& pairs,
         bare.a = pair.a;
         bare.b = pair.b;
         bare.score = pair.score;
+        bare.evidence = pair.evidence;
         grouping.push_back(std::move(bare));
     }
     return grouping;
@@ -503,19 +504,14 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
     return index;
 }
 
-// How much evidence a candidate has against a group as one author: per
-// place its strongest item among those it shares with any member, each
-// counted as shared by the group once (sharedBy less the members that
-// hold it, plus one) among a cohort in which the group is one; a place both it and the group wrote in that shares
-// nothing counts against it.
-struct GroupWeighing {
-    EvidenceSum sum;
-    bool any = false;
-};
-
 // Grows each group by the submissions whose evidence against it, weighed
 // as one author, reaches options.minScore, round by round until none
-// joins; then lists its near members. Candidates are the submissions that
+// joins; then lists its near members. A candidate's evidence against a
+// group as one author: per place its strongest item among those it shares
+// with any member, each counted as shared by the group once (sharedBy
+// less the members that hold it, plus one) among a cohort in which the
+// group is one author; a place both it and the group wrote in that shares
+// nothing counts against it. Candidates are the submissions that
 // hold a rare fingerprint of a member; one in another group, of an earlier
 // year where all members are, or in a pair set apart with a member, is
 // none.
@@ -530,7 +526,7 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
     const double chance = std::log(static_cast<double>(std::max<size_t>(size, 3)));
     for (size_t g = 0; g < groups->size(); ++g) {
         Group& group = (*groups)[g];
-        std::map<uint32_t, GroupWeighing> weighed;
+        std::map<uint32_t, EvidenceSum> weighed;
         for (int round = 0; round < 16; ++round) {
             const std::vector<uint32_t>& members = group.members;
             auto isMember = [&](uint32_t s) { return std::binary_search(members.begin(), members.end(), s); };
@@ -566,9 +562,7 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
                     const uint32_t other = run->submission;
                     if (isMember(other) || groupOf[other] != UINT32_MAX) continue;
                     if (allPast && other >= options.firstPast) continue;
-                    GroupWeighing& weighing = weighed[other];
-                    weighing.sum.add(print->place, evidence);
-                    weighing.any = true;
+                    weighed[other].add(print->place, evidence);
                 }
             }
             std::vector<GroupCandidate> scored;
@@ -583,7 +577,7 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
                 // Places it wrote whole where the group wrote otherwise.
                 int unmatched = 0;
                 for (const WholeAnswerKey& mine : wholes.of(other)) {
-                    if (mine.words || entry.second.sum.has(mine.place)) continue;
+                    if (mine.words || entry.second.has(mine.place)) continue;
                     bool wroteThere = false, same = false;
                     for (uint32_t member : members)
                         for (const WholeAnswerKey& theirs : wholes.of(member))
@@ -593,7 +587,7 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
                             }
                     unmatched += wroteThere && !same;
                 }
-                const double evidence = entry.second.sum.total() + unmatched * kMismatchEvidence;
+                const double evidence = entry.second.total() + unmatched * kMismatchEvidence;
                 scored.push_back({other, evidence});
             }
             bool grew = false;
