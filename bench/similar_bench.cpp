@@ -1,7 +1,10 @@
 // answer-audit similar on generated exam cohorts: how well it finds the
 // examinees who copied, next to the peers installed here and two simple
 // baselines, at 300 and 3,000 examinees; and its time next to the audit
-// of the same 10,000 submissions.
+// of the same 10,000 submissions, and with three earlier years' cohorts
+// of that size given with --past; and with rings of four added, whose
+// fourth member took part of the ring's answers: AP and the share of ring
+// members found in their group.
 //
 // The cohort: one task with eight marked places (four regions, two line
 // slots, two inline slots). For each place a few approaches, the textbook
@@ -494,6 +497,10 @@ struct Cohort {
     std::map<std::pair<int, int>, std::vector<size_t>> copiedPlaces;  ///< by colluding pair
     std::set<std::pair<int, int>> styleTwins;
     std::vector<std::map<std::string, int>> popularity;  ///< by place: content key -> examinees
+    /// Rings of four: the writer first, two who copied every place, and
+    /// one who took the writer's rarest answers that are no textbook one,
+    /// in three places of four.
+    std::vector<std::vector<int>> ringsOfFour;
 };
 
 std::string contentKey(const Content& content) {
@@ -560,7 +567,7 @@ void markClearEvidence(Cohort* cohortPointer) {
             cohort.clearEvidence.insert(pair);
 }
 
-Cohort makeCohort(int size, uint64_t seed) {
+Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
     std::mt19937_64 random(seed);
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
     Cohort cohort;
@@ -624,9 +631,40 @@ Cohort makeCohort(int size, uint64_t seed) {
     for (int k = 0; k < pairs && next + 2 <= free.size(); ++k, next += 2) rings.push_back({free[next], free[next + 1]});
     for (int k = 0; k < triples && next + 3 <= free.size(); ++k, next += 3)
         rings.push_back({free[next], free[next + 1], free[next + 2]});
+    for (int k = 0; k < ringsOfFour && next + 4 <= free.size(); ++k, next += 4) {
+        rings.push_back({free[next], free[next + 1], free[next + 2], free[next + 3]});
+        cohort.ringsOfFour.push_back(rings.back());
+    }
+    // The fourth of a ring of four: the writer's rarest answers that are no
+    // textbook one, in three places of four, in names and a style of its own.
+    auto takePart = [&](int source, int taker) {
+        const Examinee& from = cohort.examinees[static_cast<size_t>(source)];
+        Examinee& to = cohort.examinees[static_cast<size_t>(taker)];
+        to.source = source;
+        to.copied.assign(placeCount, false);
+        std::vector<std::pair<int, size_t>> byRarity;  // (examinees who wrote it, place)
+        for (size_t p = 0; p < placeCount; ++p) {
+            if (blank(from.places[p]) || textbook(cohort.places[p], from.places[p])) continue;
+            const std::string key = contentKey(from.places[p]);
+            int writers = 0;
+            for (const Examinee& examinee : cohort.examinees) writers += contentKey(examinee.places[p]) == key;
+            byRarity.push_back({writers, p});
+        }
+        std::sort(byRarity.begin(), byRarity.end());
+        for (size_t taken = 0; taken < byRarity.size() && taken < placeCount * 3 / 4; ++taken) {
+            const size_t p = byRarity[taken].second;
+            to.copied[p] = true;
+            to.places[p] = from.places[p];
+        }
+    };
     for (const std::vector<int>& ring : rings) {
-        bool all = chance(0.6);
-        for (size_t m = 1; m < ring.size(); ++m) copy(ring[0], ring[m], all);
+        bool all = ring.size() == 4 || chance(0.6);
+        for (size_t m = 1; m < ring.size(); ++m) {
+            if (ring.size() == 4 && m == 3)
+                takePart(ring[0], ring[m]);
+            else
+                copy(ring[0], ring[m], all);
+        }
         for (size_t x = 0; x < ring.size(); ++x)
             for (size_t y = x + 1; y < ring.size(); ++y) {
                 std::pair<int, int> pair = std::minmax(ring[x], ring[y]);
@@ -1141,6 +1179,84 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
            reported, reportedColluding, quality.noEvidenceFound);
 }
 
+// similar with three earlier years' cohorts of the same size (--past),
+// against the cohort alone (alone: its median measure).
+// Rings of four (1% of the cohort in them) added to a cohort: AP with
+// them, next to the cohort's without (measureQuality), and the share of
+// ring members that similar puts in their writer's group.
+void measureRings(int size, const std::string& tool, const std::string& work) {
+    // The cohort of measureQuality, some of its honest examinees now rings.
+    Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size), std::max(1, size / 400));
+    std::string folder = work + "/rings-" + std::to_string(size);
+    writeCohort(cohort, folder);
+    const std::string table = folder + "/table.txt";
+    Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs"}, table);
+    if (similar.status != 0 && similar.status != 1) fail("answer-audit similar ended with status " + std::to_string(similar.status));
+    std::string output = folder + "/similar.json";
+    Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output, "--min-score",
+                       "0.000001", "--top", "1000000"},
+                      "/dev/null");
+    if (all.status != 0 && all.status != 1) fail("answer-audit similar ended with status " + std::to_string(all.status));
+    // The groups of the table: "group N: ..." and a line per member.
+    std::map<size_t, int> groupOf;
+    std::ifstream in(table);
+    int group = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("group ", 0) == 0) {
+            group = std::atoi(line.c_str() + 6);
+        } else if (group > 0 && line.rfind("    ", 0) == 0) {
+            std::string path = line.substr(4, line.find("  ", 4) - 4);
+            groupOf[indexOfPath(path)] = group;
+        } else if (line.rfind("  near: ", 0) != 0) {
+            group = 0;
+        }
+    }
+    size_t members = 0, found = 0, fourthFound = 0;
+    for (const std::vector<int>& ring : cohort.ringsOfFour) {
+        auto writer = groupOf.find(static_cast<size_t>(ring[0]));
+        for (size_t m = 0; m < ring.size(); ++m) {
+            ++members;
+            auto at = groupOf.find(static_cast<size_t>(ring[m]));
+            const bool inGroup = writer != groupOf.end() && at != groupOf.end() && at->second == writer->second;
+            found += inGroup;
+            fourthFound += inGroup && m == 3;
+        }
+    }
+    printf("\n%d examinees, the cohort above with %zu of its honest examinees made rings of four (the fourth took "
+           "the writer's rarest answers in three places of four)\n",
+           size, 4 * cohort.ringsOfFour.size());
+    printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "AP clear",
+           "time", "false alarms in top k");
+    printQualityRow("answer-audit similar, with rings", cohort, readSimilarJson(output), similar.seconds, false);
+    printf("  ring members in their writer's group: %zu of %zu (%.0f%%); fourth members: %zu of %zu\n", found, members,
+           members > 0 ? 100.0 * static_cast<double>(found) / static_cast<double>(members) : 0.0, fourthFound,
+           cohort.ringsOfFour.size());
+}
+
+void measurePastTime(int size, const std::string& tool, const std::string& work, const std::string& folder,
+                     const Measure& alone) {
+    std::vector<std::string> command = {tool, "similar", folder + "/template.c", folder + "/subs", "--json",
+                                        folder + "/similar-past.json"};
+    for (uint64_t year = 1; year <= 3; ++year) {
+        const std::string past = work + "/timing-" + std::to_string(size) + "-past-" + std::to_string(year);
+        writeCohort(makeCohort(size, 777u + year), past);
+        command.push_back("--past");
+        command.push_back(past + "/subs");
+    }
+    run(command, "/dev/null");  // warms the page cache
+    std::vector<Measure> runs;
+    for (int round = 0; round < 3; ++round) runs.push_back(run(command, "/dev/null"));
+    std::sort(runs.begin(), runs.end(), [](const Measure& x, const Measure& y) { return x.seconds < y.seconds; });
+    const Measure& withPast = runs[runs.size() / 2];
+    if (withPast.status != 0 && withPast.status != 1)
+        fail("answer-audit similar --past ended with status " + std::to_string(withPast.status));
+    printf("  %-44s %8.3fs %7ld KB   (median of 3)\n", "answer-audit similar --json, 3 x --past", withPast.seconds,
+           withPast.peakKilobytes);
+    printf("  similar with 3 earlier cohorts / alone: %.2f in time, %.2f in peak memory\n",
+           withPast.seconds / alone.seconds,
+           static_cast<double>(withPast.peakKilobytes) / static_cast<double>(alone.peakKilobytes));
+}
+
 void measureTime(int size, const std::string& tool, const std::string& work) {
     Cohort cohort = makeCohort(size, 777u);
     std::string folder = work + "/timing-" + std::to_string(size);
@@ -1163,6 +1279,7 @@ void measureTime(int size, const std::string& tool, const std::string& work) {
     printf("  %-44s %8.3fs %7ld KB\n", "answer-audit submissions --json", audit.seconds, audit.peakKilobytes);
     printf("  %-44s %8.3fs %7ld KB\n", "answer-audit similar --json", similar.seconds, similar.peakKilobytes);
     printf("  similar / submissions: %.2f (goal: at most 2)\n", similar.seconds / audit.seconds);
+    measurePastTime(size, tool, work, folder, similar);
 }
 
 }  // namespace
@@ -1203,6 +1320,7 @@ int main(int argc, char** argv) {
            "popular answer, style twins, others. The reference ranks by the generator's own knowledge of\n"
            "which content each examinee wrote.\n");
     for (int size : sizes) measureQuality(size, tool, work);
+    for (int size : sizes) measureRings(size, tool, work);
     if (timing > 0) measureTime(timing, tool, work);
     if (keep.empty()) removeTree(work);
     return 0;

@@ -14,7 +14,7 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_CXX_COMPILER=clang++ -DANSWER_CHECK_FUZZERS=ON \
     -DANSWER_CHECK_TESTS=OFF -DANSWER_CHECK_BENCHMARKS=OFF -DANSWER_CHECK_ASSERTS=ON
-targets="pass_fuzzer clause_scanner_fuzzer compare_fuzzer template_check_fuzzer submission_audit_fuzzer html_text_fuzzer similar_tokens_fuzzer terminal_text_fuzzer"
+targets="pass_fuzzer clause_scanner_fuzzer compare_fuzzer template_check_fuzzer submission_audit_fuzzer html_text_fuzzer similar_tokens_fuzzer terminal_text_fuzzer pair_decisions_fuzzer"
 # shellcheck disable=SC2086
 cmake --build build-fuzz -j2 --target $targets
 mkdir -p build-fuzz/findings

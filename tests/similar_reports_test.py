@@ -6,7 +6,13 @@ answer reported as a group, identical copies reported as one group
 whatever their number and named byte-identical where they are, two
 identical files alone reported, blank submissions never paired, hostile file names kept exactly and shown
 safely, a submission that its job's memory cannot fingerprint named, and
-the exit statuses.
+the exit statuses; and the staff's decisions read back from the CSV report
+as spreadsheets save it (GBK with CR LF, UTF-8 without a byte-order mark),
+shown in every report, kept from run to run, and a broken decisions file
+refused with nothing written; earlier years' submissions (--past) compared
+with the current ones only, labelled, counted for rarity and never
+written into; and a ring found whole, its renamed member joined against
+the group as one author.
 
 Usage: similar_reports_test.py ANSWER_AUDIT
 """
@@ -14,6 +20,7 @@ import csv
 import io
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -195,8 +202,9 @@ def check_crowds(tool, directory):
             check(item["score"] >= 0.5, "reported as copies: %r" % item)
         with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
             rows = list(csv.reader(io.StringIO(stream.read()[3:].decode("utf-8"), newline="")))
-        check(rows[0][-2:] == ["identical_answers", "byte_identical"], "the CSV's header: %r" % rows[0])
-        check(all(row[-2:] == ["yes", "yes"] for row in rows[1:]) and len(rows) == 1 + len(reported),
+        check(rows[0][-4:] == ["identical_answers", "byte_identical", "decision", "note"],
+              "the CSV's header: %r" % rows[0])
+        check(all(row[-4:] == ["yes", "yes", "", ""] for row in rows[1:]) and len(rows) == 1 + len(reported),
               "the CSV's rows: %r" % rows)
         lines = result.stdout.decode("utf-8").splitlines()
         check(sum(line.endswith("(byte-identical)") for line in lines) == len(reported), "the table: %r" % lines)
@@ -277,6 +285,212 @@ def check_errors(tool, directory):
     check(len(result.stdout.splitlines()) == 3, "--top keeps 3: %r" % result.stdout[:300])
     check(b"past --top" in result.stderr, "the summary says more were found: %r" % result.stderr)
 
+def csv_rows(data):
+    """The rows of a CSV report's bytes (UTF-8 with a byte-order mark)."""
+    check(data.startswith(b"\xef\xbb\xbf"), "the CSV begins with a byte-order mark")
+    return list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline="")))
+
+
+def saved(rows, encoding, line_end):
+    """Rows as a spreadsheet saves them: quoted where needed, in encoding."""
+    out = io.StringIO()
+    csv.writer(out, lineterminator=line_end).writerows(rows)
+    return out.getvalue().encode(encoding)
+
+
+def check_decisions(tool, directory):
+    folder = os.path.join(directory, "decisions")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    write(os.path.join(folder, "subs"), dict(honest(), **{
+        "orig.c": source(ORIGINAL, ORIGINAL_SLOT), "spaced.c": source(SPACED, ORIGINAL_SLOT),
+        "renamed.c": source(RENAMED, ORIGINAL_SLOT)}))
+    run(tool, ["template.c", "subs", "--csv", "first.csv"], folder, 1)
+    with open(os.path.join(folder, "first.csv"), "rb") as stream:
+        rows = csv_rows(stream.read())
+    header = rows[0]
+    column = {name: header.index(name) for name in ("score", "a", "b", "group", "decision", "note")}
+    check(len(rows) == 4 and all(row[column["decision"]] == row[column["note"]] == "" for row in rows[1:]),
+          "three pairs, none decided: %r" % rows)
+
+    def row_of(rows, first, second):
+        for row in rows[1:]:
+            if {row[column["a"]], row[column["b"]]} == {"subs/" + first, "subs/" + second}:
+                return row
+        fail("no row for %s and %s in %r" % (first, second, rows))
+
+    note = '同一份答案, 连注释都一样: "见第8行"\r\n<b>第二行</b> \x1b[31m'
+    row_of(rows, "orig.c", "spaced.c")[column["decision"]] = " Copied "
+    row_of(rows, "orig.c", "spaced.c")[column["note"]] = note
+    row_of(rows, "renamed.c", "spaced.c")[column["decision"]] = "NOT COPIED"
+    row_of(rows, "renamed.c", "spaced.c")[column["note"]] = "各自写的"
+    # Decided on other evidence: the score the decision was made on moved.
+    row_of(rows, "orig.c", "renamed.c")[column["decision"]] = "undecided"
+    row_of(rows, "orig.c", "renamed.c")[column["score"]] = "0.40"
+    # A pair of a submission no longer given: its decision is kept.
+    gone = [""] * len(header)
+    gone[column["score"]], gone[column["a"]], gone[column["b"]] = "0.80", "subs/gone.c", "subs/orig.c"
+    gone[column["decision"]], gone[column["note"]] = "copied", "迟交"
+    rows.append(gone)
+    # Columns reordered and one added, as staff may in a spreadsheet.
+    rows = [row[::-1] + ["checked by"] for row in rows]
+    with open(os.path.join(folder, "decided.csv"), "wb") as out:
+        out.write(saved(rows, "gbk", "\r\n"))
+    result = run(tool, ["template.c", "subs", "--decisions", "decided.csv", "--csv", "second.csv",
+                        "--json", "second.json", "--html", "html"], folder, 1)
+    table = result.stdout.decode("utf-8")
+    check(b"\x1b" not in result.stdout, "no escape from a note reaches the terminal")
+    check("      decided copied: 同一份答案, 连注释都一样: \"见第8行\"␍␊<b>第二行</b> ␛[31m\n" in table,
+          "the table shows the decision and its note: %r" % table)
+    check("      decided undecided (decided at 0.40, now 0.71)\n" in table, "a moved score is told: %r" % table)
+    apart = table.index("decided not copied, in no group:\n")
+    check(table.index("group 1:") < apart < table.index("renamed.c  ~  subs/spaced.c"),
+          "the pair decided not copied is listed apart, after the groups: %r" % table)
+    check("decisions on pairs not found in this run:\n    subs/gone.c  ~  subs/orig.c  decided copied: 迟交 "
+          "(line 6 of the decisions)" in table, "the decision on no pair is listed, at its line (the note above spans two): %r" % table)
+    check("3 decided (1 not copied), 1 decision on pairs not found" in result.stderr.decode() + table,
+          "the summary counts the decisions")
+    with open(os.path.join(folder, "second.json"), encoding="utf-8") as stream:
+        lines = [json.loads(line) for line in stream]
+    check([(item["found"], item["decision"]) for item in lines] ==
+          [(True, "copied"), (True, "undecided"), (True, "not copied"), (False, "copied")],
+          "the JSON lines in order, the pair not copied after the others: %r" % lines)
+    check(lines[0]["note"] == note and lines[0]["score_moved"] is False and lines[0]["group"] == 1,
+          "the note kept exactly: %r" % lines[0])
+    check(lines[1]["score_moved"] is True and lines[1]["decided_score"] == 0.4, "moved: %r" % lines[1])
+    check(lines[2]["group"] is None and lines[2]["rank"] == 3, "not copied joins no group: %r" % lines[2])
+    check(lines[3]["a"] == "subs/gone.c" and lines[3]["decisions_line"] == 6 and lines[3]["decided_score"] == 0.8,
+          "the decision on no pair: %r" % lines[3])
+    with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
+        page = stream.read()
+    check("&lt;b&gt;第二行&lt;/b&gt;" in page and "<b>第二行" not in page and "\x1b" not in page,
+          "the note escaped in the HTML report")
+    check(page.index("<h2>Decided not copied</h2>") < page.index("各自写的") and "迟交" in page,
+          "the HTML report lists the pair not copied apart, and the decision on no pair")
+    with open(os.path.join(folder, "second.csv"), "rb") as stream:
+        second = csv_rows(stream.read())
+    check(second[0][-3:] == ["decision", "note", "since_decision"], "the CSV's header: %r" % second[0])
+    check([row[-3:] for row in second[1:]] ==
+          [["copied", note, ""], ["undecided", "", "score was 0.40"], ["not copied", "各自写的", ""],
+           ["copied", "迟交", "not found in this run"]], "the CSV's decisions: %r" % second)
+    # Given back as UTF-8 without a byte-order mark, LF: the same decisions,
+    # the one on no pair too, now decided at the score shown.
+    with open(os.path.join(folder, "again.csv"), "wb") as out:
+        out.write(saved(second, "utf-8", "\n"))
+    result = run(tool, ["template.c", "subs", "--decisions", "again.csv", "--csv", "third.csv"], folder, 1)
+    with open(os.path.join(folder, "third.csv"), "rb") as stream:
+        third = csv_rows(stream.read())
+    check([row[-3:] for row in third[1:]] ==
+          [["copied", note, ""], ["undecided", "", ""], ["not copied", "各自写的", ""],
+           ["copied", "迟交", "not found in this run"]], "decisions kept from run to run: %r" % third)
+    # A broken decisions file: the line named, exit 2, no report written.
+    with open(os.path.join(folder, "broken.csv"), "wb") as out:
+        out.write(saved([header, ["1", "0.9", "subs/orig.c", "subs/spaced.c"] + [""] * 6 + ["maybe", ""]],
+                        "utf-8", "\r\n"))
+    with open(os.path.join(folder, "kept.csv"), "wb") as out:
+        out.write(b"earlier")
+    result = run(tool, ["template.c", "subs", "--decisions", "broken.csv", "--csv", "kept.csv",
+                        "--json", "new.json"], folder, 2)
+    check(b'decisions file broken.csv, line 2: the decision "maybe" is none of' in result.stderr,
+          "the line named: %r" % result.stderr)
+    check(result.stdout == b"" and not os.path.exists(os.path.join(folder, "new.json")) and
+          open(os.path.join(folder, "kept.csv"), "rb").read() == b"earlier", "nothing written")
+    run(tool, ["template.c", "subs", "--decisions", "missing.csv"], folder, 2)
+
+
+def renamed_original(first, second):
+    """The original answer in names of its own: the same answer, names aside."""
+    return (ORIGINAL.replace("acc", second).replace("k ", first + " ").replace("k;", first + ";")
+            .replace("(k", "(" + first).replace("* k", "* " + first))
+
+
+def check_past(tool, directory):
+    folder = os.path.join(directory, "past")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    # Last year: the original and a re-spaced copy of it (a case handled
+    # then), a file of another exam, and the answer a few wrote in their
+    # own names.
+    last = {"old-" + name: content for name, content in honest().items()}
+    last.update({"old-orig.c": source(ORIGINAL, ORIGINAL_SLOT), "old-spaced.c": source(SPACED, ORIGINAL_SLOT),
+                 "other-exam.c": b"int main(void) { return 0; }\n"})
+    write(os.path.join(folder, "2025"), last)
+    popular = {"pop-%d.c" % n: source(renamed_original(*names), ORIGINAL_SLOT)
+               for n, names in enumerate([("a", "b"), ("p", "q"), ("u", "w"), ("s", "t"), ("x", "y")])}
+    write(os.path.join(folder, "2024"), dict({"old-" + name: content for name, content in honest().items()},
+                                             **popular))
+    # This year: a renamed copy of last year's answer; and two who share an
+    # answer that was popular the year before.
+    write(os.path.join(folder, "copy"), dict(honest(), **{"copy.c": source(RENAMED, ORIGINAL_SLOT)}))
+    write(os.path.join(folder, "pair"), dict(honest(), **{
+        "a.c": source(ORIGINAL.replace("acc", "r"), ORIGINAL_SLOT),
+        "b.c": source(renamed_original("v", "z"), ORIGINAL_SLOT)}))
+    before = {name: open(os.path.join(folder, "2025", name), "rb").read() for name in last}
+
+    result = run(tool, ["template.c", "copy", "--past", "2025", "--json", "copy.json", "--csv", "copy.csv",
+                        "--html", "html"], folder, 1)
+    with open(os.path.join(folder, "copy.json"), encoding="utf-8") as stream:
+        lines = [json.loads(line) for line in stream]
+    check(lines and all(not (item["a_past"] and item["b_past"]) for item in lines),
+          "no pair of two earlier submissions: %r" % lines)
+    check(all(item["a"].startswith("copy/") for item in lines), "the current side first: %r" % lines)
+    found = {item["b"]: item for item in lines}
+    check(set(found) == {"2025/old-orig.c", "2025/old-spaced.c"} and
+          all(item["b_past"] == "2025" and item["a"] == "copy/copy.c" for item in lines),
+          "the copy of last year's answer found, labelled with its folder: %r" % lines)
+    table = result.stdout.decode("utf-8")
+    check("copy/copy.c  ~  2025/old-orig.c  [b, earlier year: 2025]\n" in table, "the table's label: %r" % table)
+    check("    2025/old-orig.c  [earlier year: 2025]\n" in table, "the group's label: %r" % table)
+    check("and 20 of earlier years" in table, "the summary counts them: %r" % table)
+    check(b"not compared: 2025/other-exam.c (earlier year): does not fit the template: 5 of its markers are "
+          b"missing" in result.stderr, "the misfit named: %r" % result.stderr)
+    with open(os.path.join(folder, "copy.csv"), "rb") as stream:
+        rows = csv_rows(stream.read())
+    check(rows[0][-1] == "past" and all(row[-1] == "b from 2025" for row in rows[1:]), "the CSV: %r" % rows)
+    with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
+        check('<span class="past">(earlier year: 2025)</span>' in stream.read(), "the HTML report's label")
+
+    # Rarity is counted over both years: what five wrote in 2024 is no
+    # evidence for this year's pair, though it makes one without them.
+    run(tool, ["template.c", "pair", "--json", "-"], folder, 1)
+    result = run(tool, ["template.c", "pair", "--past", "2024", "--past", "2025", "--json", "-"], folder, 0)
+    check(result.stdout == b"", "an answer popular the year before is no evidence: %r" % result.stdout[:300])
+
+    # Nothing is ever written into an earlier year's folder, and the years
+    # are given apart.
+    for arguments in (["--csv", "2025/pairs.csv"], ["--html", "2025/html"], ["--json", "2025/old-orig.c"]):
+        result = run(tool, ["template.c", "copy", "--past", "2025"] + arguments, folder, 2)
+        check(b"never written into" in result.stderr, "refused: %r" % result.stderr)
+    run(tool, ["template.c", "copy", "--past", "copy"], folder, 2)
+    run(tool, ["template.c", "2025", "--past", "2025/old-orig.c"], folder, 2)
+    run(tool, ["template.c", "copy", "--past", "2025", "--past", "./2025/"], folder, 2)
+    check(sorted(os.listdir(os.path.join(folder, "2025"))) == sorted(last) and
+          all(open(os.path.join(folder, "2025", name), "rb").read() == content for name, content in before.items()),
+          "the earlier year's folder untouched")
+
+
+def check_ring(tool, directory):
+    """Four who copied one answer word for word (a crowd), and a fifth who
+    renamed it: pair by pair the answer looks shared by five, and the fifth
+    is under the cut; weighed against the four as one author, it joins."""
+    folder = os.path.join(directory, "ring")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    ring = {"copy-%d.c" % n: source(ORIGINAL if n % 2 else SPACED, ORIGINAL_SLOT) for n in range(4)}
+    ring["renamed.c"] = source(RENAMED, ORIGINAL_SLOT)
+    write(os.path.join(folder, "subs"), dict(honest(), **ring))
+    result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--html", "html"], folder, 1)
+    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
+        paired = {name for line in stream for key in ("a", "b") for name in [json.loads(line)[key]]}
+    check("subs/renamed.c" not in paired, "pair by pair, the renamed copy is under the cut: %r" % paired)
+    table = result.stdout.decode("utf-8")
+    check("group 1: 5 submissions, 6 pairs scoring 0.99 to 0.99\n" in table, "one group of five: %r" % table)
+    check(re.search(r"\n    subs/renamed\.c  \(joined: 0\.\d\d against the group as one author\)\n", table),
+          "the renamed copy joined: %r" % table)
+    with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
+        check('<code>subs/renamed.c</code> <span class="joined">(joined: ' in stream.read(),
+              "the HTML report's group lists it")
+
 
 def main():
     tool = os.path.abspath(sys.argv[1])
@@ -286,7 +500,10 @@ def main():
         check_crowds(tool, directory)
         check_hostile_names(tool, directory)
         check_errors(tool, directory)
-    print("similar: %d cohorts, hostile names and errors checked" % len(CASES))
+        check_decisions(tool, directory)
+        check_past(tool, directory)
+        check_ring(tool, directory)
+    print("similar: %d cohorts, hostile names, errors, decisions, earlier years and a ring checked" % len(CASES))
 
 
 main()

@@ -424,6 +424,84 @@ TEST(SimilarPairs, ARingOfManyCopiesOfOneSubmissionIsAGroup) {
         }
 }
 
+// A submission of four places, each an answer of two statements in a
+// name of its own: a constant of its own where constants[p] is positive,
+// nothing where it is 0.
+SubmissionEvidence fourPlaces(const std::string& path, const std::string& name, const std::vector<int>& constants) {
+    std::vector<CodeLine> code;
+    for (int p = 0; p < 4; ++p) {
+        if (constants[static_cast<size_t>(p)] == 0) continue;
+        const std::string c = std::to_string(constants[static_cast<size_t>(p)]);
+        code.push_back({p, kRegionCode, 10 + 3 * p, 10 + 3 * p,
+                        name + " = " + name + " * " + std::to_string(p + 2) + " + " + c + ";"});
+        code.push_back({p, kRegionCode, 11 + 3 * p, 11 + 3 * p, "if (" + name + " > " + c + ") " + name + " -= n;"});
+    }
+    return evidenceOf(path, std::move(code), {});
+}
+
+// A ring of four in a cohort of 40: three copied one another whole (a
+// crowd, one group); the fourth took three of the ring's four answers and
+// renamed its variable. Each of those answers is held by four or five of
+// the cohort, so that pair by pair the fourth scores under the cut
+// against every other member; weighed against the group as one author
+// (an answer the group and it alone hold is shared by two), it joins.
+// An honest pair that shares an answer of its own stays out, and so does
+// one who wrote one of the ring's answers and otherwise its own; one who
+// took a single ring answer and left the other places blank is a near
+// member.
+TEST(SimilarGroups, ARingIsFoundWholeAndTheHonestStayOut) {
+    std::vector<SubmissionEvidence> cohort;
+    for (int s = 0; s < 32; ++s)
+        cohort.push_back(fourPlaces("honest-" + std::to_string(s), "v" + std::to_string(s),
+                                    {100 + 4 * s, 101 + 4 * s, 102 + 4 * s, 103 + 4 * s}));
+    // The honest pair: an unusual answer in one place, by chance.
+    cohort.push_back(fourPlaces("pair-1", "w", {900, 901, 902, 903}));
+    cohort.push_back(fourPlaces("pair-2", "y", {900, 911, 912, 913}));
+    // One of the ring's answers also written by an honest examinee.
+    cohort.push_back(fourPlaces("also-r1", "z", {11, 921, 922, 923}));
+    cohort.push_back(fourPlaces("one-answer", "q", {0, 12, 0, 0}));
+    for (int r = 0; r < 3; ++r) cohort.push_back(fourPlaces("ring-" + std::to_string(r), "total", {11, 12, 13, 14}));
+    cohort.push_back(fourPlaces("ring-4th", "sum", {11, 12, 13, 931}));
+    ASSERT_EQ(cohort.size(), 40u);
+    auto named = [&](const std::string& path) {
+        for (uint32_t s = 0; s < cohort.size(); ++s)
+            if (cohort[s].path == path) return s;
+        return UINT32_MAX;
+    };
+    SimilarOptions options;
+    options.minScore = 0;  // every pair met, to see the fourth's
+    options.top = 100000;
+    Similarity all = findSimilar(&cohort, options);
+    size_t withRing = 0;
+    for (const PairMatch& pair : all.pairs) {
+        if (pair.a != named("ring-4th") && pair.b != named("ring-4th")) continue;
+        withRing += cohort[pair.a].path.rfind("ring-", 0) == 0 && cohort[pair.b].path.rfind("ring-", 0) == 0;
+        EXPECT_LT(pair.score, 0.5) << "pair by pair, the fourth is under the cut: " << cohort[pair.a].path << " ~ "
+                                   << cohort[pair.b].path;
+    }
+    EXPECT_EQ(withRing, 3u);
+    Similarity similarity = findSimilar(&cohort, SimilarOptions());
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    const Group& ring = similarity.groups[0];
+    std::vector<std::string> members;
+    for (uint32_t member : ring.members) members.push_back(cohort[member].path);
+    EXPECT_EQ(members, (std::vector<std::string>{"ring-0", "ring-1", "ring-2", "ring-4th"}));
+    EXPECT_FALSE(ring.identical);  // a crowd no longer: the fourth wrote its own code
+    ASSERT_EQ(ring.joined.size(), 1u);
+    EXPECT_EQ(ring.joined[0].submission, named("ring-4th"));
+    EXPECT_GE(ring.joined[0].score, 0.5);
+    ASSERT_EQ(ring.near.size(), 1u);
+    EXPECT_EQ(ring.near[0].submission, named("one-answer"));
+    EXPECT_LT(ring.near[0].score, 0.5);
+    // With the fourth's pair with the group's first member set apart by the
+    // staff, it no longer joins.
+    options = SimilarOptions();
+    options.setApart = {{named("ring-0"), named("ring-4th")}};
+    similarity = findSimilar(&cohort, options);
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    EXPECT_EQ(similarity.groups[0].members.size(), 3u);
+}
+
 // A cohort of honest submissions, each an answer of its own in eight
 // places, then crowd copies of one answer of eight places.
 std::vector<SubmissionEvidence> honestWithCrowd(int honest, int crowd) {
@@ -475,6 +553,55 @@ TEST(SimilarCrowds, IdenticalCopiesAreReportedWhateverTheirNumber) {
         options.minScore = kCrowdScore;
         EXPECT_EQ(findSimilar(&cohort, options).pairs.size(), pairs) << what;
     }
+}
+
+// Pairs the staff decided were not copied are still reported, but join
+// no group: a group stands on the pairs left, and falls where those left
+// no longer join three; a crowd of two set apart is no group.
+TEST(SimilarPairs, PairsSetApartJoinNoGroup) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    const uint32_t first = static_cast<uint32_t>(cohort.size());
+    cohort.push_back(evidence(kOriginal));
+    Answer second = kOriginal, third = kOriginal;
+    second.name = "second";
+    for (size_t at; (at = second.region.find("acc")) != std::string::npos;) second.region.replace(at, 3, "tot");
+    third.name = "third";
+    third.slot = "sum = sum*2 + n%7;";
+    cohort.push_back(evidence(second));
+    cohort.push_back(evidence(third));
+    const std::pair<uint32_t, uint32_t> firstSecond{first, first + 1}, firstThird{first, first + 2};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> apart;
+        size_t groupPairs;  ///< 0: no group
+    } cases[] = {
+        {"nothing set apart", {}, 3},
+        {"one pair set apart: the other two still join all three", {firstSecond}, 2},
+        {"two set apart: the pair left is no group", {firstSecond, firstThird}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimilarOptions options;
+        options.setApart = c.apart;
+        Similarity similarity = findSimilar(&cohort, options);
+        EXPECT_EQ(similarity.pairs.size(), 3u);  // every pair still reported
+        ASSERT_EQ(similarity.groups.size(), c.groupPairs > 0 ? 1u : 0u);
+        if (c.groupPairs == 0) continue;
+        EXPECT_EQ(similarity.groups[0].members, (std::vector<uint32_t>{first, first + 1, first + 2}));
+        EXPECT_EQ(similarity.groups[0].pairs, c.groupPairs);
+    }
+    // Two identical copies are a crowd and a group of two, but for a pair
+    // set apart.
+    std::vector<SubmissionEvidence> crowd = honestWithCrowd(200, 2);
+    SimilarOptions options;
+    Similarity found = findSimilar(&crowd, options);
+    ASSERT_EQ(found.pairs.size(), 1u);
+    ASSERT_EQ(found.groups.size(), 1u);
+    options.setApart = {{found.pairs[0].a, found.pairs[0].b}};
+    found = findSimilar(&crowd, options);
+    EXPECT_EQ(found.pairs.size(), 1u);
+    EXPECT_TRUE(found.groups.empty());
 }
 
 TEST(SimilarCrowds, TopKeepsSomeOfACrowdAndCountsAll) {

@@ -124,6 +124,17 @@ CLI::App* addSimilarCommand(CLI::App* app, SimilarCommandOptions* options) {
         ->add_option("--top", options->top,
                      "show at most this many pairs, the highest (default 1000)")
         ->check(CLI::Range(static_cast<size_t>(0), static_cast<size_t>(1000000)));
+    similarCommand->add_option(
+        "--decisions", options->decisions,
+        "the staff's decisions: an earlier run's CSV report with its decision (copied, not copied "
+        "or undecided) and note columns filled in, saved as CSV in UTF-8 or GBK; every report shows "
+        "them");
+    similarCommand
+        ->add_option("--past", options->past,
+                     "a folder of an earlier year's submissions to the same template: compared with the "
+                     "current ones only, and counted for rarity; never written into; may be given more "
+                     "than once")
+        ->allow_extra_args(false);
     return similarCommand;
 }
 

@@ -18,13 +18,17 @@ bool isPlainNumber(const std::string& text) {
     return digits;
 }
 
+// Whether a spreadsheet would run text as a formula.
+bool looksLikeFormula(const std::string& text) {
+    return !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos &&
+           !isPlainNumber(text);
+}
+
 }  // namespace
 
 std::string csvField(const std::string& field) {
     std::string text = field;
-    if (!text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos &&
-        !isPlainNumber(text))
-        text = "'" + text;
+    if (looksLikeFormula(text)) text = "'" + text;
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -32,4 +36,9 @@ std::string csvField(const std::string& field) {
         quoted += c;
     }
     return quoted + "\"";
+}
+
+std::string csvFieldText(const std::string& cell) {
+    if (cell.size() > 1 && cell[0] == '\'' && looksLikeFormula(cell.substr(1))) return cell.substr(1);
+    return cell;
 }

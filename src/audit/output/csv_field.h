@@ -8,3 +8,7 @@
 // would take for a formula (beginning with = + - @, a tab or a CR) opened
 // by a ', unless it is a plain number.
 std::string csvField(const std::string& field);
+
+// A cell of a CSV report as a spreadsheet gives it back: the ' that
+// csvField put before a formula-like field taken off again.
+std::string csvFieldText(const std::string& cell);

@@ -10,6 +10,9 @@
 struct BatchOptions {
     std::string templatePath;
     std::vector<std::string> paths;  ///< files, or folders searched for them
+    /// Folders read besides paths, into which nothing is ever written
+    /// (similar's --past).
+    std::vector<std::string> readOnly;
     std::string csv;     ///< empty: none; "-": standard output
     std::string json;
     std::string html;    ///< a folder

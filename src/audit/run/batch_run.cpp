@@ -31,7 +31,7 @@ bool startBatch(const BatchOptions& options, BatchRun* run) {
     run->rules = rulesForTemplate(options.templatePath, options.globs);
     std::string error;
     if (!checkReportDestinations({options.csv, options.json, options.html}, options.templatePath,
-                                 options.paths, run->rules, &error)) {
+                                 options.paths, run->rules, &error, options.readOnly)) {
         complain(error);
         return false;
     }

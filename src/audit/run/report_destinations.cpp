@@ -109,8 +109,20 @@ bool checkFile(const std::string& path, const std::string& templatePath,
 
 bool checkReportDestinations(const ReportDestinations& destinations,
                              const std::string& templatePath,
-                             const std::vector<std::string>& paths, const FinderRules& rules,
-                             std::string* error) {
+                             const std::vector<std::string>& givenPaths, const FinderRules& rules,
+                             std::string* error, const std::vector<std::string>& readOnly) {
+    std::vector<std::string> paths = givenPaths;
+    paths.insert(paths.end(), readOnly.begin(), readOnly.end());
+    for (const std::string& report : {destinations.csv, destinations.json, destinations.html}) {
+        if (report.empty() || report == "-") continue;
+        for (const std::string& folder : readOnly)
+            if (within(resolved(report), resolved(folder))) {
+                *error = "the report " + report + " lies inside " + folder +
+                         ", a folder of earlier submissions that is never written into: give the "
+                         "report a path outside";
+                return false;
+            }
+    }
     const std::string& csv = destinations.csv;
     const std::string& json = destinations.json;
     const std::string& html = destinations.html;
@@ -141,4 +153,8 @@ bool checkReportDestinations(const ReportDestinations& destinations,
         }
     }
     return true;
+}
+
+bool pathsOverlap(const std::string& a, const std::string& b) {
+    return within(resolved(a), resolved(b)) || within(resolved(b), resolved(a));
 }

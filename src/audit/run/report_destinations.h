@@ -22,7 +22,13 @@ struct ReportDestinations {
 // folder given under another name (a hard link), which the walk would
 // leave out as a report; a report folder that holds the template or a path
 // given. rules say which files in the folders given are submissions.
+// readOnly: folders read too (as paths are), and nothing may be written
+// anywhere inside them.
 bool checkReportDestinations(const ReportDestinations& destinations,
                              const std::string& templatePath,
                              const std::vector<std::string>& paths, const FinderRules& rules,
-                             std::string* error);
+                             std::string* error, const std::vector<std::string>& readOnly = {});
+
+// Whether one of two paths lies inside the other, or both are one, links
+// resolved as far as they exist.
+bool pathsOverlap(const std::string& a, const std::string& b);

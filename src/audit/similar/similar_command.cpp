@@ -1,5 +1,6 @@
 // answer-audit similar TEMPLATE PATH... [--json FILE] [--csv FILE] [--html DIR] [-j N]
-// [--glob P]... [--min-score S] [--top N] [--memory MIB]
+// [--glob P]... [--min-score S] [--top N] [--memory MIB] [--decisions FILE]
+// [--past DIR]...
 #include "audit/similar/similar_command.h"
 
 #include <algorithm>
@@ -20,7 +21,10 @@
 #include "audit/run/exit_status.h"
 #include "audit/run/local_time.h"
 #include "audit/run/memory_plan.h"
+#include "audit/run/report_destinations.h"
 #include "audit/run/submission_finder.h"
+#include "audit/similar/decided_pairs.h"
+#include "audit/similar/pair_decisions.h"
 #include "audit/similar/similar_evidence.h"
 #include "audit/similar/similar_html.h"
 #include "audit/similar/similar_index.h"
@@ -42,7 +46,18 @@ std::vector<TemplatePlace> markedPlaces(const TemplateCheck& check) {
 struct Compared {
     SubmissionResult result;  ///< a file without evidence: its path, status and reason
     std::optional<SubmissionEvidence> evidence;
+    bool misfit = false;  ///< an earlier year's that does not fit the template: result.reason says how
 };
+
+// Why an earlier year's submission does not fit the template, or "" where
+// it does: it lacks markers of the template's (another exam's, or another
+// version of this one), so its places are not the template's.
+std::string misfitReason(const SubmissionResult& result) {
+    size_t missing = 0;
+    for (const StructureFinding& finding : result.structure) missing += finding.kind == StructureKind::kMissing;
+    if (missing == 0) return "";
+    return "does not fit the template: " + counted(missing, "of its markers is", "of its markers are") + " missing";
+}
 
 // A job's maker of evidence: the fingerprints of each submission it
 // audits, made in a workspace of its own whose room is taken from the
@@ -50,11 +65,22 @@ struct Compared {
 // one that could not be compared, named as such.
 class EvidencePreparer : public ResultPreparer<Compared> {
 public:
+    /// past: the submissions are an earlier year's.
+    explicit EvidencePreparer(bool past) : past_(past) {}
+
     Compared prepare(SubmissionResult&& result, MemoryAccount* account) override {
         Compared compared;
         if (result.status == Status::kSkipped || result.status == Status::kUnreadable) {
             compared.result = std::move(result);
             return compared;
+        }
+        if (past_) {
+            std::string misfit = misfitReason(result);
+            if (!misfit.empty()) {
+                compared = cannotCompare(std::move(result.path), misfit);
+                compared.misfit = true;
+                return compared;
+            }
         }
         try {
             SubmissionEvidence evidence = evidenceOf(result, std::move(result.code), &workspace_);
@@ -101,6 +127,7 @@ private:
 
     EvidenceWorkspace workspace_;
     uint64_t charged_ = 0;  ///< taken from the job's account for the workspace
+    const bool past_;
 };
 
 // The cohort as the batch delivers it: the evidence of every submission,
@@ -117,6 +144,11 @@ public:
         if (result.status == Status::kSkipped) {
             noteSkipped(result);
             ++skipped;
+            return;
+        }
+        if (compared.misfit) {
+            complain("not compared: " + decodedPath(result.path) + " (earlier year): " + result.reason);
+            ++misfits;
             return;
         }
         if (result.status == Status::kUnreadable) {
@@ -177,6 +209,7 @@ public:
     SharerCounts counts;  ///< counted as the evidence comes, while the jobs go on
     size_t skipped = 0;
     size_t unreadable = 0;
+    size_t misfits = 0;  ///< earlier years' submissions that do not fit the template
 
 private:
     const uint64_t budget_;
@@ -202,26 +235,69 @@ int writeReports(const SimilarRun& run, const Cohort& cohort, BatchRun* start) {
     if (cohort.skipped > 0) summary += "; " + counted(cohort.skipped, "file", "files") + " skipped";
     if (cohort.unreadable > 0)
         summary += "; " + counted(cohort.unreadable, "file", "files") + " could not be compared";
+    if (cohort.misfits > 0)
+        summary += "; " + counted(cohort.misfits, "earlier year's file", "earlier years' files") +
+                   " not compared (not fitting the template)";
     return finishBatch(summary + "\n", written, terminal, start);
 }
 
 }  // namespace
 
-int runSimilarCommand(const SimilarCommandOptions& options) {
+int runSimilarCommand(const SimilarCommandOptions& givenOptions) {
+    SimilarCommandOptions options = givenOptions;
+    options.batch.readOnly = options.past;
+    // Each submission is read once: as a current one, or as one earlier
+    // year's.
+    for (size_t p = 0; p < options.past.size(); ++p) {
+        const std::string& folder = options.past[p];
+        for (const std::string& path : options.batch.paths)
+            if (pathsOverlap(folder, path)) {
+                complain("--past " + decodedPath(folder) + " and the path " + decodedPath(path) +
+                         " overlap: an earlier year's submissions are given apart from the current ones");
+                return kRunFailed;
+            }
+        for (size_t q = 0; q < p; ++q)
+            if (pathsOverlap(folder, options.past[q])) {
+                complain("--past " + decodedPath(folder) + " and --past " + decodedPath(options.past[q]) +
+                         " overlap: give each earlier year's folder once");
+                return kRunFailed;
+            }
+    }
+    // Read before anything is written: a file that cannot be read stops
+    // the run with no report made.
+    std::vector<PairDecision> decisions;
+    if (!options.decisions.empty() && !loadPairDecisions(options.decisions, &decisions)) return kRunFailed;
     BatchRun start;
     if (!startBatch(options.batch, &start)) return kRunFailed;
-    SubmissionWalk walk(options.batch.paths, start.rules);
     AuditTemplate auditTemplate = auditTemplateOf(&start.check);
     auditTemplate.keepCode = true;
     const MemoryPlan plan = planMemory(start.memory, templateFootprint(start.check), options.batch.jobs);
     Cohort cohort(plan.budget);
-    auditAll<Compared>(
-        [&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
-        [&](Compared&& compared) { cohort.take(std::move(compared)); },
-        // The fingerprints are made by the jobs, all at once.
-        [] { return std::unique_ptr<ResultPreparer<Compared>>(new EvidencePreparer); });
-    int status = reportSearchProblems(walk);
+    int status = kAllWell;
+    // Reads the submissions at paths into the cohort, after those before.
+    auto gather = [&](const std::vector<std::string>& paths, bool past) {
+        SubmissionWalk walk(paths, start.rules);
+        auditAll<Compared>(
+            [&](FoundFile* file) { return walk.next(file); }, auditTemplate, plan.jobs, plan.budget,
+            [&](Compared&& compared) { cohort.take(std::move(compared)); },
+            // The fingerprints are made by the jobs, all at once.
+            [past] { return std::unique_ptr<ResultPreparer<Compared>>(new EvidencePreparer(past)); });
+        status = worseStatus(status, reportSearchProblems(walk));
+    };
+    gather(options.batch.paths, false);
+    // Earlier years' submissions come last, each folder's together.
+    const size_t current = cohort.evidence.size();
+    std::vector<uint32_t> pastStarts;
+    for (const std::string& folder : options.past) {
+        pastStarts.push_back(static_cast<uint32_t>(cohort.evidence.size()));
+        gather({folder}, true);
+    }
     if (!cohort.comparable()) {
+        start.reports.discard();
+        return kRunFailed;
+    }
+    if (current == 0) {
+        complain("no current submission found: an earlier year's are compared with current ones only");
         start.reports.discard();
         return kRunFailed;
     }
@@ -230,9 +306,15 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     similarOptions.minScore = options.minScore;
     similarOptions.top = options.top;
     similarOptions.jobs = plan.jobs;
+    if (!options.past.empty()) similarOptions.firstPast = static_cast<uint32_t>(current);
     // The index, the scoring and the pairs' details: within what the
     // evidence and its counts left of the budget.
     similarOptions.memory = std::max<uint64_t>(plan.budget > cohort.bytes() ? plan.budget - cohort.bytes() : 0, 1);
+    std::optional<DecidedPairs> decided;
+    if (!options.decisions.empty()) {
+        decided.emplace(matchDecisions(std::move(decisions), cohort.evidence));
+        similarOptions.setApart = pairsSetApart(*decided);
+    }
     Similarity similarity = findSimilar(&cohort.evidence, cohort.counts, similarOptions);
     if (similarity.outOfMemory) {
         complain("the index of " + counted(cohort.evidence.size(), "submission", "submissions") +
@@ -242,7 +324,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     }
     SimilarRun run{options.batch.templatePath, markedPlaces(start.check), &cohort.evidence, &similarity,
                    similarOptions, now(), options.batch.version,
-                   groupNumbers(cohort.evidence.size(), similarity.groups)};
+                   groupNumbers(cohort.evidence.size(), similarity.groups), decided ? &*decided : nullptr,
+                   similarOptions.firstPast, options.past, pastStarts};
     status = worseStatus(status, writeReports(run, cohort, &start));
     // A file that could not be read is in no pair: the run did not compare
     // all it was asked to.

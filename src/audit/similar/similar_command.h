@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "audit/run/batch_options.h"
 
@@ -9,6 +11,12 @@ struct SimilarCommandOptions {
     BatchOptions batch;
     double minScore = 0.5;
     size_t top = 1000;
+    /// The staff's decisions on pairs: a CSV report of an earlier run,
+    /// filled in ("" for none).
+    std::string decisions;
+    /// Folders of earlier years' submissions to the same template
+    /// (--past): compared with the current ones only, never written into.
+    std::vector<std::string> past;
 };
 
 // Returns the exit status (audit/run/exit_status.h): 0 no pair scores

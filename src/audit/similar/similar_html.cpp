@@ -40,6 +40,22 @@ const char kCaution[] =
     "few of this cohort wrote the same. It is not proof: read both answers side by side, ask "
     "whether the shared fragments could have been written apart, and hear the examinees.</p>\n";
 
+// What the staff wrote in a decisions file (UTF-8): escaped, its control
+// characters shown as pictures.
+std::string staffText(const std::string& utf8) {
+    std::string html;
+    appendVisible(&html, utf8);
+    return html;
+}
+
+// " (earlier year: past/2023)" after an earlier year's submission's path;
+// "" for a current one.
+std::string pastHtml(const SimilarRun& run, uint32_t submission) {
+    const std::string* folder = pastFolderOf(run, submission);
+    if (folder == nullptr) return "";
+    return " <span class=\"past\">(earlier year: " + pathAsHtml(*folder) + ")</span>";
+}
+
 std::string pageName(size_t rank) {
     char name[32];
     snprintf(name, sizeof name, "pages/%05zu.html", rank);
@@ -140,16 +156,19 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
     std::string html = head("pair " + std::to_string(rank) + ": " + scoreText(pair.score), "../similar.css");
     html += "<p><a href=\"../index.html\">All pairs</a></p>\n<h1>Pair " + std::to_string(rank) +
             ": score " + scoreText(pair.score) + "</h1>\n<p>A: <code class=\"path-a\">" +
-            pathAsHtml(a.path) + "</code><br>B: <code class=\"path-b\">" + pathAsHtml(b.path) +
-            "</code></p>\n";
+            pathAsHtml(a.path) + "</code>" + pastHtml(run, pair.a) + "<br>B: <code class=\"path-b\">" +
+            pathAsHtml(b.path) + "</code>" + pastHtml(run, pair.b) + "</p>\n";
     if (pair.byteIdentical)
         html += "<p class=\"identical\"><strong>Byte-identical</strong>: A and B are the same file, byte for "
                 "byte.</p>\n";
     else if (pair.identical)
         html += "<p class=\"identical\"><strong>Identical answers</strong>: A and B wrote the same code in "
                 "every place, token for token (spacing and comments aside).</p>\n";
-    uint32_t group = run.groupOf[pair.a];
-    if (group > 0 && group == run.groupOf[pair.b])
+    const uint32_t group = pairGroup(run, pair);
+    if (const PairDecision* decision = decisionOn(run.decided, pair))
+        html += "<p class=\"decision\">Decided <strong>" + staffText(decisionText(*decision, pair.score)) +
+                "</strong></p>\n";
+    if (group > 0)
         html += "<p>Both are in <a href=\"../index.html#group-" + std::to_string(group) + "\">group " +
                 std::to_string(group) + "</a>.</p>\n";
     html += kCaution;
@@ -177,36 +196,57 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
     return html;
 }
 
+// A table of the reported pairs: those decided "not copied" where apart,
+// else the others; with a column of decisions where the run has them.
+std::string pairsTable(const SimilarRun& run, bool apart, const char* id) {
+    const Similarity& similarity = *run.similarity;
+    const bool decisions = run.decided != nullptr;
+    std::string html = std::string("<table id=\"") + id +
+                       "\">\n<thead><tr><th>Rank</th><th>Score</th><th>Group</th>"
+                       "<th>Places</th><th>A</th><th>B</th><th>Strongest place</th>" +
+                       (decisions ? "<th>Decision</th>" : "") + "</tr></thead>\n<tbody>\n";
+    size_t rows = 0;
+    for (size_t index : pairsInReportOrder(run)) {
+        const PairMatch& pair = similarity.pairs[index];
+        if (decidedNotCopied(run, pair) != apart) continue;
+        ++rows;
+        const size_t rank = index + 1;
+        const uint32_t group = pairGroup(run, pair);
+        size_t places = 0;
+        for (const PlaceMatch& place : pair.places) places += place.strength > 0.05;
+        std::string link = "<a href=\"" + pageName(rank) + "\">";
+        const std::string same = samenessWords(pair.identical, pair.byteIdentical);
+        const PairDecision* decision = decisionOn(run.decided, pair);
+        html += "<tr><td>" + link + std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
+                (same.empty() ? std::string() : " <span class=\"identical\">" + same + "</span>") +
+                "</td><td>" + (group > 0 ? std::to_string(group) : std::string("")) + "</td><td>" +
+                std::to_string(places) + "</td><td>" + link + pathAsHtml((*run.cohort)[pair.a].path) + "</a>" +
+                pastHtml(run, pair.a) + "</td><td>" + link + pathAsHtml((*run.cohort)[pair.b].path) + "</a>" +
+                pastHtml(run, pair.b) + "</td><td>" +
+                (pair.places.empty() ? std::string() : escapeHtml(placeName(run, pair.places.front().place))) +
+                "</td>" +
+                (decisions ? "<td>" + (decision != nullptr ? staffText(decisionText(*decision, pair.score))
+                                                          : std::string()) +
+                                 "</td>"
+                           : std::string()) +
+                "</tr>\n";
+    }
+    if (rows == 0 && !apart)
+        html += "<tr><td colspan=\"" + std::string(decisions ? "8" : "7") + "\">No pair scores " +
+                scoreText(run.options.minScore) + " or more" + (similarity.pairs.empty() ? "" : " but those decided not copied") + ".</td></tr>\n";
+    if (rows == 0 && apart)
+        html += "<tr><td colspan=\"8\">No pair reported was decided not copied.</td></tr>\n";
+    return html + "</tbody>\n</table>\n";
+}
+
 std::string indexPage(const SimilarRun& run) {
     const Similarity& similarity = *run.similarity;
     std::string html = head("answer-audit similar", "similar.css");
     html += "<h1>Submissions that share rare code, against <code>" + pathAsHtml(run.templatePath) +
             "</code></h1>\n<p>Written " + escapeHtml(run.date) + " by answer-audit " +
             escapeHtml(run.version) + ". " + escapeHtml(similarSummary(run)) + ".</p>\n" + kCaution;
-    html += "<h2>Pairs</h2>\n<table id=\"pairs\">\n<thead><tr><th>Rank</th><th>Score</th><th>Group</th>"
-            "<th>Places</th><th>A</th><th>B</th><th>Strongest place</th></tr></thead>\n<tbody>\n";
-    size_t rank = 0;
-    for (const PairMatch& pair : similarity.pairs) {
-        ++rank;
-        uint32_t group = run.groupOf[pair.a];
-        size_t places = 0;
-        for (const PlaceMatch& place : pair.places) places += place.strength > 0.05;
-        std::string link = "<a href=\"" + pageName(rank) + "\">";
-        const std::string same = samenessWords(pair.identical, pair.byteIdentical);
-        html += "<tr><td>" + link + std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
-                (same.empty() ? std::string() : " <span class=\"identical\">" + same + "</span>") +
-                "</td><td>" +
-                (group > 0 && group == run.groupOf[pair.b] ? std::to_string(group) : std::string("")) +
-                "</td><td>" + std::to_string(places) + "</td><td>" + link +
-                pathAsHtml((*run.cohort)[pair.a].path) + "</a></td><td>" + link +
-                pathAsHtml((*run.cohort)[pair.b].path) + "</a></td><td>" +
-                (pair.places.empty() ? std::string() : escapeHtml(placeName(run, pair.places.front().place))) +
-                "</td></tr>\n";
-    }
-    if (similarity.pairs.empty())
-        html += "<tr><td colspan=\"7\">No pair scores " + scoreText(run.options.minScore) +
-                " or more.</td></tr>\n";
-    html += "</tbody>\n</table>\n<h2>Groups</h2>\n";
+    html += "<h2>Pairs</h2>\n" + pairsTable(run, false, "pairs");
+    html += "<h2>Groups</h2>\n";
     if (similarity.groups.empty()) html += "<p>No three or more submissions share one answer.</p>\n";
     for (size_t g = 0; g < similarity.groups.size(); ++g) {
         const Group& group = similarity.groups[g];
@@ -218,9 +258,37 @@ std::string indexPage(const SimilarRun& run) {
                      : std::string()) +
                 "pairs scoring " + scoreText(group.lowest) + " to " +
                 scoreText(group.highest) + "</h3>\n<ul>\n";
-        for (uint32_t member : group.members)
-            html += "<li><code>" + pathAsHtml((*run.cohort)[member].path) + "</code></li>\n";
-        html += "</ul></section>\n";
+        for (uint32_t member : group.members) {
+            const double score = joinedScore(group, member);
+            const std::string joined = score >= 0 ? " <span class=\"joined\">(joined: " + scoreText(score) +
+                                                        " against the group as one author)</span>"
+                                                  : "";
+            html += "<li><code>" + pathAsHtml((*run.cohort)[member].path) + "</code>" + pastHtml(run, member) +
+                    joined + "</li>\n";
+        }
+        html += "</ul>";
+        if (!group.near.empty()) {
+            html += "\n<p>Near the group (under the cut against it as one author, above chance):</p>\n"
+                    "<ul class=\"near\">\n";
+            for (const GroupCandidate& near : group.near)
+                html += "<li><code>" + pathAsHtml((*run.cohort)[near.submission].path) + "</code>" +
+                        pastHtml(run, near.submission) + " " + scoreText(near.score) + "</li>\n";
+            html += "</ul>\n";
+        }
+        html += "</section>\n";
+    }
+    if (run.decided != nullptr) {
+        html += "<h2>Decided not copied</h2>\n<p>These pairs join no group.</p>\n" +
+                pairsTable(run, true, "not-copied");
+        html += "<h2>Decisions on pairs not found in this run</h2>\n";
+        const std::vector<const PairDecision*> notFound = decisionsNotFound(*run.decided, *run.similarity);
+        if (notFound.empty()) html += "<p>None: every decision is on a pair above.</p>\n";
+        else html += "<ul id=\"not-found\">\n";
+        for (const PairDecision* decision : notFound)
+            html += "<li><code>" + staffText(decision->a) + "</code> and <code>" + staffText(decision->b) +
+                    "</code>: decided " + staffText(decisionText(*decision, -1)) + " (line " +
+                    std::to_string(decision->line) + " of the decisions)</li>\n";
+        if (!notFound.empty()) html += "</ul>\n";
     }
     html += "</body>\n</html>\n";
     return html;

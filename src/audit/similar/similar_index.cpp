@@ -250,11 +250,30 @@ struct UnionFind {
     std::vector<uint32_t> parent;
 };
 
+// The pairs that may join a group: those kept but the ones set apart,
+// each its two submissions and score alone (what groupsOf reads).
+std::vector<PairMatch> pairsThatGroup(const std::vector<PairMatch>& pairs,
+                                      const std::vector<std::pair<uint32_t, uint32_t>>& setApart) {
+    std::vector<PairMatch> grouping;
+    for (const PairMatch& pair : pairs) {
+        if (std::binary_search(setApart.begin(), setApart.end(), std::make_pair(pair.a, pair.b))) continue;
+        PairMatch bare;
+        bare.a = pair.a;
+        bare.b = pair.b;
+        bare.score = pair.score;
+        bare.evidence = pair.evidence;
+        grouping.push_back(std::move(bare));
+    }
+    return grouping;
+}
+
 // The groups the kept pairs make: three or more joined, or one crowd; a
-// crowd any kept pair is of brings all its members, kept pairs or not.
+// crowd any kept pair is of brings all its members, kept pairs or not,
+// each joined to the crowd by a pair of it not set apart.
 std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vector<SubmissionEvidence>& cohort,
                             const std::vector<uint32_t>& crowdOf,
-                            const std::map<uint32_t, std::vector<uint32_t>>& crowds) {
+                            const std::map<uint32_t, std::vector<uint32_t>>& crowds,
+                            const std::vector<std::pair<uint32_t, uint32_t>>& setApart) {
     std::vector<uint32_t> members;
     std::vector<uint32_t> crowdsMet;
     for (const PairMatch& pair : pairs) {
@@ -277,8 +296,18 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vect
     };
     UnionFind sets(members.size());
     for (const PairMatch& pair : pairs) sets.join(indexOf(pair.a), indexOf(pair.b));
-    for (uint32_t crowd : crowdsMet)
-        for (uint32_t member : crowds.at(crowd)) sets.join(indexOf(crowd), indexOf(member));
+    auto apart = [&](uint32_t x, uint32_t y) {
+        return std::binary_search(setApart.begin(), setApart.end(),
+                                  std::make_pair(std::min(x, y), std::max(x, y)));
+    };
+    for (uint32_t crowd : crowdsMet) {
+        const std::vector<uint32_t>& all = crowds.at(crowd);
+        for (uint32_t member : all) {
+            auto other = std::find_if(all.begin(), all.end(),
+                                      [&](uint32_t x) { return x != member && !apart(x, member); });
+            if (other != all.end()) sets.join(indexOf(*other), indexOf(member));
+        }
+    }
     std::map<uint32_t, Group> byRoot;
     for (size_t i = 0; i < members.size(); ++i)
         byRoot[sets.find(static_cast<uint32_t>(i))].members.push_back(members[i]);
@@ -293,7 +322,8 @@ std::vector<Group> groupsOf(const std::vector<PairMatch>& pairs, const std::vect
             group.identical = group.identical && crowdOf[member] == crowd;
             group.byteIdentical = group.byteIdentical && cohort[member].digest.sameAs(digest);
         }
-        if (group.members.size() < 3 && !group.identical) continue;
+        // A crowd member cut off from its crowd by pairs set apart is alone.
+        if (group.members.size() < 3 && !(group.identical && group.members.size() == 2)) continue;
         group.lowest = 1;
         group.highest = 0;
         group.pairs = 0;
@@ -474,6 +504,120 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
     return index;
 }
 
+// Grows each group by the submissions whose evidence against it, weighed
+// as one author, reaches options.minScore, round by round until none
+// joins; then lists its near members. A candidate's evidence against a
+// group as one author: per place its strongest item among those it shares
+// with any member, each counted as shared by the group once (sharedBy
+// less the members that hold it, plus one) among a cohort in which the
+// group is one author; a place both it and the group wrote in that shares
+// nothing counts against it. Candidates are the submissions that
+// hold a rare fingerprint of a member; one in another group, of an earlier
+// year where all members are, or in a pair set apart with a member, is
+// none.
+void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector<Entry>& entries,
+                const WholeAnswers& wholes, uint32_t mostSharers, double threshold,
+                const SimilarOptions& options, std::vector<Group>* groups) {
+    const size_t size = cohort.size();
+    std::vector<uint32_t> groupOf(size, UINT32_MAX);
+    for (size_t g = 0; g < groups->size(); ++g)
+        for (uint32_t member : (*groups)[g].members) groupOf[member] = static_cast<uint32_t>(g);
+    // About one submission of the cohort reaches this against a group by chance.
+    const double chance = std::log(static_cast<double>(std::max<size_t>(size, 3)));
+    for (size_t g = 0; g < groups->size(); ++g) {
+        Group& group = (*groups)[g];
+        std::map<uint32_t, EvidenceSum> weighed;
+        for (int round = 0; round < 16; ++round) {
+            const std::vector<uint32_t>& members = group.members;
+            auto isMember = [&](uint32_t s) { return std::binary_search(members.begin(), members.end(), s); };
+            const bool allPast = members.front() >= options.firstPast;
+            // The group's rare fingerprints, each once.
+            std::vector<const Fingerprint*> prints;
+            for (uint32_t member : members)
+                for (const Fingerprint& print : cohort[member].prints)
+                    if (print.sharedBy >= 2 && print.sharedBy <= mostSharers &&
+                        roleOf(print.kind()) != Role::kMeetingOnly)
+                        prints.push_back(&print);
+            std::sort(prints.begin(), prints.end(),
+                      [](const Fingerprint* x, const Fingerprint* y) { return x->key < y->key; });
+            prints.erase(std::unique(prints.begin(), prints.end(),
+                                     [](const Fingerprint* x, const Fingerprint* y) { return x->key == y->key; }),
+                         prints.end());
+            weighed.clear();
+            for (const Fingerprint* print : prints) {
+                auto run = runOf(entries, print->key);
+                auto end = run;
+                uint32_t held = 0;
+                for (; end != entries.end() && end->key == print->key; ++end) held += isMember(end->submission);
+                if (held == 0 || held >= print->sharedBy) continue;
+                // The group and those outside it who hold it: its authors,
+                // among the cohort's authors.
+                const uint32_t authors = print->sharedBy - held + 1;
+                const size_t allAuthors = size - members.size() + 1;
+                const Role role = roleOf(print->kind());
+                const double evidence = role == Role::kWhole || role == Role::kIdentical
+                                            ? wholeAnswerEvidence(authors, print->statements, allAuthors)
+                                            : factorOf(role, authors) * rarityEvidence(authors, allAuthors);
+                for (; run != end; ++run) {
+                    const uint32_t other = run->submission;
+                    if (isMember(other) || groupOf[other] != UINT32_MAX) continue;
+                    if (allPast && other >= options.firstPast) continue;
+                    weighed[other].add(print->place, evidence);
+                }
+            }
+            std::vector<GroupCandidate> scored;
+            for (auto& entry : weighed) {
+                const uint32_t other = entry.first;
+                bool apart = false;
+                for (uint32_t member : members)
+                    apart = apart || std::binary_search(options.setApart.begin(), options.setApart.end(),
+                                                        std::make_pair(std::min(other, member),
+                                                                       std::max(other, member)));
+                if (apart) continue;
+                // Places it wrote whole where the group wrote otherwise.
+                int unmatched = 0;
+                for (const WholeAnswerKey& mine : wholes.of(other)) {
+                    if (mine.words || entry.second.has(mine.place)) continue;
+                    bool wroteThere = false, same = false;
+                    for (uint32_t member : members)
+                        for (const WholeAnswerKey& theirs : wholes.of(member))
+                            if (theirs.place == mine.place && !theirs.words) {
+                                wroteThere = true;
+                                same = same || theirs.key == mine.key;
+                            }
+                    unmatched += wroteThere && !same;
+                }
+                const double evidence = entry.second.total() + unmatched * kMismatchEvidence;
+                scored.push_back({other, evidence});
+            }
+            bool grew = false;
+            group.near.clear();
+            for (const GroupCandidate& candidate : scored) {
+                const double score = scoreOfEvidence(candidate.score, threshold);
+                if (score >= options.minScore && score > 0) {
+                    group.joined.push_back({candidate.submission, score});
+                    group.members.insert(
+                        std::upper_bound(group.members.begin(), group.members.end(), candidate.submission),
+                        candidate.submission);
+                    groupOf[candidate.submission] = static_cast<uint32_t>(g);
+                    // Not one crowd now: it joined by what it shares, not by the same code.
+                    group.identical = false;
+                    group.byteIdentical = false;
+                    grew = true;
+                } else if (candidate.score >= chance) {
+                    group.near.push_back({candidate.submission, score});
+                }
+            }
+            if (!grew) break;
+        }
+        std::stable_sort(group.near.begin(), group.near.end(),
+                         [](const GroupCandidate& x, const GroupCandidate& y) { return x.score > y.score; });
+    }
+    std::stable_sort(groups->begin(), groups->end(), [](const Group& x, const Group& y) {
+        return x.members.size() > y.members.size();
+    });
+}
+
 // Keeps pair among the top best of kept.
 void keep(const KeptPair& pair, size_t top,
           std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>>* kept) {
@@ -500,6 +644,8 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                   const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
                   double threshold, const std::vector<uint32_t>& crowdOf, const SimilarOptions& options,
                   PairScoring* scoring) {
+    // Its later partners are earlier years' too: none is a pair.
+    if (a >= options.firstPast) return;
     const size_t size = cohort.size();
     std::vector<Contribution>& contributions = scoring->contributions;
     contributions.clear();
@@ -749,13 +895,18 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     // are the rest of its crowd.
     for (const auto& crowd : crowds) {
         const std::vector<uint32_t>& members = crowd.second;
+        // Earlier years' members are last: their pairs among them are none.
+        const size_t current = static_cast<size_t>(
+            std::lower_bound(members.begin(), members.end(), options.firstPast) - members.begin());
+        if (current == 0) continue;
+        const size_t earlier = members.size() - current;
         const double score = matchOf(members[0], members[1]).score;
-        const size_t pairs = members.size() * (members.size() - 1) / 2;
+        const size_t pairs = members.size() * (members.size() - 1) / 2 - earlier * (earlier - 1) / 2;
         similarity.pairsScored += pairs;
         if (score < options.minScore) continue;
         similarity.pairsOverMinimum += pairs;
         bool past = false;
-        for (size_t i = 0; i < members.size() && !past; ++i)
+        for (size_t i = 0; i < current && !past; ++i)
             for (size_t j = i + 1; j < members.size() && !past; ++j) {
                 const KeptPair pair{score, members[i], members[j]};
                 past = options.top == 0 || (kept.size() >= options.top && !(pair > kept.top()));
@@ -778,6 +929,8 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         if (x.score != y.score) return x.score > y.score;
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
-    similarity.groups = groupsOf(similarity.pairs, cohort, crowdOf, crowds);
+    similarity.groups = groupsOf(pairsThatGroup(similarity.pairs, options.setApart), cohort, crowdOf, crowds,
+                                 options.setApart);
+    growGroups(cohort, entries, wholes, mostSharers, similarity.threshold, options, &similarity.groups);
     return similarity;
 }

@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "audit/similar/similar_evidence.h"
@@ -50,6 +51,13 @@ struct SimilarOptions {
     /// What the index, the scoring and the pairs' details may hold beyond
     /// the cohort's evidence and counts, in bytes; 0: no limit.
     uint64_t memory = 0;
+    /// Pairs (by cohort index, the smaller first; ascending) the staff
+    /// decided were not copied: reported, but joining no group.
+    std::vector<std::pair<uint32_t, uint32_t>> setApart;
+    /// The submissions from this index on are earlier years' (--past):
+    /// counted for rarity, but a pair of two of them is neither scored
+    /// nor reported.
+    uint32_t firstPast = UINT32_MAX;
 };
 
 // The least score of a pair of a crowd.
@@ -91,14 +99,34 @@ struct PairMatch {
     std::vector<PlaceMatch> places;  ///< strongest first
 };
 
+// A submission weighed against a group as one author.
+struct GroupCandidate {
+    uint32_t submission;
+    double score;  ///< of its evidence against the group as one author
+};
+
 // Three or more submissions joined by pairs over the minimum score, or a
-// crowd of two.
+// crowd of two; then grown by the submissions whose evidence against the
+// group, weighed as one author, reaches the minimum score.
+//
+// Several who share rare content are one source, not several independent
+// writers: an answer that the group's members and one other alone hold is
+// shared by two authors, however many members hold it. So a ring whose
+// last member took part of the ring's answers, each of which its members
+// make look common, is found whole.
 struct Group {
     std::vector<uint32_t> members;  ///< ascending
     double lowest, highest;         ///< the scores of the pairs among them
     size_t pairs;                   ///< pairs among them reported (a crowd's: within top)
     bool identical = false;         ///< all members one crowd
     bool byteIdentical = false;     ///< all members the same bytes
+    /// Members (also in members) joined by their evidence against the
+    /// group, not by pairs; in the order they joined.
+    std::vector<GroupCandidate> joined;
+    /// Below the minimum score against the group, but with more evidence
+    /// than about one submission of the cohort would reach against it by
+    /// chance; highest first. In no group.
+    std::vector<GroupCandidate> near;
 };
 
 struct Similarity {

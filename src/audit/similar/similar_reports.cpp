@@ -49,6 +49,16 @@ void pathJson(Json* object, const char* key, const std::string& path) {
     if (!exact) (*object)[std::string(key) + "_bytes"] = hexBytes(nativePathToUtf8(path));
 }
 
+// A pair's decision as the JSON Lines report writes it; score: the
+// pair's now, negative for a pair not found.
+void decisionJson(Json* object, const PairDecision* decision, double score) {
+    (*object)["decision"] = decision != nullptr ? Json(decisionWord(decision->decision)) : Json(nullptr);
+    (*object)["note"] = decision != nullptr ? Json(decision->note) : Json(nullptr);
+    (*object)["decided_score"] =
+        decision != nullptr && decision->hasScore ? Json(decision->score) : Json(nullptr);
+    if (score >= 0) (*object)["score_moved"] = decision != nullptr && scoreMoved(*decision, score);
+}
+
 Json linesJson(const SubmissionEvidence& evidence, int32_t place, int first, int last) {
     Json lines = Json::array();
     for (const auto& line : linesOf(evidence, place, first, last)) {
@@ -81,6 +91,51 @@ std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& 
     for (size_t g = 0; g < groups.size(); ++g)
         for (uint32_t member : groups[g].members) numbers[member] = static_cast<uint32_t>(g + 1);
     return numbers;
+}
+
+const std::string* pastFolderOf(const SimilarRun& run, uint32_t submission) {
+    if (submission < run.firstPast || run.pastStarts.empty()) return nullptr;
+    size_t folder = static_cast<size_t>(
+        std::upper_bound(run.pastStarts.begin(), run.pastStarts.end(), submission) - run.pastStarts.begin());
+    return folder == 0 ? nullptr : &run.pastFolders[folder - 1];
+}
+
+std::string pastLabel(const SimilarRun& run, uint32_t submission) {
+    const std::string* folder = pastFolderOf(run, submission);
+    return folder == nullptr ? std::string() : "earlier year: " + decodedPath(*folder);
+}
+
+uint32_t pairGroup(const SimilarRun& run, const PairMatch& pair) {
+    const uint32_t group = run.groupOf[pair.a];
+    return group > 0 && group == run.groupOf[pair.b] && !decidedNotCopied(run, pair) ? group : 0;
+}
+
+double joinedScore(const Group& group, uint32_t member) {
+    for (const GroupCandidate& candidate : group.joined)
+        if (candidate.submission == member) return candidate.score;
+    return -1;
+}
+
+bool decidedNotCopied(const SimilarRun& run, const PairMatch& pair) {
+    const PairDecision* decision = decisionOn(run.decided, pair);
+    return decision != nullptr && decision->decision == Decision::kNotCopied;
+}
+
+std::vector<size_t> pairsInReportOrder(const SimilarRun& run) {
+    std::vector<size_t> order;
+    const std::vector<PairMatch>& pairs = run.similarity->pairs;
+    for (bool apart : {false, true})
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (decidedNotCopied(run, pairs[i]) == apart) order.push_back(i);
+    return order;
+}
+
+std::string decisionText(const PairDecision& decision, double score) {
+    std::string text = decisionWord(decision.decision);
+    if (score >= 0 && scoreMoved(decision, score))
+        text += " (decided at " + scoreText(decision.score) + ", now " + scoreText(score) + ")";
+    if (!decision.note.empty()) text += ": " + decision.note;
+    return text;
 }
 
 std::string placeKind(const SimilarRun& run, int32_t place) {
@@ -172,8 +227,8 @@ std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evide
 
 void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
     const std::vector<SubmissionEvidence>& cohort = *run.cohort;
-    size_t rank = 0;
-    for (const PairMatch& pair : run.similarity->pairs) {
+    for (size_t index : pairsInReportOrder(run)) {
+        const PairMatch& pair = run.similarity->pairs[index];
         const SubmissionEvidence& a = cohort[pair.a];
         const SubmissionEvidence& b = cohort[pair.b];
         Json object;
@@ -181,9 +236,9 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
         pathJson(&object, "b", b.path);
         object["score"] = std::round(pair.score * 10000) / 10000;
         object["evidence"] = std::round(pair.evidence * 100) / 100;
-        object["rank"] = ++rank;
-        uint32_t group = run.groupOf[pair.a];
-        const bool grouped = group > 0 && group == run.groupOf[pair.b];
+        object["rank"] = index + 1;
+        const uint32_t group = pairGroup(run, pair);
+        const bool grouped = group > 0;
         object["group"] = grouped ? Json(group) : Json(nullptr);
         object["identical_answers"] = pair.identical;
         object["byte_identical"] = pair.byteIdentical;
@@ -220,6 +275,26 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
             places.push_back(std::move(item));
         }
         object["places"] = std::move(places);
+        if (!run.pastFolders.empty())
+            for (const auto& side : {std::make_pair("a_past", pair.a), std::make_pair("b_past", pair.b)}) {
+                const std::string* folder = pastFolderOf(run, side.second);
+                object[side.first] = folder != nullptr ? Json(readablePath(*folder)) : Json(nullptr);
+            }
+        if (run.decided != nullptr) {
+            object["found"] = true;
+            decisionJson(&object, decisionOn(run.decided, pair), pair.score);
+        }
+        out->write(object.dump(-1, ' ', false, Json::error_handler_t::replace));
+        out->write("\n");
+    }
+    if (run.decided == nullptr) return;
+    for (const PairDecision* decision : decisionsNotFound(*run.decided, *run.similarity)) {
+        Json object;
+        object["a"] = decision->a;
+        object["b"] = decision->b;
+        object["found"] = false;
+        object["decisions_line"] = decision->line;
+        decisionJson(&object, decision, -1);
         out->write(object.dump(-1, ' ', false, Json::error_handler_t::replace));
         out->write("\n");
     }
@@ -227,12 +302,16 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
 
 void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
     // The byte-order mark tells a spreadsheet the file is UTF-8.
-    out->write("\xEF\xBB\xBFrank,score,a,b,group,places_shared,strongest_place,first_fragment,"
-               "identical_answers,byte_identical\r\n");
+    // decision and note are for the staff to fill in and give back with
+    // --decisions; since_decision, with decisions given, says what changed.
+    out->write(std::string("\xEF\xBB\xBFrank,score,a,b,group,places_shared,strongest_place,first_fragment,"
+                           "identical_answers,byte_identical,decision,note") +
+               (run.decided != nullptr ? ",since_decision" : "") + (run.pastFolders.empty() ? "" : ",past") +
+               "\r\n");
     const std::vector<SubmissionEvidence>& cohort = *run.cohort;
-    size_t rank = 0;
-    for (const PairMatch& pair : run.similarity->pairs) {
-        uint32_t group = run.groupOf[pair.a];
+    for (size_t index : pairsInReportOrder(run)) {
+        const PairMatch& pair = run.similarity->pairs[index];
+        const uint32_t group = pairGroup(run, pair);
         std::string first;
         if (!pair.places.empty()) {
             std::vector<Fragment> fragments = fragmentsOf(pair.places.front());
@@ -243,32 +322,66 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
                         ": " + whyItCounts(fragment, cohort.size());
             }
         }
-        std::string row = std::to_string(++rank) + "," + scoreText(pair.score) + "," +
+        std::string row = std::to_string(index + 1) + "," + scoreText(pair.score) + "," +
                           csvField(readablePath(cohort[pair.a].path)) + "," +
                           csvField(readablePath(cohort[pair.b].path)) + "," +
-                          (group > 0 && group == run.groupOf[pair.b] ? std::to_string(group) : "") + "," +
+                          (group > 0 ? std::to_string(group) : "") + "," +
                           std::to_string(placesShared(pair)) + "," + csvField(strongestPlace(run, pair)) +
                           "," + csvField(first) + "," + (pair.identical ? "yes" : "") + "," +
-                          (pair.byteIdentical ? "yes" : "") + "\r\n";
-        out->write(row);
+                          (pair.byteIdentical ? "yes" : "") + ",";
+        const PairDecision* decision = decisionOn(run.decided, pair);
+        if (decision != nullptr)
+            row += csvField(decisionWord(decision->decision)) + "," + csvField(decision->note);
+        else
+            row += ",";
+        if (run.decided != nullptr)
+            row += "," + (decision != nullptr && scoreMoved(*decision, pair.score)
+                              ? "score was " + scoreText(decision->score)
+                              : std::string());
+        if (!run.pastFolders.empty()) {
+            std::string past;
+            for (uint32_t side : {pair.a, pair.b})
+                if (const std::string* folder = pastFolderOf(run, side))
+                    past += std::string(past.empty() ? "" : "; ") + (side == pair.a ? "a" : "b") + " from " +
+                            readablePath(*folder);
+            row += "," + csvField(past);
+        }
+        out->write(row + "\r\n");
     }
+    // A decision on no pair of this run keeps its row, with the score it
+    // was made on, so that the file given back next time still holds it.
+    if (run.decided == nullptr) return;
+    for (const PairDecision* decision : decisionsNotFound(*run.decided, *run.similarity))
+        out->write("," + (decision->hasScore ? scoreText(decision->score) : std::string()) + "," +
+                   csvField(decision->a) + "," + csvField(decision->b) + ",,,,,,," +
+                   csvField(decisionWord(decision->decision)) + "," + csvField(decision->note) +
+                   ",not found in this run" + (run.pastFolders.empty() ? "" : ",") + "\r\n");
 }
 
 void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
     const std::vector<SubmissionEvidence>& cohort = *run.cohort;
-    for (const PairMatch& pair : run.similarity->pairs) {
-        uint32_t group = run.groupOf[pair.a];
+    auto writePair = [&](const PairMatch& pair) {
+        const uint32_t group = pairGroup(run, pair);
         char head[64];
         // "place " keeps the columns of "places".
         size_t places = placesShared(pair);
         snprintf(head, sizeof head, "%s  group %-3s %2zu %-6s  ", scoreText(pair.score).c_str(),
-                 group > 0 && group == run.groupOf[pair.b] ? std::to_string(group).c_str() : "-", places,
-                 nounFor(places, "place", "places"));
+                 group > 0 ? std::to_string(group).c_str() : "-", places, nounFor(places, "place", "places"));
         const std::string same = samenessWords(pair.identical, pair.byteIdentical);
+        std::string past;
+        for (uint32_t side : {pair.a, pair.b})
+            if (pastFolderOf(run, side) != nullptr)
+                past += std::string("  [") + (side == pair.a ? "a, " : "b, ") + pastLabel(run, side) + "]";
         out->write(head + terminalSafe(decodedPath(cohort[pair.a].path)) + "  ~  " +
                    terminalSafe(decodedPath(cohort[pair.b].path)) + (same.empty() ? "" : "  (" + same + ")") +
-                   "\n");
-    }
+                   terminalSafe(past) + "\n");
+        if (const PairDecision* decision = decisionOn(run.decided, pair))
+            out->write("      decided " + terminalSafe(decisionText(*decision, pair.score)) + "\n");
+    };
+    const std::vector<size_t> order = pairsInReportOrder(run);
+    size_t shown = 0;
+    for (; shown < order.size() && !decidedNotCopied(run, run.similarity->pairs[order[shown]]); ++shown)
+        writePair(run.similarity->pairs[order[shown]]);
     for (size_t g = 0; g < run.similarity->groups.size(); ++g) {
         const Group& group = run.similarity->groups[g];
         out->write("group " + std::to_string(g + 1) + ": " +
@@ -278,16 +391,43 @@ void writeSimilarTable(const SimilarRun& run, ReportStream* out) {
                         : std::string()) +
                    counted(group.pairs, "pair", "pairs") + " scoring " +
                    scoreText(group.lowest) + " to " + scoreText(group.highest) + "\n");
-        for (uint32_t member : group.members)
-            out->write("    " + terminalSafe(decodedPath(cohort[member].path)) + "\n");
+        for (uint32_t member : group.members) {
+            const std::string past = pastLabel(run, member);
+            const double score = joinedScore(group, member);
+            const std::string joined =
+                score >= 0 ? "  (joined: " + scoreText(score) + " against the group as one author)" : "";
+            out->write("    " + terminalSafe(decodedPath(cohort[member].path)) +
+                       (past.empty() ? "" : "  [" + terminalSafe(past) + "]") + joined + "\n");
+        }
+        for (const GroupCandidate& near : group.near) {
+            const std::string past = pastLabel(run, near.submission);
+            out->write("  near: " + terminalSafe(decodedPath(cohort[near.submission].path)) +
+                       (past.empty() ? "" : "  [" + terminalSafe(past) + "]") + "  (" + scoreText(near.score) +
+                       " against the group as one author)\n");
+        }
     }
+    // The pairs decided not copied, then the decisions on no pair shown.
+    if (shown < order.size()) out->write("decided not copied, in no group:\n");
+    for (; shown < order.size(); ++shown) writePair(run.similarity->pairs[order[shown]]);
+    if (run.decided == nullptr) return;
+    const std::vector<const PairDecision*> notFound = decisionsNotFound(*run.decided, *run.similarity);
+    if (!notFound.empty()) out->write("decisions on pairs not found in this run:\n");
+    for (const PairDecision* decision : notFound)
+        out->write("    " + terminalSafe(decision->a) + "  ~  " + terminalSafe(decision->b) + "  decided " +
+                   terminalSafe(decisionText(*decision, -1)) + " (line " + std::to_string(decision->line) +
+                   " of the decisions)\n");
 }
 
 std::string similarSummary(const SimilarRun& run) {
     const Similarity& similarity = *run.similarity;
     size_t past = similarity.pairsOverMinimum - similarity.pairs.size();
-    std::string text = countText(run.cohort->size()) + " " +
-                       nounFor(run.cohort->size(), "submission", "submissions") + ": " +
+    const size_t current = std::min<size_t>(run.cohort->size(), run.firstPast);
+    const size_t earlier = run.cohort->size() - current;
+    std::string text = countText(current) + " " + nounFor(current, "submission", "submissions") +
+                       (earlier > 0 || !run.pastFolders.empty()
+                            ? " and " + countText(earlier) + " of earlier years"
+                            : std::string()) +
+                       ": " +
                        countText(similarity.pairsOverMinimum) + " " +
                        nounFor(similarity.pairsOverMinimum, "pair", "pairs") + " scoring " +
                        scoreText(run.options.minScore) + " or more";
@@ -296,5 +436,16 @@ std::string similarSummary(const SimilarRun& run) {
             nounFor(similarity.groups.size(), "group", "groups") + "; " +
             countText(similarity.pairsScored) + " " + nounFor(similarity.pairsScored, "pair", "pairs") +
             " met in the index";
+    if (run.decided != nullptr) {
+        size_t decided = 0, apart = 0;
+        for (const PairMatch& pair : similarity.pairs) {
+            decided += decisionOn(run.decided, pair) != nullptr;
+            apart += decidedNotCopied(run, pair);
+        }
+        const size_t notFound = decisionsNotFound(*run.decided, similarity).size();
+        text += "; " + countText(decided) + " decided (" + countText(apart) + " not copied)";
+        if (notFound > 0)
+            text += ", " + counted(notFound, "decision", "decisions") + " on pairs not found";
+    }
     return text;
 }

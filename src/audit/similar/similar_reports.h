@@ -9,6 +9,7 @@
 
 #include "audit/analysis/template_check.h"
 #include "audit/output/report_file.h"
+#include "audit/similar/decided_pairs.h"
 #include "audit/similar/similar_index.h"
 
 // What the reports need besides the pairs.
@@ -22,7 +23,45 @@ struct SimilarRun {
     std::string version;  ///< the tool's
     /// The group each submission belongs to, counting from 1; 0 for none.
     std::vector<uint32_t> groupOf;
+    /// The staff's decisions (--decisions), or nullptr.
+    const DecidedPairs* decided = nullptr;
+    /// The submissions from this index on are earlier years' (--past),
+    /// each folder's from its start on; UINT32_MAX: none.
+    uint32_t firstPast = UINT32_MAX;
+    std::vector<std::string> pastFolders;  ///< as given
+    std::vector<uint32_t> pastStarts;      ///< ascending, one a folder
 };
+
+// The folder of earlier submissions a submission comes from, as given on
+// the command line; nullptr for a current one.
+const std::string* pastFolderOf(const SimilarRun& run, uint32_t submission);
+
+// "earlier year: past/2023" for an earlier year's submission, for people;
+// "" for a current one.
+std::string pastLabel(const SimilarRun& run, uint32_t submission);
+
+// The group a reported pair is in, counting from 1: 0 where its two
+// submissions are in none together, or the pair was decided "not copied".
+uint32_t pairGroup(const SimilarRun& run, const PairMatch& pair);
+
+// The score against its group of a member joined by it, or -1 for one
+// joined by pairs.
+double joinedScore(const Group& group, uint32_t member);
+
+// Whether the staff decided the pair was not copied: every report lists
+// such pairs apart, after the others.
+bool decidedNotCopied(const SimilarRun& run, const PairMatch& pair);
+
+// The reported pairs in the order the reports list them: by score, those
+// decided "not copied" after the rest. Each is an index into the pairs:
+// its rank less one (the rank counts all pairs by score).
+std::vector<size_t> pairsInReportOrder(const SimilarRun& run);
+
+// A decision in words, for a person: "copied", with "(decided at 0.81,
+// now 0.93)" where the score moved, and ": " and the note where there is
+// one. score: the pair's score now, or a negative number for a pair not
+// found.
+std::string decisionText(const PairDecision& decision, double score);
 
 // A score as every report writes it: two decimals, "0.87".
 std::string scoreText(double score);
