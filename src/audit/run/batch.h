@@ -121,6 +121,18 @@ struct RingEntry {
     MemoryAccount* account = nullptr;  ///< whose bytes the item holds
 };
 
+// Releases an item's held bytes from its account when it goes out of
+// scope (no account: nothing to release).
+struct HeldRelease {
+    MemoryAccount* account;
+    uint64_t bytes;
+    HeldRelease(const HeldRelease&) = delete;
+    HeldRelease& operator=(const HeldRelease&) = delete;
+    ~HeldRelease() {
+        if (account != nullptr) account->releaseHeld(bytes);
+    }
+};
+
 // Items between the workers: a ring of entries, one per file in flight.
 // Files are taken from the queue under the ring's lock, so that they get
 // their numbers in their order. Whichever worker puts the item that is
@@ -213,9 +225,26 @@ public:
         changed_.notify_all();
         if (delivering_) return;  // that worker will come to this one
         delivering_ = true;
-        deliverReady(&lock);
+        try {
+            deliverReady(&lock);
+        } catch (...) {
+            // A delivery that throws ends the run (the caller stops it):
+            // no job may wait for this one to finish delivering.
+            if (!lock.owns_lock()) lock.lock();
+            delivering_ = false;
+            changed_.notify_all();
+            throw;
+        }
         delivering_ = false;
         changed_.notify_all();
+    }
+
+    // Waits until no worker is delivering: an item being delivered holds
+    // bytes of its job's account, which must outlive the delivery. Every
+    // job calls this before its account goes.
+    void waitForDeliveries() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !delivering_; });
     }
 
 private:
@@ -243,8 +272,12 @@ private:
             // Delivered outside the lock: the others go on auditing.
             lock->unlock();
             assert(next.item.has_value());
-            deliver_(std::move(*next.item));
-            if (account != nullptr) account->releaseHeld(next.heldBytes);
+            {
+                // The bytes are released even where the delivery throws: a
+                // job may be waiting for them.
+                HeldRelease release{account, next.heldBytes};
+                deliver_(std::move(*next.item));
+            }
             lock->lock();
             ++delivered_;
             changed_.notify_all();
@@ -354,6 +387,9 @@ void auditAll(const std::function<bool(FoundFile*)>& nextFile, const AuditTempla
                 } catch (...) {
                     fail(std::current_exception());
                 }
+                // After a failure another worker may still be delivering an
+                // item that holds this job's bytes: the job goes after it.
+                ring.waitForDeliveries();
             });
         }
     } catch (...) {
