@@ -119,7 +119,15 @@ TEST(SimilarTokens, BringsStatementsToOneForm) {
         {"if (2 > n) r = 1;", "if n < 2 | r = 1"},
         {"if (n < 2) r = 1;", "if n < 2 | r = 1"},
         {"while (n >= i && 0 == x) ;", "loop i <= n && x == 0"},
-        {"if (n + 1 > 2) ;", "if n + 1 > 2"},  // not a single operand: left alone
+        // Comparisons of expressions: each side up to what binds less tightly.
+        {"if (n + 1 > 2) ;", "if 2 < n + 1"},
+        {"while (n - i - 1 > j && a[j] > a[j + 1]) ;", "loop j < n - i - 1 && a [ j + 1 ] < a [ j ]"},
+        {"if (f(a > b, c) >= g[i]) ;", "if g [ i ] <= f ( b < a , c )"},
+        {"r = x * 2 > y - 1 ? 1 : 0;", "r = y - 1 < x * 2 ? 1 : 0"},
+        {"if (x & mask > 0) ;", "if x & 0 < mask"},  // & binds less tightly than >
+        {"if (0 != a[i]) ;", "if a [ i ] != 0"},
+        {"for (i = 0; n > i; i++) ;", "i = 0 | loop i < n | i += 1"},
+        {"if (a > ) ;", "if a >"},  // a side missing: left as it is
         {"for (;;) break;", "loop | break"},
     };
     for (const auto& c : cases) EXPECT_EQ(canonical(c.code), c.statements) << c.code;
@@ -264,6 +272,50 @@ TEST(SimilarPairs, EachDisguiseStillPairsAndNothingHonestDoes) {
         EXPECT_EQ(similarity.groups.size(), same ? 1u : 0u) << c.disguise;
         EXPECT_EQ(similarity.pairs[0].identical, same) << c.disguise;
     }
+}
+
+// A bubble sort, and a copy of it renamed: the copy's score against the
+// original in the honest cohort.
+const Answer kSort = {"original",
+                      "int i;\nint j;\nint temp;\nfor (i = 0; i < n - 1; i++)\n"
+                      "    for (j = 0; j < n - 1 - i; j++)\n"
+                      "        if (a[j] > a[j + 1]) {\n"
+                      "            temp = a[j];\n            a[j] = a[j + 1];\n            a[j + 1] = temp;\n        }\n"
+                      "sum = a[0] + a[n - 1];",
+                      "sum = sum * 2 + n % 7;",
+                      {}};
+
+double sortCopyScore(const std::string& region) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    cohort.push_back(evidence(kSort));
+    cohort.push_back(evidence({"copy", region, kSort.slot, {}}));
+    return scoreOf(similar(&cohort, 0.0), cohort, "original", "copy").score;
+}
+
+// Forms that read alike make a copy in them score as the plain copy does,
+// exactly: the same evidence, whichever form each wrote.
+TEST(SimilarPairs, EquivalentFormsScoreAsThePlainCopy) {
+    const std::string plain =
+        "int k;\nint p;\nint t;\nfor (k = 0; k < n - 1; k++)\n"
+        "    for (p = 0; p < n - 1 - k; p++)\n"
+        "        if (a[p] > a[p + 1]) {\n"
+        "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+        "sum = a[0] + a[n - 1];";
+    const struct {
+        const char* form;
+        const std::string& same;  ///< the copy it must score as
+        std::string copy;
+    } cases[] = {
+        {"comparisons between expressions reversed", plain,
+         "int k;\nint p;\nint t;\nfor (k = 0; n - 1 > k; k++)\n"
+         "    for (p = 0; n - 1 - k > p; p++)\n"
+         "        if (a[p + 1] < a[p]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "sum = a[0] + a[n - 1];"},
+    };
+    EXPECT_GE(sortCopyScore(plain), 0.9);
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(sortCopyScore(c.copy), sortCopyScore(c.same)) << c.form;
 }
 
 TEST(SimilarPairs, ATextbookPairIsNotReportedEvenAlone) {

@@ -437,22 +437,97 @@ bool isComparison(std::string_view op) {
     return op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
 }
 
-// Tokens that end an operand on its left or right: where a comparison of
-// two single operands may stand.
-bool isBoundary(std::string_view text) {
-    return text == "(" || text == ")" || text == "&&" || text == "||" || text == "," ||
-           text == "!" || text == "=" || text == "?" || text == ":" || text == "loop" ||
+// Whether a token ends an operand of a comparison: an operator that binds
+// less tightly than a comparison (another comparison too), an assignment,
+// a separator, or a word that begins a statement's condition.
+bool endsOperand(const Piece& piece) {
+    if (piece.atom) return false;
+    const std::string_view text = piece.concrete;
+    const int precedence = binaryPrecedence(text);
+    if (precedence > 0 && precedence <= binaryPrecedence("<")) return true;
+    if (text.size() >= 2 && text.back() == '=' && text != "==" && text != "!=" && text != "<=" &&
+        text != ">=")
+        return true;  // = += -= <<= ...
+    return text == "=" || text == "," || text == "?" || text == ":" || text == ";" || text == "loop" ||
            text == "if" || text == "return" || text == "switch";
 }
 
-// Orders the two sides of each comparison of single operands.
-void canonicalComparisons(std::vector<Piece>* pieces) {
+// The first piece of the operand that ends just before end (a comparison
+// at end), within [from, end): back to an unmatched ( or [ or a piece
+// that ends an operand, brackets taken whole. end where there is none.
+size_t operandStart(const std::vector<Piece>& p, size_t from, size_t end) {
+    int depth = 0;
+    size_t k = end;
+    while (k > from) {
+        const std::string_view text = p[k - 1].concrete;
+        if (text == ")" || text == "]") {
+            ++depth;
+        } else if (text == "(" || text == "[") {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && endsOperand(p[k - 1])) {
+            break;
+        }
+        --k;
+    }
+    return depth == 0 ? k : end;
+}
+
+// One past the last piece of the operand that begins at begin (after a
+// comparison), within [begin, to): up to an unmatched ) or ] or a piece
+// that ends an operand. begin where there is none.
+size_t operandEnd(const std::vector<Piece>& p, size_t begin, size_t to) {
+    int depth = 0;
+    size_t k = begin;
+    for (; k < to; ++k) {
+        const std::string_view text = p[k].concrete;
+        if (text == "(" || text == "[") {
+            ++depth;
+        } else if (text == ")" || text == "]") {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && endsOperand(p[k])) {
+            break;
+        }
+    }
+    return depth == 0 ? k : begin;
+}
+
+// Whether an operand is a single literal: a number, string or character.
+bool literalOperand(const std::vector<Piece>& p, size_t begin, size_t end) {
+    return end == begin + 1 && p[begin].atom && p[begin].abstract != "I";
+}
+
+// The comparisons of p[from, to) at its own level, the brackets' contents
+// first: each reads with < or <= rather than > or >=, and == and != with
+// a literal second, whatever its operands (a[i] > ii reads ii < a[i]).
+// depth bounds the brackets followed, so that no nesting exhausts the stack.
+void orderComparisons(std::vector<Piece>* pieces, size_t from, size_t to, int depth) {
     std::vector<Piece>& p = *pieces;
-    for (size_t i = 1; i + 1 < p.size(); ++i) {
-        std::string_view op = p[i].concrete;
-        if (!isComparison(op) || !p[i - 1].atom || !p[i + 1].atom) continue;
-        if (i >= 2 && !isBoundary(p[i - 2].concrete)) continue;
-        if (i + 2 < p.size() && !isBoundary(p[i + 2].concrete)) continue;
+    constexpr int kDeepest = 64;
+    for (size_t k = from; k < to && depth < kDeepest; ++k) {
+        const std::string_view text = p[k].concrete;
+        if (text != "(" && text != "[") continue;
+        int level = 0;
+        size_t close = k;
+        for (; close < to; ++close) {
+            const std::string_view inner = p[close].concrete;
+            if (inner == "(" || inner == "[") ++level;
+            if ((inner == ")" || inner == "]") && --level == 0) break;
+        }
+        orderComparisons(pieces, k + 1, close, depth + 1);
+        k = close;
+    }
+    std::vector<Piece> swapped;
+    int level = 0;
+    for (size_t k = from; k < to; ++k) {
+        const std::string_view op = p[k].concrete;
+        if (op == "(" || op == "[") ++level;
+        if (op == ")" || op == "]") --level;
+        if (level != 0 || !isComparison(op) || p[k].atom) continue;
+        const size_t begin = operandStart(p, from, k);
+        const size_t end = operandEnd(p, k + 1, to);
+        if (begin == k || end == k + 1) continue;  // a side missing: no comparison to turn
         bool swap = false;
         std::string_view flipped = op;
         if (op == ">") {
@@ -462,15 +537,23 @@ void canonicalComparisons(std::vector<Piece>* pieces) {
             swap = true;
             flipped = "<=";
         } else if (op == "==" || op == "!=") {
-            // An identifier first, a literal second.
-            swap = p[i - 1].abstract != "I" && p[i + 1].abstract == "I";
+            swap = literalOperand(p, begin, k) && !literalOperand(p, k + 1, end);
         }
         if (!swap) continue;
-        std::swap(p[i - 1], p[i + 1]);
-        p[i].concrete = flipped;
-        p[i].abstract = flipped;
+        // right, the comparison, left: as long as before.
+        swapped.assign(p.begin() + static_cast<long>(k + 1), p.begin() + static_cast<long>(end));
+        Piece comparison = p[k];
+        comparison.concrete = flipped;
+        comparison.abstract = flipped;
+        swapped.push_back(comparison);
+        swapped.insert(swapped.end(), p.begin() + static_cast<long>(begin), p.begin() + static_cast<long>(k));
+        std::copy(swapped.begin(), swapped.end(), p.begin() + static_cast<long>(begin));
+        k = begin + (end - k - 1);  // at the comparison, now after the right side
     }
 }
+
+// Orders the two sides of each comparison of a statement.
+void canonicalComparisons(std::vector<Piece>* pieces) { orderComparisons(pieces, 0, pieces->size(), 0); }
 
 // Builds the statements one at a time into flat arrays of words; the
 // spans are set once every word is in place.

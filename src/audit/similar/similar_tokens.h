@@ -102,8 +102,9 @@ public:
 //   vanish, so that brace style and for/while do not matter;
 // - x++, ++x, x += 1 and x = x + 1 all read "x += 1" (likewise --, and
 //   x = x OP y reads x OP= y);
-// - a comparison of two single operands reads with < or <= rather than
-//   > or >=, and == and != with an identifier before a literal.
+// - a comparison reads with < or <= rather than > or >=, and == and !=
+//   with a literal second, whatever its two sides (each up to what binds
+//   less tightly than the comparison: n - 1 > i reads i < n - 1).
 Statements canonicalStatements(const std::vector<Token>& tokens);
 // The same into statements, whose room is used again.
 void canonicalStatements(const std::vector<Token>& tokens, Statements* statements);
