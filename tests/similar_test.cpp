@@ -102,7 +102,17 @@ TEST(SimilarTokens, BringsStatementsToOneForm) {
         std::string code;
         std::string statements;
     } cases[] = {
-        {"for (i = 1; i <= n; i++) sum += i;", "i = 1 | loop i <= n | i += 1 | sum += i"},
+        {"for (i = 1; i <= n; i++) sum += i;", "i = 1 | loop i <= n | sum += i | i += 1"},
+        // A for loop's step after its body, however the body ends.
+        {"for (i = 0; i < n; i++) for (j = 0; j < i; j++) if (a) b; else c; d;",
+         "i = 0 | loop i < n | j = 0 | loop j < i | if a | b | c | j += 1 | i += 1 | d"},
+        {"for (i = 0; i < n; i++) { do { x--; } while (x); }",
+         "i = 0 | loop i < n | x -= 1 | loop x | i += 1"},
+        {"for (i = 0; i < n; i++)", "i = 0 | loop i < n | i += 1"},  // no body: the code ends
+        // Declarations of several names, one each.
+        {"int k, p = 0, *q, a[3];", "int k | int p = 0 | int * q | int a [ 3 ]"},
+        {"unsigned long x = f(a, b), y;", "unsigned long x = f ( a , b ) | unsigned long y"},
+        {"for (int i = 0, j = n; i < j; i++) ;", "int i = 0 | int j = n | loop i < j | i += 1"},
         {"i = 1;\nwhile (i <= n) {\n  sum += i;\n  ++i;\n}", "i = 1 | loop i <= n | sum += i | i += 1"},
         {"do { a(); } while (k);", "a ( ) | loop k"},
         {"if (a)\n{\n  b;\n}\nelse\n{\n  c;\n}", "if a | b | c"},
@@ -302,6 +312,12 @@ TEST(SimilarPairs, EquivalentFormsScoreAsThePlainCopy) {
         "        if (a[p] > a[p + 1]) {\n"
         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
         "sum = a[0] + a[n - 1];";
+    const std::string initialised =
+        "int k = 0;\nint p = 0;\nint t;\nfor (k = 0; k < n - 1; k++)\n"
+        "    for (p = 0; p < n - 1 - k; p++)\n"
+        "        if (a[p] > a[p + 1]) {\n"
+        "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+        "sum = a[0] + a[n - 1];";
     const struct {
         const char* form;
         const std::string& same;  ///< the copy it must score as
@@ -312,6 +328,31 @@ TEST(SimilarPairs, EquivalentFormsScoreAsThePlainCopy) {
          "    for (p = 0; n - 1 - k > p; p++)\n"
          "        if (a[p + 1] < a[p]) {\n"
          "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "sum = a[0] + a[n - 1];"},
+        {"declarations merged", plain,
+         "int k, p, t;\nfor (k = 0; k < n - 1; k++)\n"
+         "    for (p = 0; p < n - 1 - k; p++)\n"
+         "        if (a[p] > a[p + 1]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "sum = a[0] + a[n - 1];"},
+        {"declarations merged, with values", initialised,
+         "int k = 0, p = 0;\nint t;\nfor (k = 0; k < n - 1; k++)\n"
+         "    for (p = 0; p < n - 1 - k; p++)\n"
+         "        if (a[p] > a[p + 1]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "sum = a[0] + a[n - 1];"},
+        {"while for for", plain,
+         "int k;\nint p;\nint t;\nk = 0;\nwhile (k < n - 1) {\n"
+         "    p = 0;\n    while (p < n - 1 - k) {\n"
+         "        if (a[p] > a[p + 1]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "        p++;\n    }\n    k++;\n}\n"
+         "sum = a[0] + a[n - 1];"},
+        {"all at once", plain,
+         "int t, k, p;\nk = 0;\nwhile (n - 1 > k) {\n"
+         "    p = 0;\n    while (n - 1 - k > p) {\n"
+         "        if (a[p + 1] < a[p]) { t = a[p]; a[p] = a[p + 1]; a[p + 1] = t; }\n"
+         "        p = p + 1;\n    }\n    ++k;\n}\n"
          "sum = a[0] + a[n - 1];"},
     };
     EXPECT_GE(sortCopyScore(plain), 0.9);
@@ -737,6 +778,48 @@ TEST(SimilarEvidence, TheSameAnswerGivesTheSameEvidenceWhateverCameBefore) {
 }
 
 // What a cohort keeps is the evidence as it was made, in the memory given.
+// Code in forms that read alike gives the same fingerprints, every kind of
+// them (statements, pairs, runs, whole answers): a for loop and the while
+// loop that steps at its body's end; one declaration of several names and
+// one of each.
+TEST(SimilarEvidence, FormsThatReadAlikeGiveTheSameFingerprints) {
+    const struct {
+        const char* forms;
+        std::string one, other;
+    } cases[] = {
+        {"for and while",
+         "s = 0;\nfor (i = 0; i < n; i++) {\n    if (a[i] > m) s += a[i];\n    else s -= 1;\n}\nr = s * 2;",
+         "s = 0;\ni = 0;\nwhile (i < n) {\n    if (a[i] > m) s += a[i];\n    else s -= 1;\n    i++;\n}\nr = s * 2;"},
+        {"nested for and while, no braces",
+         "for (i = 0; i < n; i++)\n    for (j = 0; j < n; j++)\n        c[i] += a[i] * b[j];\nr = c[0];",
+         "i = 0;\nwhile (i < n) {\n    j = 0;\n    while (j < n) {\n        c[i] += a[i] * b[j];\n        j++;\n    }\n"
+         "    i++;\n}\nr = c[0];"},
+        {"merged and split declarations",
+         "int k, p = 1, t;\nt = p * n + k;\nr = t % 7;",
+         "int k;\nint p = 1;\nint t;\nt = p * n + k;\nr = t % 7;"},
+        {"comparisons reversed",
+         "if (n - 1 > a[i] && x == 3) r = n - 1;",
+         "if (a[i] < n - 1 && 3 == x) r = n - 1;"},
+    };
+    // Every key, in any order, and the keys that only bring a pair together.
+    auto everyKey = [](const Answer& answer) {
+        const SubmissionEvidence made = evidence(answer);
+        std::vector<uint64_t> keys;
+        for (const Fingerprint& print : made.prints) keys.push_back(print.key);
+        std::sort(keys.begin(), keys.end());
+        keys.insert(keys.end(), made.meetings.begin(), made.meetings.end());
+        keys.push_back(made.allAnswers);
+        keys.push_back(made.allWords);
+        return keys;
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint64_t> one = everyKey({"one", c.one, "r = r;", {}});
+        const std::vector<uint64_t> other = everyKey({"other", c.other, "r = r;", {}});
+        EXPECT_FALSE(one.empty()) << c.forms;
+        EXPECT_EQ(one, other) << c.forms;
+    }
+}
+
 TEST(SimilarEvidence, KeptEvidenceIsTheEvidenceInTheMemoryGiven) {
     LargeBlocks memory;
     SubmissionEvidence made = evidence(kOriginal);

@@ -147,6 +147,15 @@ void skipQuoted(Cursor* cursor, unsigned char quote) {
 
 }  // namespace
 
+bool isTypeWord(std::string_view word) {
+    static constexpr std::string_view kTypeWords[] = {"int",    "long",     "short",  "char",  "float",
+                                                      "double", "bool",     "unsigned", "signed", "const",
+                                                      "static", "auto",     "_Bool",  "register", "volatile"};
+    for (std::string_view type : kTypeWords)
+        if (word == type) return true;
+    return false;
+}
+
 bool isKeyword(std::string_view word) {
     // Every keyword is of lower-case letters and _, but _Bool and NULL:
     // they are looked for among those of the same first letter.
@@ -563,8 +572,64 @@ public:
 
     void add(const Piece& piece) { current_.push_back(piece); }
 
-    // Ends the statement being built, if it holds anything.
+    // Ends the statement being built, if it holds anything: a declaration
+    // of several names as one declaration each (int k, p = 0; reads
+    // int k; int p = 0;).
     void end() {
+        if (current_.empty()) return;
+        size_t type = 0;  // the words of the type, before the first name
+        while (type < current_.size() && isTypeWord(current_[type].concrete)) ++type;
+        if (type == 0 || type == current_.size() || !splitsDeclaration(type)) {
+            emit();
+            return;
+        }
+        whole_.swap(current_);
+        size_t from = type;
+        int depth = 0;
+        for (size_t k = type; k <= whole_.size(); ++k) {
+            if (k < whole_.size()) {
+                const std::string_view text = whole_[k].concrete;
+                if (text == "(" || text == "[") ++depth;
+                if (text == ")" || text == "]") --depth;
+                if (depth != 0 || text != ",") continue;
+            }
+            current_.assign(whole_.begin(), whole_.begin() + static_cast<long>(type));
+            current_.insert(current_.end(), whole_.begin() + static_cast<long>(from),
+                            whole_.begin() + static_cast<long>(k));
+            emit();
+            from = k + 1;
+        }
+        whole_.clear();
+    }
+
+    // Points every statement's spans at its words.
+    void finish() {
+        end();
+        for (Statement& statement : out_.list) {
+            size_t first = statement.abstract.count;
+            size_t count = statement.concrete.count;
+            statement.concrete = {out_.concreteWords.data() + first, count};
+            statement.abstract = {out_.abstractWords.data() + first, count};
+        }
+    }
+
+private:
+    // Whether the statement being built, of type words up to type, names
+    // several variables: a comma outside brackets after a name.
+    bool splitsDeclaration(size_t type) const {
+        if (current_[type].abstract != "I" && current_[type].concrete != "*") return false;
+        int depth = 0;
+        for (size_t k = type; k < current_.size(); ++k) {
+            const std::string_view text = current_[k].concrete;
+            if (text == "(" || text == "[") ++depth;
+            if (text == ")" || text == "]") --depth;
+            if (depth == 0 && text == ",") return true;
+        }
+        return false;
+    }
+
+    // Ends the statement being built as it is.
+    void emit() {
         if (current_.empty()) return;
         canonicalIncrement(&current_);
         canonicalComparisons(&current_);
@@ -584,20 +649,9 @@ public:
         current_.clear();
     }
 
-    // Points every statement's spans at its words.
-    void finish() {
-        end();
-        for (Statement& statement : out_.list) {
-            size_t first = statement.abstract.count;
-            size_t count = statement.concrete.count;
-            statement.concrete = {out_.concreteWords.data() + first, count};
-            statement.abstract = {out_.abstractWords.data() + first, count};
-        }
-    }
-
-private:
     Statements& out_;
     std::vector<Piece> current_;  ///< the statement being built; its room used again for the next
+    std::vector<Piece> whole_;    ///< a declaration of several names, while it is split
 };
 
 // The index of the ) that closes the ( at open, or tokens.size().
@@ -610,6 +664,74 @@ size_t closing(const std::vector<Token>& tokens, size_t open) {
     }
     return tokens.size();
 }
+
+bool isPunctuator(const Token& token, std::string_view text) {
+    return token.kind == TokenKind::kPunctuator && token.text == text;
+}
+
+bool isKeywordToken(const Token& token, std::string_view text) {
+    return token.kind == TokenKind::kKeyword && token.text == text;
+}
+
+// The index of the last token of the statement that begins at first (a
+// block, a control statement with its body, or a simple statement up to
+// its ;), as far as the tokens go: tokens.size() - 1 where it runs to
+// their end. Control statements nested deeper than kDeepest are taken to
+// end at their next ; so that no nesting exhausts the stack.
+size_t statementEnd(const std::vector<Token>& tokens, size_t first, int depth = 0) {
+    constexpr int kDeepest = 64;
+    const size_t last = tokens.size() - 1;
+    if (first >= tokens.size()) return last;
+    const Token& token = tokens[first];
+    if (isPunctuator(token, "{")) {
+        int braces = 0;
+        for (size_t k = first; k < tokens.size(); ++k) {
+            if (isPunctuator(tokens[k], "{")) ++braces;
+            if (isPunctuator(tokens[k], "}") && --braces == 0) return k;
+        }
+        return last;
+    }
+    const bool header = token.kind == TokenKind::kKeyword &&
+                        (token.text == "for" || token.text == "while" || token.text == "if" ||
+                         token.text == "switch") &&
+                        first + 1 < tokens.size() && isPunctuator(tokens[first + 1], "(");
+    if (header && depth < kDeepest) {
+        const size_t close = closing(tokens, first + 1);
+        if (close >= last) return last;
+        size_t end = statementEnd(tokens, close + 1, depth + 1);
+        if (token.text == "if" && end < last && isKeywordToken(tokens[end + 1], "else"))
+            end = statementEnd(tokens, end + 2, depth + 1);
+        return end;
+    }
+    if (isKeywordToken(token, "do") && depth < kDeepest) {
+        const size_t body = statementEnd(tokens, first + 1, depth + 1);
+        // while ( ... ) ;
+        if (body + 2 > last || !isKeywordToken(tokens[body + 1], "while")) return body;
+        const size_t close = closing(tokens, body + 2);
+        return close < last && isPunctuator(tokens[close + 1], ";") ? close + 1 : std::min(close, last);
+    }
+    // A simple statement: to its ; outside brackets and braces, or before
+    // a } that closes the block it stands in.
+    int level = 0;
+    for (size_t k = first; k < tokens.size(); ++k) {
+        if (tokens[k].kind != TokenKind::kPunctuator) continue;
+        const std::string_view text = tokens[k].text;
+        if (text == "(" || text == "[" || text == "{") ++level;
+        if (text == ")" || text == "]") --level;
+        if (text == "}" && --level < 0) return k > first ? k - 1 : first;
+        if (text == ";" && level <= 0) return k;
+    }
+    return last;
+}
+
+// A for loop's step, its tokens [from, to) in the header, to be read after
+// the loop's body, which ends at token bodyEnd: so that a for loop reads as
+// the while loop that steps at the end of its body.
+struct PendingStep {
+    size_t bodyEnd;
+    size_t from, to;
+    int line;
+};
 
 }  // namespace
 
@@ -629,7 +751,25 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
     statements.abstractWords.reserve(tokens.size() + 8);
     statements.list.reserve(tokens.size() / 4 + 4);  // a statement of a few tokens each, most often
     StatementBuilder builder(&statements);
+    // For loops' steps, the innermost last: bodies nest, so that the last
+    // pending ends first.
+    std::vector<PendingStep> steps;
+    auto stepsEndingBefore = [&](size_t index) {
+        while (!steps.empty() && steps.back().bodyEnd < index) {
+            const PendingStep step = steps.back();
+            steps.pop_back();
+            builder.end();
+            for (size_t k = step.from; k < step.to; ++k) {
+                if (isPunctuator(tokens[k], ";"))
+                    builder.end();
+                else
+                    builder.add(pieceOf(tokens[k]));
+            }
+            builder.end();
+        }
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
+        stepsEndingBefore(i);
         const Token& token = tokens[i];
         const bool punctuator = token.kind == TokenKind::kPunctuator;
         if (punctuator && (token.text == ";" || token.text == "{" || token.text == "}")) {
@@ -667,6 +807,11 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
             cuts.push_back(close);
             for (size_t part = 0; part + 1 < cuts.size(); ++part) {
                 if (part == 1) builder.add(marker(word, token.line));
+                // The step (and anything after it) once the body is read.
+                if (part == 2 && close + 1 < tokens.size()) {
+                    steps.push_back({statementEnd(tokens, close + 1), cuts[part] + 1, close, token.line});
+                    break;
+                }
                 for (size_t k = cuts[part] + 1; k < cuts[part + 1]; ++k) builder.add(pieceOf(tokens[k]));
                 builder.end();
             }
@@ -677,5 +822,6 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
         }
         i = close;  // the loop moves past the )
     }
+    stepsEndingBefore(SIZE_MAX);
     builder.finish();
 }
