@@ -386,6 +386,70 @@ TEST(SimilarPairs, SharedStyleWithoutSharedContentIsNotEnough) {
     EXPECT_LT(scoreOf(similarity, cohort, "style-a", "style-b").score, 0.2);
 }
 
+// A submission of several places, each a region of its own.
+SubmissionEvidence inPlaces(const std::string& path, const std::vector<std::string>& answers) {
+    std::vector<CodeLine> code;
+    int line = 10;
+    for (size_t p = 0; p < answers.size(); ++p) {
+        for (const NumberedLine& text : numbered(answers[p], line))
+            code.push_back({static_cast<int32_t>(p), kRegionCode, text.line, text.line, std::string(text.text)});
+        line += 20;
+    }
+    return evidenceOf(path, std::move(code), {});
+}
+
+// Six places of textbook answers in the loop variable v, the totals named
+// after w; a place's second approach where second has its bit set.
+std::vector<std::string> textbookAnswers(const std::string& v, const std::string& w, unsigned second) {
+    const std::string loop = "for (" + v + " = 0; " + v + " < n; " + v + "++)";
+    const std::string s = w + "s", f = w + "f", m = w + "m", c = w + "c", p = w + "p";
+    const std::vector<std::string> first = {
+        loop + "\n    " + s + " += a[" + v + "];",
+        "for (" + v + " = 1; " + v + " <= n; " + v + "++)\n    " + f + " *= " + v + ";",
+        loop + "\n    if (a[" + v + "] > " + m + ") " + m + " = a[" + v + "];",
+        "for (" + v + " = n - 1; " + v + " >= 0; " + v + "--)\n    printf(\"%d \", a[" + v + "]);",
+        loop + "\n    if (a[" + v + "] % 2 == 0) " + c + "++;",
+        "for (" + v + " = 2; " + v + " * " + v + " <= n; " + v + "++)\n    if (n % " + v + " == 0) " + p + " = 0;"};
+    const std::vector<std::string> other = {
+        s + " = 0;\n" + loop + " " + s + " = " + s + " + a[" + v + "];",
+        f + " = 1;\nfor (" + v + " = 2; " + v + " <= n; " + v + "++) " + f + " = " + f + " * " + v + ";",
+        m + " = a[0];\n" + loop + " " + m + " = a[" + v + "] > " + m + " ? a[" + v + "] : " + m + ";",
+        "for (" + v + " = n; " + v + " > 0; " + v + "--) printf(\"%d \", a[" + v + " - 1]);",
+        loop + " " + c + " += a[" + v + "] % 2 == 0;",
+        "for (" + v + " = 2; " + v + " < n; " + v + "++) if (n % " + v + " == 0) " + p + " = 0;"};
+    std::vector<std::string> answers;
+    for (size_t place = 0; place < first.size(); ++place)
+        answers.push_back((second >> place) & 1 ? other[place] : first[place]);
+    return answers;
+}
+
+// What a person does everywhere is one piece of evidence at most: two
+// honest examinees who both chose a name few use for every loop, in
+// textbook answers, are no pair; a copy of a rare answer still is.
+TEST(SimilarPairs, ANameUsedEverywhereCountsOncePerPerson) {
+    std::vector<SubmissionEvidence> cohort;
+    const char* names[] = {"i", "j", "k", "t", "idx", "x", "y", "r", "u", "v", "h", "g"};
+    const char* totals[] = {"", "my", "t_", "res"};
+    std::mt19937 random(30);
+    for (int s = 0; s < 120; ++s)
+        cohort.push_back(inPlaces("honest-" + std::to_string(s),
+                                  textbookAnswers(names[random() % 12], totals[random() % 4],
+                                                  random() % 64 & random() % 64)));
+    // Both wrote the most popular answer in every place, in a name of their own.
+    cohort.push_back(inPlaces("jishu-a", textbookAnswers("jishu", "", 0)));
+    cohort.push_back(inPlaces("jishu-b", textbookAnswers("jishu", "", 0)));
+    // One wrote an answer of their own in one place, another copied it all, renamed.
+    std::vector<std::string> writer = textbookAnswers("i", "", 5), copier = textbookAnswers("w", "", 5);
+    writer[3] = "int z = n;\nwhile (z) {\n    printf(\"%d \", a[z - 1] * 3 % 11);\n    z -= 2;\n}";
+    copier[3] = "int q = n;\nwhile (q) {\n    printf(\"%d \", a[q - 1] * 3 % 11);\n    q -= 2;\n}";
+    cohort.push_back(inPlaces("writer", writer));
+    cohort.push_back(inPlaces("copier", copier));
+    const Similarity similarity = similar(&cohort, 0.0);
+    EXPECT_LT(scoreOf(similarity, cohort, "jishu-a", "jishu-b").score, 0.3);
+    EXPECT_GE(scoreOf(similarity, cohort, "writer", "copier").score, 0.5);
+    EXPECT_EQ(similar(&cohort).pairs.size(), 1u);
+}
+
 TEST(SimilarPairs, ASharedChangeToTheFixedTextPairs) {
     std::vector<SubmissionEvidence> cohort;
     for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
@@ -491,8 +555,10 @@ SubmissionEvidence eightPlaces(const std::string& path, const std::string& name,
 
 // However many copied one whole submission, they are found: a ring larger
 // than the index takes for any one answer still meets by all answers
-// together, where that alone is rare enough to report; so with answers
-// that many others wrote in names of their own, copied word for word.
+// together, where that alone is rare enough to report. Answers that every
+// other examinee wrote too, in one name of the ring's, share nothing but
+// that name: a choice each made once, as honest examinees who chose the
+// same name do, and no pair.
 TEST(SimilarPairs, ARingOfManyCopiesOfOneSubmissionIsAGroup) {
     for (bool popular : {false, true})
         for (int copies : {3, 17, 40}) {
@@ -509,6 +575,11 @@ TEST(SimilarPairs, ARingOfManyCopiesOfOneSubmissionIsAGroup) {
             Similarity similarity = findSimilar(&cohort, options);
             const std::string what = (popular ? "popular answers, " : "answers of their own, ") +
                                      std::to_string(copies) + " copies";
+            if (popular) {
+                EXPECT_TRUE(similarity.pairs.empty()) << what;
+                EXPECT_TRUE(similarity.groups.empty()) << what;
+                continue;
+            }
             EXPECT_EQ(similarity.pairs.size(), static_cast<size_t>(copies * (copies - 1) / 2)) << what;
             ASSERT_EQ(similarity.groups.size(), 1u) << what;
             EXPECT_EQ(similarity.groups[0].members.size(), static_cast<size_t>(copies)) << what;

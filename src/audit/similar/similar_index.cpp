@@ -63,6 +63,7 @@ enum class Role {
     kWhole,        ///< compared directly once a pair has met, however many share it
     kIdentical,    ///< the whole answer word for word: compared directly too
     kPart,
+    kWordsOfAPart,  ///< a part word for word: its names, counted as names are
     kFixedText,
     kName,
     kMeetingOnly,  ///< brings a pair together, says nothing of its own
@@ -75,8 +76,18 @@ Role roleOf(EvidenceKind kind) {
     case EvidenceKind::kFixedText: return Role::kFixedText;
     case EvidenceKind::kName: return Role::kName;
     case EvidenceKind::kAnswerPair: return Role::kMeetingOnly;
+    case EvidenceKind::kStatement: return Role::kWordsOfAPart;
     default: return Role::kPart;
     }
+}
+
+// The place whose evidence a fingerprint shared in place adds to. A
+// statement word for word is the same statement with names set aside
+// (counted in its place) and the names around it: what a person writes
+// everywhere, counted once per pair with the names and constants, and as
+// they are (kNamesFactor).
+int32_t evidencePlace(EvidenceKind kind, int32_t place) {
+    return kind == EvidenceKind::kStatement ? kNamesPlace : place;
 }
 
 double factorOf(Role role, uint32_t sharedBy) {
@@ -84,6 +95,7 @@ double factorOf(Role role, uint32_t sharedBy) {
     case Role::kWhole:
     case Role::kIdentical: return 1.0;
     case Role::kPart: return kPartOfAPlace;
+    case Role::kWordsOfAPart: return kNamesFactor;
     case Role::kFixedText: return sharedBy <= kFewSharers ? kFixedTextFactor : 1.0;
     case Role::kName: return kNamesFactor;
     case Role::kMeetingOnly: return 0.0;
@@ -159,20 +171,33 @@ private:
 
 // The whole answers both have, added to sum; returns the places both
 // wrote in where they share nothing, whole or part (sum holds the parts).
+// A whole answer word for word is the same answer with names set aside
+// and the names it is written in: the answer counts in its place, and what
+// the words add to it, the names, counts with the names and constants
+// (kNamesFactor), once per pair however many places show them.
 template <typename Answers>
 int addWholeAnswers(const Answers& a, const Answers& b, size_t cohort, EvidenceSum* sum) {
     int unmatched = 0;
     size_t i = 0, j = 0;
+    double answer = 0;  // of the last place's answer, names set aside (before its words)
     while (i < a.size() && j < b.size()) {
         if (a[i].before(b[j])) {
             ++i;
         } else if (b[j].before(a[i])) {
             ++j;
         } else {
-            if (a[i].key == b[j].key)
-                sum->add(a[i].place, wholeAnswerEvidence(a[i].sharedBy, a[i].statements, cohort));
-            else if (!a[i].words && !sum->has(a[i].place))
+            if (!a[i].words) answer = 0;
+            if (a[i].key == b[j].key) {
+                const double evidence = wholeAnswerEvidence(a[i].sharedBy, a[i].statements, cohort);
+                if (a[i].words) {
+                    sum->add(kNamesPlace, kNamesFactor * (evidence - answer));
+                } else {
+                    sum->add(a[i].place, evidence);
+                    answer = evidence;
+                }
+            } else if (!a[i].words && !sum->has(a[i].place)) {
                 ++unmatched;
+            }
             ++i;
             ++j;
         }
@@ -194,6 +219,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                                      size_t cohort, uint32_t mostSharers, double threshold) {
     const std::vector<Fingerprint> a = byKey(first.prints), b = byKey(second.prints);
     std::map<int32_t, PlaceMatch> byPlace;
+    std::map<int32_t, double> answers, words;  ///< the evidence of whole answers shared, by place
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const Fingerprint& x = a[i];
@@ -212,13 +238,26 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
             if (counted && x.sharedBy >= 2) {
                 PlaceMatch& match = byPlace[x.place];
                 match.place = x.place;
-                match.evidence = std::max(match.evidence, evidence);
                 match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
                                         x.sharedBy, evidence});
+                if (x.kind() == EvidenceKind::kWholeAnswerWords) {
+                    words[x.place] = evidence;  // its names' part once the answer's is known
+                } else {
+                    if (x.kind() == EvidenceKind::kWholeAnswer) answers[x.place] = evidence;
+                    PlaceMatch& counts = byPlace[evidencePlace(x.kind(), x.place)];
+                    counts.place = evidencePlace(x.kind(), x.place);
+                    counts.evidence = std::max(counts.evidence, evidence);
+                }
             }
             ++i;
             ++j;
         }
+    }
+    // What an answer word for word adds to the answer: its names (addWholeAnswers).
+    for (const auto& entry : words) {
+        PlaceMatch& names = byPlace[kNamesPlace];
+        names.place = kNamesPlace;
+        names.evidence = std::max(names.evidence, kNamesFactor * (entry.second - answers[entry.first]));
     }
     std::vector<PlaceMatch> places;
     for (auto& entry : byPlace) {
@@ -515,7 +554,8 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                               ? 0.0
                               : factorOf(role, print.sharedBy) * rarityEvidence(print.sharedBy, size);
         for (; run != entries.end() && run->key == print.key; ++run)
-            if (run->submission > a) contributions.push_back({run->submission, print.place, evidence});
+            if (run->submission > a)
+                contributions.push_back({run->submission, evidencePlace(print.kind(), print.place), evidence});
     }
     // Meetings only bring a pair together: the rare are in the index.
     auto meet = [&](uint64_t key) {
