@@ -450,6 +450,48 @@ TEST(SimilarPairs, ANameUsedEverywhereCountsOncePerPerson) {
     EXPECT_EQ(similar(&cohort).pairs.size(), 1u);
 }
 
+// An honest examinee's answer to place p: one of four approaches (the
+// first most popular) with a constant of three, in the loop variable v.
+std::string honestAnswer(int p, const std::string& v, std::mt19937& random) {
+    const auto draw = random() % 20;
+    const std::string k = std::to_string(p + 1 + static_cast<int>(random() % 3));
+    if (draw < 10) return "for (" + v + " = 0; " + v + " < n; " + v + "++) r += a[" + v + "] * " + k + ";";
+    if (draw < 15)
+        return "r = 0;\nfor (" + v + " = n - 1; " + v + " >= 0; " + v + "--) r = r + a[" + v + "] * " + k + ";";
+    if (draw < 18)
+        return v + " = 0;\nwhile (" + v + " < n) {\n    r += " + k + " * a[" + v + "];\n    " + v + "++;\n}";
+    return "for (" + v + " = 0; " + v + " < n; " + v + " += 2) r += a[" + v + "] * " + k + " + a[" + v + " + 1];";
+}
+
+// A student who copies the three answers they could not write and writes
+// the rest is found: the places where the pair shares nothing are the
+// copier's own work, and hide nothing of what they share.
+TEST(SimilarPairs, APartialCopyOfThreeAnswersAmongTenPlacesPairs) {
+    const char* names[] = {"i", "j", "k", "t", "idx", "x"};
+    std::mt19937 random(5);
+    std::vector<SubmissionEvidence> cohort;
+    auto honest = [&]() {
+        std::vector<std::string> answers;
+        const std::string v = names[random() % 6];
+        for (int p = 0; p < 10; ++p) answers.push_back(honestAnswer(p, v, random));
+        return answers;
+    };
+    for (int s = 0; s < 300; ++s) cohort.push_back(inPlaces("honest-" + std::to_string(s), honest()));
+    std::vector<std::string> writer = honest(), copier = honest();
+    writer[2] = "int z = n;\nwhile (z > 1) {\n    r ^= a[z - 1] << 3;\n    z /= 2;\n}";
+    writer[7] = "for (i = 1; i < n; i++)\n    if (a[i] % 5 == a[i - 1] % 5) r = r * 3 + i;";
+    copier[2] = "int y = n;\nwhile (1 < y) {\n    r ^= a[y - 1] << 3;\n    y = y / 2;\n}";
+    copier[7] = "for (k = 1; k < n; ++k) if (a[k] % 5 == a[k - 1] % 5) r = r * 3 + k;";
+    writer[4] = "r = a[0];\nfor (i = 1; i < n; i++) r = (r * 7 + a[i]) % 1000;";
+    copier[4] = "r = a[0];\nfor (k = 1; k < n; k++) r = (r * 7 + a[k]) % 1000;";
+    cohort.push_back(inPlaces("writer", writer));
+    cohort.push_back(inPlaces("copier", copier));
+    const Similarity similarity = similar(&cohort);
+    const Scored copy = scoreOf(similarity, cohort, "writer", "copier");
+    EXPECT_GE(copy.score, 0.5);
+    EXPECT_EQ(copy.rank, 1u);  // above every honest pair
+}
+
 TEST(SimilarPairs, ASharedChangeToTheFixedTextPairs) {
     std::vector<SubmissionEvidence> cohort;
     for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));

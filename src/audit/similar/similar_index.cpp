@@ -35,11 +35,38 @@ constexpr double kFewSharersPerStatement = 0.3;
 constexpr double kFewSharersMost = 3.0;
 static_assert(kFewSharersMost / kFewSharersPerStatement <= kMostStatementsCounted,
               "a fingerprint counts the statements that can add to the evidence");
-// A place both wrote in, each otherwise: a copier would most often have
+// A place both wrote in that shares nothing, where the pair would have
+// copied everything: a copier of whole submissions would most often have
 // copied it. Honest pairs differ in most places, so that what they happen
 // to share in a few is weighed against all they do not. (Its value ranked
 // the copies of bench/similar_bench's cohorts best among -0.6 to -4.)
 constexpr double kMismatchEvidence = -2.5;
+// The share of a pair's places a partial copier is taken to have copied:
+// a student copies the answers they could not write and writes the rest.
+// Where the pair copied some places, a place with evidence e counts
+// log(1 - q + q e^e), its strongest evidence less log(1/q) for the chance
+// that it is a copied place, and a place that shares nothing log(1 - q):
+// the places the copier wrote do not average away what they copied.
+// (0.3 ranked the copies of bench/similar_bench's cohorts a little better
+// than a share near 0, which weighs every pair as a copy of all places.)
+constexpr double kCopiedShare = 0.3;
+
+// What a place whose strongest shared item says evidence adds to a pair
+// that copied some places.
+double partialPlaceEvidence(double evidence) {
+    const double q = kCopiedShare;
+    // log(1 - q + q e^e), without overflow where e is large.
+    if (evidence > 30) return evidence + std::log(q);
+    return std::log(1.0 - q + q * std::exp(evidence));
+}
+
+// The evidence that scores 0.5 for a pair that copied some places:
+// evidenceThreshold's, an honest place's likelihood ratio averaging at
+// most 1 - q + q (1 + e^kMismatchEvidence).
+double partialThreshold(size_t cohort, int places) {
+    return evidenceThreshold(cohort, 0) + places * std::log(1.0 + kCopiedShare * std::exp(kMismatchEvidence));
+}
+
 // Names and constants: habits are shared more than chance says.
 constexpr double kNamesFactor = 0.3;
 // The evidence over the threshold that moves a score from 0.5 to 0.73.
@@ -162,6 +189,14 @@ public:
         double sum = 0;
         for (const auto& entry : places_) sum += entry.second;
         return sum;
+    }
+    // The pair's evidence with unmatched places that share nothing, on the
+    // scale of threshold (evidenceThreshold): of a copy of all places or
+    // of some (partialPlaceEvidence), whichever is the stronger.
+    double ofPair(int unmatched, double threshold, double partial) const {
+        double some = unmatched * std::log(1.0 - kCopiedShare);
+        for (const auto& entry : places_) some += partialPlaceEvidence(entry.second);
+        return std::max(total() + unmatched * kMismatchEvidence, some - partial + threshold);
     }
     void clear() { places_.clear(); }
 
@@ -537,8 +572,8 @@ struct PairScoring {
 // Scores the pairs of a with the later submissions it meets in the index.
 void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                   const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
-                  double threshold, const std::vector<uint32_t>& crowdOf, const SimilarOptions& options,
-                  PairScoring* scoring) {
+                  double threshold, double partial, const std::vector<uint32_t>& crowdOf,
+                  const SimilarOptions& options, PairScoring* scoring) {
     const size_t size = cohort.size();
     std::vector<Contribution>& contributions = scoring->contributions;
     contributions.clear();
@@ -579,7 +614,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) continue;  // the crowd's own pairs
         int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
         ++scoring->scored;
-        double score = scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, threshold);
+        double score = scoreOfEvidence(sum.ofPair(unmatched, threshold, partial), threshold);
         if (score < options.minScore || score <= 0) continue;
         ++scoring->overMinimum;
         keep(KeptPair{score, a, b}, options.top, &scoring->kept);
@@ -725,6 +760,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     for (const SubmissionEvidence& evidence : cohort) places = std::max(places, evidence.places);
     Similarity similarity;
     similarity.threshold = evidenceThreshold(size, places);
+    const double partial = partialThreshold(size, places);
     uint64_t mostEntries = 0;
     const uint64_t indexing = indexingBytes(cohort, counts, mostSharers, jobs, options.top, &mostEntries);
     if (options.memory > 0 && indexing > options.memory) {
@@ -747,7 +783,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         PairScoring& scoring = scorings[job];
         for (size_t a = job; a < size; a += jobs)
             scorePairsOf(static_cast<uint32_t>(a), cohort, entries, wholes, mostSharers,
-                         similarity.threshold, crowdOf, options, &scoring);
+                         similarity.threshold, partial, crowdOf, options, &scoring);
     });
     // A pair as the reports show it, its score from what it shares.
     auto matchOf = [&](uint32_t a, uint32_t b) {
@@ -764,7 +800,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
                 if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
                     !shared.has(mine.place))
                     ++match.unmatchedPlaces;
-        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
+        match.evidence = shared.ofPair(match.unmatchedPlaces, similarity.threshold, partial);
         match.score = scoreOfEvidence(match.evidence, similarity.threshold);
         match.identical = (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) ||
                           (cohort[a].hasAllAnswers && cohort[b].hasAllAnswers &&

@@ -678,19 +678,16 @@ bool isKeywordToken(const Token& token, std::string_view text) {
 // its ;), as far as the tokens go: tokens.size() - 1 where it runs to
 // their end. Control statements nested deeper than kDeepest are taken to
 // end at their next ; so that no nesting exhausts the stack.
-size_t statementEnd(const std::vector<Token>& tokens, size_t first, int depth = 0) {
+// braces: for each {, the index of the } that closes it (tokens.size()
+// where none does), found once for all (bracesClosing), so that nested
+// blocks cost no more than their tokens.
+size_t statementEnd(const std::vector<Token>& tokens, const std::vector<size_t>& braces, size_t first,
+                    int depth = 0) {
     constexpr int kDeepest = 64;
     const size_t last = tokens.size() - 1;
     if (first >= tokens.size()) return last;
     const Token& token = tokens[first];
-    if (isPunctuator(token, "{")) {
-        int braces = 0;
-        for (size_t k = first; k < tokens.size(); ++k) {
-            if (isPunctuator(tokens[k], "{")) ++braces;
-            if (isPunctuator(tokens[k], "}") && --braces == 0) return k;
-        }
-        return last;
-    }
+    if (isPunctuator(token, "{")) return std::min(braces[first], last);
     const bool header = token.kind == TokenKind::kKeyword &&
                         (token.text == "for" || token.text == "while" || token.text == "if" ||
                          token.text == "switch") &&
@@ -698,22 +695,25 @@ size_t statementEnd(const std::vector<Token>& tokens, size_t first, int depth = 
     if (header && depth < kDeepest) {
         const size_t close = closing(tokens, first + 1);
         if (close >= last) return last;
-        size_t end = statementEnd(tokens, close + 1, depth + 1);
+        size_t end = statementEnd(tokens, braces, close + 1, depth + 1);
         if (token.text == "if" && end < last && isKeywordToken(tokens[end + 1], "else"))
-            end = statementEnd(tokens, end + 2, depth + 1);
+            end = statementEnd(tokens, braces, end + 2, depth + 1);
         return end;
     }
     if (isKeywordToken(token, "do") && depth < kDeepest) {
-        const size_t body = statementEnd(tokens, first + 1, depth + 1);
+        const size_t body = statementEnd(tokens, braces, first + 1, depth + 1);
         // while ( ... ) ;
         if (body + 2 > last || !isKeywordToken(tokens[body + 1], "while")) return body;
         const size_t close = closing(tokens, body + 2);
         return close < last && isPunctuator(tokens[close + 1], ";") ? close + 1 : std::min(close, last);
     }
     // A simple statement: to its ; outside brackets and braces, or before
-    // a } that closes the block it stands in.
+    // a } that closes the block it stands in; no further than
+    // kLongestStatement tokens, so that code without a ; costs each loop
+    // before it no more than that.
+    constexpr size_t kLongestStatement = 1024;
     int level = 0;
-    for (size_t k = first; k < tokens.size(); ++k) {
+    for (size_t k = first; k < tokens.size() && k - first < kLongestStatement; ++k) {
         if (tokens[k].kind != TokenKind::kPunctuator) continue;
         const std::string_view text = tokens[k].text;
         if (text == "(" || text == "[" || text == "{") ++level;
@@ -721,7 +721,21 @@ size_t statementEnd(const std::vector<Token>& tokens, size_t first, int depth = 
         if (text == "}" && --level < 0) return k > first ? k - 1 : first;
         if (text == ";" && level <= 0) return k;
     }
-    return last;
+    return std::min(first + kLongestStatement - 1, last);
+}
+
+// For each { of tokens, the index of the } that closes it, or
+// tokens.size(); other tokens' entries are unused.
+void bracesClosing(const std::vector<Token>& tokens, std::vector<size_t>* braces) {
+    braces->assign(tokens.size(), tokens.size());
+    std::vector<size_t> open;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (isPunctuator(tokens[k], "{")) open.push_back(k);
+        if (isPunctuator(tokens[k], "}") && !open.empty()) {
+            (*braces)[open.back()] = k;
+            open.pop_back();
+        }
+    }
 }
 
 // A for loop's step, its tokens [from, to) in the header, to be read after
@@ -754,6 +768,8 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
     // For loops' steps, the innermost last: bodies nest, so that the last
     // pending ends first.
     std::vector<PendingStep> steps;
+    std::vector<size_t> braces;  // made at the first for loop
+    bool bracesMade = false;
     auto stepsEndingBefore = [&](size_t index) {
         while (!steps.empty() && steps.back().bodyEnd < index) {
             const PendingStep step = steps.back();
@@ -809,7 +825,9 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
                 if (part == 1) builder.add(marker(word, token.line));
                 // The step (and anything after it) once the body is read.
                 if (part == 2 && close + 1 < tokens.size()) {
-                    steps.push_back({statementEnd(tokens, close + 1), cuts[part] + 1, close, token.line});
+                    if (!bracesMade) bracesClosing(tokens, &braces);
+                    bracesMade = true;
+                    steps.push_back({statementEnd(tokens, braces, close + 1), cuts[part] + 1, close, token.line});
                     break;
                 }
                 for (size_t k = cuts[part] + 1; k < cuts[part + 1]; ++k) builder.add(pieceOf(tokens[k]));
