@@ -198,6 +198,14 @@ public:
         for (const auto& entry : places_) some += partialPlaceEvidence(entry.second);
         return std::max(total() + unmatched * kMismatchEvidence, some - partial + threshold);
     }
+    // At least ofPair, made without a logarithm for each place (a place
+    // with evidence e counts at most e read as a partial copy): most pairs
+    // that meet are told from it alone to score too little.
+    double mostOfPair(int unmatched, double threshold, double partial) const {
+        const double sum = total();
+        return std::max(sum + unmatched * kMismatchEvidence,
+                        sum + unmatched * std::log(1.0 - kCopiedShare) - partial + threshold);
+    }
     void clear() { places_.clear(); }
 
 private:
@@ -614,6 +622,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) continue;  // the crowd's own pairs
         int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
         ++scoring->scored;
+        if (scoreOfEvidence(sum.mostOfPair(unmatched, threshold, partial), threshold) < options.minScore) continue;
         double score = scoreOfEvidence(sum.ofPair(unmatched, threshold, partial), threshold);
         if (score < options.minScore || score <= 0) continue;
         ++scoring->overMinimum;
