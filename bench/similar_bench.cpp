@@ -6,21 +6,29 @@
 // fourth member took part of the ring's answers: AP and the share of ring
 // members found in their group.
 //
-// The cohort: one task with eight marked places (four regions, two line
-// slots, two inline slots). For each place a few approaches, the textbook
+// The cohort: a task with eight marked places (four regions, two line
+// slots, two inline slots); two tasks of other approaches on one template. For each place a few approaches, the textbook
 // one most popular, each with optional touches of the examinee's own (a
 // guard, an extra step, another bound); every examinee writes in a style
 // of their own (names, spacing, braces, increments, for or while,
 // comparisons reversed, comments), some leave a place blank or write
 // something wrong, a few change the fixed text. Some honest examinees
 // share a rare style in every place (reversed comparisons, x = x + 1,
-// braces on lines of their own) but choose their answers on their own.
+// braces on lines of their own) but choose their answers on their own;
+// and habits of one person repeated in every place: one in ten names
+// every loop in a name fewer than 1% use, one in ten reverses every
+// comparison (between variables too), one in ten writes while for every
+// loop.
 // Colluders come in pairs and triples: one writes, the others copy all or
 // part of the answer and disguise it (their own names, spacing, braces,
 // increments, for/while, comparisons; reordered declarations; a harmless
 // line inserted) and take over a change to the fixed text; a wrong answer
-// copied is copied with its mistake. A copy of nothing but textbook
-// answers leaves no evidence: such pairs are counted and scored apart.
+// copied is copied with its mistake; some reverse every comparison and
+// merge or split declarations (int k, p; for int k; int p;). Partial
+// copiers take 2 or 3 places (one of them answered in the writer's own
+// way) and write the others themselves: their recall at the default cut
+// is reported apart. A copy of nothing but textbook answers leaves no
+// evidence: such pairs are counted and scored apart.
 //
 // Next to the methods, a reference: the pairs ranked by what the generator
 // knows of each examinee's content, as a judge who knew who wrote what
@@ -144,6 +152,69 @@ std::vector<Place> examPlaces() {
     };
 }
 
+// A second task on the same template's variables, with other approaches:
+// the sum of the even elements, the index of the smallest, the primes up
+// to n, a power of two.
+std::vector<Place> secondExamPlaces() {
+    return {
+        {kRegion,
+         {{50, {"D int $0;", "L $0 = 0|$0 < n|$0 += 1", "I a[$0] % 2 == 0", "S sum += a[$0];", "E", "E",
+                "?10 S sum {%= 1000|= sum % 4096};"}},
+          {25, {"D int $0;", "L $0 = 0|$0 < n|$0 += 1", "S sum += a[$0] % 2 == 0 ? a[$0] : 0;", "E"}},
+          {15, {"D int $0;", "L $0 = 0|$0 < n|$0 += 1", "S sum += (1 - a[$0] % 2) * a[$0];", "E"}},
+          {10, {"D int $0 = n;", "L |$0 > 0|$0 -= 1", "I {!(a[$0 - 1] & 1)|(a[$0 - 1] & 1) == 0}",
+                "S sum += a[$0 - 1];", "E", "E"}}}},
+        {kRegion,
+         {{50, {"D int $0;", "S best = 0;", "L $0 = 1|$0 < n|$0 += 1", "I a[$0] < a[best]", "S best = $0;", "E",
+                "E"}},
+          {25, {"D int $0, $1 = a[0];", "S best = 0;", "L $0 = 1|$0 < n|$0 += 1", "I a[$0] < $1",
+                "S $1 = a[$0];", "S best = $0;", "E", "E"}},
+          {15, {"D int $0;", "S best = n - 1;", "L $0 = n - 2|$0 >= 0|$0 -= 1", "I a[$0] <= a[best]",
+                "S best = $0;", "E", "E"}},
+          {10, {"D int $0 = 0;", "S best = 0;", "L |$0 < n|$0 += 1", "S best = a[$0] < a[best] ? $0 : best;",
+                "E"}}}},
+        {kRegion,
+         {{50, {"D int $0, $1;", "S count = 0;", "L $0 = 2|$0 <= n|$0 += 1", "L $1 = 2|$1 * $1 <= $0|$1 += 1",
+                "I $0 % $1 == 0", "S break;", "E", "E", "I $1 * $1 > $0", "S count += 1;", "E", "E"}},
+          {25, {"D int $0, $1, $2;", "S count = 0;", "L $0 = 2|$0 <= n|$0 += 1", "S $2 = 1;",
+                "L $1 = 2|$1 < $0|$1 += 1", "I $0 % $1 == 0", "S $2 = 0;", "E", "E", "S count += $2;", "E"}},
+          {15, {"D static char $2[{1000|1024}];", "D int $0, $1;", "S count = 0;",
+                "L $0 = 2|$0 <= n && $0 < 1000|$0 += 1", "I !$2[$0]", "S count += 1;",
+                "L $1 = $0 * 2|$1 < 1000|$1 += $0", "S $2[$1] = 1;", "E", "E", "E"}},
+          {10, {"D int $0, $1;", "S count = n >= 2;", "L $0 = 3|$0 <= n|$0 += 2",
+                "L $1 = 3|$1 * $1 <= $0 && $0 % $1|$1 += 2", "E", "S count += $1 * $1 > $0;", "E"}}}},
+        {kRegion,
+         {{55, {"D int $0;", "S fact = 1;", "L $0 = 0|$0 < n|$0 += 1", "S fact = fact * 2 % {1000000007|1000007};",
+                "E"}},
+          {20, {"D long $1 = 2;", "D int $0 = n;", "S fact = 1;", "L |$0 > 0|$0 /= 2", "I $0 % 2 == 1",
+                "S fact = fact * $1 % 1000000007;", "E", "S $1 = $1 * $1 % 1000000007;", "E"}},
+          {15, {"D int $0;", "L $0 = 1|$0 <= n|$0 += 1", "S fact *= 2;", "?30 I fact >= 1000000007",
+                "S fact -= 1000000007;", "E", "E"}},
+          {10, {"S fact = n < 62 ? (1L << n) % 1000000007 : 0;"}}}},
+        {kLineSlot,
+         {{60, {"S if (sum < 0) sum = -sum;"}},
+          {20, {"S sum = sum < 0 ? -sum : sum;"}},
+          {12, {"S sum = abs(sum);"}},
+          {8, {"S if (sum < {0|1}) sum = 0 - sum;"}}}},
+        {kLineSlot,
+         {{60, {"S best += 1;"}}, {25, {"S best = n > 0 ? best + 1 : 0;"}}, {15, {"S best = best + (n > 0);"}}}},
+        {kInlineSlot,
+         {{65, {"S count = count > 0 ? count : 0;"}}, {20, {"S if (count < 0) count = 0;"}},
+          {15, {"S count += n < 2 ? 0 : 0;"}}}},
+        {kInlineSlot,
+         {{65, {"S fact %= 1000000007;"}}, {20, {"S fact = (fact + 1000000007) % 1000000007;"}},
+          {15, {"S if (fact < 0) fact += 1000000007;"}}}},
+    };
+}
+
+// A task: its title (the template's first line) and its places.
+struct Task {
+    const char* title;
+    std::vector<Place> (*places)();
+};
+const Task kTasks[] = {{"sum, largest, digits, factorial", examPlaces},
+                       {"even sum, smallest, primes, powers of two", secondExamPlaces}};
+
 // The template's lines before, between and after the places.
 std::string placeMarker(PlaceKind kind) {
     switch (kind) {
@@ -179,6 +250,7 @@ struct Style {
     bool allman = false;      ///< braces on lines of their own
     bool fewBraces = false;   ///< none around a single statement
     bool reversed = false;    ///< 2 > n rather than n < 2
+    bool reversedAll = false; ///< n > i rather than i < n too: every comparison of a condition
     int increments = 0;       ///< 0: i++, 1: ++i, 2: i += 1, 3: i = i + 1
     bool longHand = false;    ///< x = x + y rather than x += y
     bool preferWhile = false;
@@ -196,6 +268,8 @@ struct Content {
     int mistake = 0;            ///< which wrong answer, where wrong
     std::vector<int> order;     ///< of the top-level declarations, when reordered
     bool inserted = false;      ///< a harmless line added
+    bool mergedDeclarations = false;  ///< int k; int p; written int k, p;
+    bool splitDeclarations = false;   ///< int k, p; written int k; int p;
 };
 
 struct Examinee {
@@ -209,6 +283,12 @@ struct Examinee {
 };
 
 const char* const kLoopNames[] = {"i", "i", "i", "i", "j", "k", "t", "idx", "m", "p"};
+// Names of a person's own, each of which fewer than 1% of a cohort use:
+// one in ten examinees names every loop so.
+const char* const kPersonalNames[] = {
+    "jishu", "ii", "kk", "jj", "cnt", "n1", "xx", "ix", "pos", "it", "c1", "h", "g", "o", "u", "e",
+    "q1", "loop", "js", "ci", "step", "pi", "nn", "mm", "y1", "k1", "a1", "b2", "z", "zz", "lp", "id",
+    "index", "count1", "ptr", "cur", "now", "at", "dx", "wei"};
 const char* const kTempNames[] = {"t", "tmp", "x", "r", "s", "acc", "res", "val", "q", "w", "num", "d"};
 
 Style randomStyle(std::mt19937_64& random) {
@@ -305,6 +385,15 @@ std::string condition(const std::string& text, const Style& style) {
     if (style.reversed && (words >> lhs >> op >> rhs) && !(words >> more) && kFlipped.count(op) &&
         std::isdigit(static_cast<unsigned char>(rhs[0])))
         return rhs + " " + kFlipped.at(op) + " " + lhs;
+    // Every comparison of a condition without && or ||: its sides swapped.
+    if (style.reversedAll && text.find("&&") == std::string::npos && text.find("||") == std::string::npos) {
+        std::istringstream all(text);
+        std::string left, comparison, word, right;
+        if (all >> left >> comparison && kFlipped.count(comparison)) {
+            while (all >> word) right += (right.empty() ? "" : " ") + word;
+            if (!right.empty()) return right + " " + kFlipped.at(comparison) + " " + left;
+        }
+    }
     return text;
 }
 
@@ -457,6 +546,39 @@ std::vector<std::string> realised(const Approach& approach, const Content& conte
             lines[k] = declarations[static_cast<size_t>(content.order[k]) % count];
     }
     if (content.inserted) lines.insert(lines.begin(), "D int $3 = 0;");
+    // Declarations of one type next to each other as one, or one of
+    // several names as one each.
+    if (content.mergedDeclarations) {
+        std::vector<std::string> merged;
+        for (const std::string& line : lines) {
+            const std::string type = line[0] == 'D' ? line.substr(2, line.find(' ', 2) - 2) : "";
+            if (line[0] == 'D' && !merged.empty() && merged.back()[0] == 'D' &&
+                merged.back().compare(2, type.size() + 1, type + " ") == 0 && line.find('[') == std::string::npos &&
+                merged.back().find('[') == std::string::npos) {
+                merged.back().pop_back();  // its ;
+                merged.back() += ", " + line.substr(2 + type.size() + 1);
+            } else {
+                merged.push_back(line);
+            }
+        }
+        lines.swap(merged);
+    }
+    if (content.splitDeclarations) {
+        std::vector<std::string> split;
+        for (const std::string& line : lines) {
+            if (line[0] != 'D' || line.find(',') == std::string::npos || line.find('(') != std::string::npos) {
+                split.push_back(line);
+                continue;
+            }
+            const std::string type = line.substr(2, line.find(' ', 2) - 2);
+            std::stringstream names(line.substr(2 + type.size() + 1, line.size() - 2 - type.size() - 2));
+            for (std::string name; std::getline(names, name, ',');) {
+                while (!name.empty() && name[0] == ' ') name.erase(0, 1);
+                split.push_back("D " + type + " " + name + ";");
+            }
+        }
+        lines.swap(split);
+    }
     return lines;
 }
 
@@ -482,6 +604,7 @@ std::vector<std::string> placeCode(const Place& place, const Content& content, c
 // The cohort
 
 struct Cohort {
+    std::string title;
     std::vector<Place> places;
     std::vector<Examinee> examinees;
     std::set<std::pair<int, int>> colluding;   ///< pairs, lower index first
@@ -496,6 +619,10 @@ struct Cohort {
     std::set<std::pair<int, int>> clearEvidence;
     std::map<std::pair<int, int>, std::vector<size_t>> copiedPlaces;  ///< by colluding pair
     std::set<std::pair<int, int>> styleTwins;
+    /// Colluding pairs that copied 2 or 3 places and wrote the others
+    /// themselves, and of them those whose copied places include an answer
+    /// fewer than 2% of the cohort wrote.
+    std::set<std::pair<int, int>> partial, partialRare;
     std::vector<std::map<std::string, int>> popularity;  ///< by place: content key -> examinees
     /// Rings of four: the writer first, two who copied every place, and
     /// one who took the writer's rarest answers that are no textbook one,
@@ -567,11 +694,12 @@ void markClearEvidence(Cohort* cohortPointer) {
             cohort.clearEvidence.insert(pair);
 }
 
-Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
+Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0, const Task& task = kTasks[0]) {
     std::mt19937_64 random(seed);
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
     Cohort cohort;
-    cohort.places = examPlaces();
+    cohort.title = task.title;
+    cohort.places = task.places();
     const size_t placeCount = cohort.places.size();
     cohort.examinees.resize(static_cast<size_t>(size));
     static const char* const kCommonChanges[] = {"    system(\"pause\");", "    getchar();"};
@@ -585,6 +713,18 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
         }
         if (chance(0.08)) examinee.fixedChange = kCommonChanges[random() % 2];
         else if (chance(0.02)) examinee.fixedChange = "    printf(\"check " + std::to_string(random() % 100000) + "\\n\");";
+        // Habits of a person's own, the same in every place: one in ten a
+        // name few use for every loop, one in ten every comparison
+        // reversed, one in ten while for every loop.
+        if (chance(0.1)) {
+            const std::string own = kPersonalNames[random() % std::size(kPersonalNames)];
+            for (size_t p = 0; p < placeCount; ++p) {
+                std::vector<std::string>& names = examinee.placeNames[p];
+                if (std::find(names.begin() + 1, names.end(), own) == names.end()) names[0] = own;
+            }
+        }
+        if (chance(0.1)) examinee.style.reversedAll = true;
+        if (chance(0.1)) examinee.style.preferWhile = true;
     }
     // Style twins: a rare style in common, answers of their own.
     for (int e = 0; e + 1 < size; e += 37) {
@@ -608,21 +748,29 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
         if (cohort.examinees[static_cast<size_t>(e)].styleTwin < 0) free.push_back(e);
     std::shuffle(free.begin(), free.end(), random);
     size_t next = 0;
-    auto copy = [&](int source, int copier, bool all) {
+    // A copy of all places, of each with even chance, or of 2 or 3 places
+    // (the copier's others their own), disguised.
+    enum Extent { kAll, kSome, kTwoOrThree };
+    auto copy = [&](int source, int copier, Extent extent, const std::vector<bool>& chosen) {
         Examinee& from = cohort.examinees[static_cast<size_t>(source)];
         Examinee& to = cohort.examinees[static_cast<size_t>(copier)];
         to.source = source;
         to.copied.assign(placeCount, false);
         bool keepsNames = chance(0.3), keepsStyle = chance(0.3);
         if (keepsStyle) to.style = from.style;
+        else if (chance(0.3)) to.style.reversedAll = true;  // comparisons between variables reversed
+        const double merges = chance(0.5) ? 0.5 : 0.0, splits = chance(0.5) ? 0.5 : 0.0;
         for (size_t p = 0; p < placeCount; ++p) {
-            if (!all && !chance(0.5)) continue;
+            if (extent == kSome && !chance(0.5)) continue;
+            if (extent == kTwoOrThree && !chosen[p]) continue;
             to.copied[p] = true;
             to.places[p] = from.places[p];
             if (keepsNames) to.placeNames[p] = from.placeNames[p];
             if (chance(0.3)) to.places[p].order = {1, 0};
             if (chance(0.25) && cohort.places[p].kind == kRegion && to.places[p].approach >= 0)
                 to.places[p].inserted = true;
+            to.places[p].mergedDeclarations = chance(merges);
+            to.places[p].splitDeclarations = chance(splits);
         }
         if (!from.fixedChange.empty() && chance(0.8)) to.fixedChange = from.fixedChange;
     };
@@ -657,13 +805,20 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
             to.places[p] = from.places[p];
         }
     };
+    // Partial copiers: a pair for every 100 examinees, each copying 2 or 3
+    // places of the writer's, among them at least one the writer answered
+    // in a way of their own.
+    const int partialPairs = std::max(2, size / 100);
+    std::vector<std::vector<int>> partialRings;
+    for (int k = 0; k < partialPairs && next + 2 <= free.size(); ++k, next += 2)
+        partialRings.push_back({free[next], free[next + 1]});
     for (const std::vector<int>& ring : rings) {
         bool all = ring.size() == 4 || chance(0.6);
         for (size_t m = 1; m < ring.size(); ++m) {
             if (ring.size() == 4 && m == 3)
                 takePart(ring[0], ring[m]);
             else
-                copy(ring[0], ring[m], all);
+                copy(ring[0], ring[m], all ? kAll : kSome, {});
         }
         for (size_t x = 0; x < ring.size(); ++x)
             for (size_t y = x + 1; y < ring.size(); ++y) {
@@ -687,6 +842,31 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
                     cohort.rareEvidence.insert(pair);
             }
     }
+    for (const std::vector<int>& ring : partialRings) {
+        const int writer = ring[0], copier = ring[1];
+        std::vector<size_t> order(placeCount);
+        for (size_t p = 0; p < placeCount; ++p) order[p] = p;
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<bool> chosen(placeCount, false);
+        const size_t count = 2 + random() % 2;
+        for (size_t k = 0; k < count; ++k) chosen[order[k]] = true;
+        // The first of them answered in a way of the writer's own.
+        Content& own = cohort.examinees[static_cast<size_t>(writer)].places[order[0]];
+        for (int tries = 0; tries < 50 && (blank(own) || own.wrong || textbook(cohort.places[order[0]], own)); ++tries)
+            own = randomContent(cohort.places[order[0]], random);
+        copy(writer, copier, kTwoOrThree, chosen);
+        const std::pair<int, int> pair = std::minmax(writer, copier);
+        cohort.colluding.insert(pair);
+        cohort.partial.insert(pair);
+        bool evidence = false;
+        for (size_t p = 0; p < placeCount; ++p)
+            if (chosen[p]) {
+                cohort.copiedPlaces[pair].push_back(p);
+                const Content& content = cohort.examinees[static_cast<size_t>(copier)].places[p];
+                if (!blank(content) && !textbook(cohort.places[p], content)) evidence = true;
+            }
+        if (!evidence) cohort.noEvidence.insert(pair);
+    }
     cohort.popularity.resize(placeCount);
     for (const Examinee& examinee : cohort.examinees)
         for (size_t p = 0; p < placeCount; ++p) ++cohort.popularity[p][contentKey(examinee.places[p])];
@@ -696,6 +876,12 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0) {
             const Content& content = cohort.examinees[static_cast<size_t>(entry.first.second)].places[p];
             if (!blank(content) && cohort.popularity[p].at(contentKey(content)) <= rare)
                 cohort.rareEvidence.insert(entry.first);
+        }
+    for (const auto& pair : cohort.partial)
+        for (size_t p : cohort.copiedPlaces[pair]) {
+            const Content& content = cohort.examinees[static_cast<size_t>(pair.second)].places[p];
+            if (!blank(content) && cohort.popularity[p].at(contentKey(content)) * 50 < size)
+                cohort.partialRare.insert(pair);
         }
     markClearEvidence(&cohort);
     return cohort;
@@ -716,8 +902,8 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string templateText(const std::vector<Place>& places) {
-    std::vector<std::string> lines = {"/* " + std::string(kExam) + ": sum, largest, digits, factorial */"};
+std::string templateText(const std::string& title, const std::vector<Place>& places) {
+    std::vector<std::string> lines = {"/* " + std::string(kExam) + ": " + title + " */"};
     lines.insert(lines.end(), std::begin(kHead), std::end(kHead));
     std::string holder(30, '_');
     for (const Place& place : places) {
@@ -739,7 +925,7 @@ std::string templateText(const std::vector<Place>& places) {
 std::string submissionText(const Cohort& cohort, size_t e) {
     const Examinee& examinee = cohort.examinees[e];
     std::vector<std::vector<std::string>> code = examineeCode(cohort, e);
-    std::vector<std::string> lines = {"/* " + std::string(kExam) + ": sum, largest, digits, factorial */"};
+    std::vector<std::string> lines = {"/* " + std::string(kExam) + ": " + cohort.title + " */"};
     lines.insert(lines.end(), std::begin(kHead), std::end(kHead));
     std::string holder(30, '_');
     for (size_t p = 0; p < cohort.places.size(); ++p) {
@@ -789,7 +975,7 @@ void writeCohort(const Cohort& cohort, const std::string& folder) {
     mkdir(folder.c_str(), 0755);
     mkdir((folder + "/subs").c_str(), 0755);
     mkdir((folder + "/code").c_str(), 0755);
-    writeBytes(folder + "/template.c", templateText(cohort.places));
+    writeBytes(folder + "/template.c", templateText(cohort.title, cohort.places));
     for (size_t e = 0; e < cohort.examinees.size(); ++e) {
         std::string room = folder + "/subs/room" + std::to_string(e / 100);
         mkdir(room.c_str(), 0755);
@@ -1119,15 +1305,15 @@ Quality printQualityRow(const char* name, const Cohort& cohort, const PairScores
     return quality;
 }
 
-void measureQuality(int size, const std::string& tool, const std::string& work) {
-    Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size));
-    std::string folder = work + "/cohort-" + std::to_string(size);
+void measureQuality(int size, size_t task, const std::string& tool, const std::string& work) {
+    Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size) + 7919u * task, 0, kTasks[task]);
+    std::string folder = work + "/cohort-" + std::to_string(task + 1) + "-" + std::to_string(size);
     writeCohort(cohort, folder);
     size_t copied = cohort.colluding.size();
-    printf("\n%d examinees: %zu colluding pairs, %zu of them copied textbook answers only (no evidence, "
+    printf("\ntask %zu (%s), %d examinees: %zu colluding pairs, %zu of them copied textbook answers only (no evidence, "
            "scored apart), %zu share a rare copied answer or change, %zu share rarer content than any honest "
            "pair; %zu style twins\n",
-           size, copied, cohort.noEvidence.size(), cohort.rareEvidence.size(), cohort.clearEvidence.size(),
+           task + 1, kTasks[task].title, size, copied, cohort.noEvidence.size(), cohort.rareEvidence.size(), cohort.clearEvidence.size(),
            cohort.styleTwins.size());
     printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "AP clear",
            "time", "false alarms in top k");
@@ -1174,9 +1360,17 @@ void measureQuality(int size, const std::string& tool, const std::string& work) 
     } else {
         printf("  sim_c (similarity-tester) is not installed: not compared\n");
     }
-    printf("  answer-audit similar reports %d pairs at its default --min-score 0.5, %d of them colluding; "
-           "%d pairs without evidence scored 0.5 or more\n",
-           reported, reportedColluding, quality.noEvidenceFound);
+    int partialFound = 0;
+    for (const auto& pair : cohort.partialRare) {
+        auto at = ours.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
+        partialFound += at != ours.end() && at->second >= 0.5;
+    }
+    printf("  answer-audit similar reports %d pairs at its default --min-score 0.5, %d of them colluding, "
+           "%d honest; %d pairs without evidence scored 0.5 or more\n",
+           reported, reportedColluding, reported - reportedColluding, quality.noEvidenceFound);
+    printf("  partial copies (2 or 3 of %zu places) with an answer fewer than 2%% wrote: %d of %zu found at the "
+           "default cut (%zu partial copies in all)\n",
+           cohort.places.size(), partialFound, cohort.partialRare.size(), cohort.partial.size());
 }
 
 // similar with three earlier years' cohorts of the same size (--past),
@@ -1312,14 +1506,15 @@ int main(int argc, char** argv) {
         mkdir(work.c_str(), 0755);
     }
     const std::string tool = ANSWER_AUDIT_BUILT_TOOL;
-    printf("answer-audit similar on generated cohorts (one task, 8 marked places; see the source for the model)\n");
+    printf("answer-audit similar on generated cohorts (two tasks, 8 marked places each; see the source for the model)\n");
     printf("AP: average precision over all pairs, colluding pairs with evidence positive; P@k: precision in the\n"
            "top k, k the colluding pairs with evidence; AP rare: the same where only pairs sharing a rare copied\n"
            "answer are to be found (other colluders left out); AP clear: the same for the pairs whose shared\n"
            "answers are rarer than what any honest pair shares; false alarms in the top k: pairs that share a\n"
            "popular answer, style twins, others. The reference ranks by the generator's own knowledge of\n"
            "which content each examinee wrote.\n");
-    for (int size : sizes) measureQuality(size, tool, work);
+    for (size_t task = 0; task < std::size(kTasks); ++task)
+        for (int size : sizes) measureQuality(size, task, tool, work);
     for (int size : sizes) measureRings(size, tool, work);
     if (timing > 0) measureTime(timing, tool, work);
     if (keep.empty()) removeTree(work);

@@ -102,7 +102,17 @@ TEST(SimilarTokens, BringsStatementsToOneForm) {
         std::string code;
         std::string statements;
     } cases[] = {
-        {"for (i = 1; i <= n; i++) sum += i;", "i = 1 | loop i <= n | i += 1 | sum += i"},
+        {"for (i = 1; i <= n; i++) sum += i;", "i = 1 | loop i <= n | sum += i | i += 1"},
+        // A for loop's step after its body, however the body ends.
+        {"for (i = 0; i < n; i++) for (j = 0; j < i; j++) if (a) b; else c; d;",
+         "i = 0 | loop i < n | j = 0 | loop j < i | if a | b | c | j += 1 | i += 1 | d"},
+        {"for (i = 0; i < n; i++) { do { x--; } while (x); }",
+         "i = 0 | loop i < n | x -= 1 | loop x | i += 1"},
+        {"for (i = 0; i < n; i++)", "i = 0 | loop i < n | i += 1"},  // no body: the code ends
+        // Declarations of several names, one each.
+        {"int k, p = 0, *q, a[3];", "int k | int p = 0 | int * q | int a [ 3 ]"},
+        {"unsigned long x = f(a, b), y;", "unsigned long x = f ( a , b ) | unsigned long y"},
+        {"for (int i = 0, j = n; i < j; i++) ;", "int i = 0 | int j = n | loop i < j | i += 1"},
         {"i = 1;\nwhile (i <= n) {\n  sum += i;\n  ++i;\n}", "i = 1 | loop i <= n | sum += i | i += 1"},
         {"do { a(); } while (k);", "a ( ) | loop k"},
         {"if (a)\n{\n  b;\n}\nelse\n{\n  c;\n}", "if a | b | c"},
@@ -119,7 +129,15 @@ TEST(SimilarTokens, BringsStatementsToOneForm) {
         {"if (2 > n) r = 1;", "if n < 2 | r = 1"},
         {"if (n < 2) r = 1;", "if n < 2 | r = 1"},
         {"while (n >= i && 0 == x) ;", "loop i <= n && x == 0"},
-        {"if (n + 1 > 2) ;", "if n + 1 > 2"},  // not a single operand: left alone
+        // Comparisons of expressions: each side up to what binds less tightly.
+        {"if (n + 1 > 2) ;", "if 2 < n + 1"},
+        {"while (n - i - 1 > j && a[j] > a[j + 1]) ;", "loop j < n - i - 1 && a [ j + 1 ] < a [ j ]"},
+        {"if (f(a > b, c) >= g[i]) ;", "if g [ i ] <= f ( b < a , c )"},
+        {"r = x * 2 > y - 1 ? 1 : 0;", "r = y - 1 < x * 2 ? 1 : 0"},
+        {"if (x & mask > 0) ;", "if x & 0 < mask"},  // & binds less tightly than >
+        {"if (0 != a[i]) ;", "if a [ i ] != 0"},
+        {"for (i = 0; n > i; i++) ;", "i = 0 | loop i < n | i += 1"},
+        {"if (a > ) ;", "if a >"},  // a side missing: left as it is
         {"for (;;) break;", "loop | break"},
     };
     for (const auto& c : cases) EXPECT_EQ(canonical(c.code), c.statements) << c.code;
@@ -266,6 +284,81 @@ TEST(SimilarPairs, EachDisguiseStillPairsAndNothingHonestDoes) {
     }
 }
 
+// A bubble sort, and a copy of it renamed: the copy's score against the
+// original in the honest cohort.
+const Answer kSort = {"original",
+                      "int i;\nint j;\nint temp;\nfor (i = 0; i < n - 1; i++)\n"
+                      "    for (j = 0; j < n - 1 - i; j++)\n"
+                      "        if (a[j] > a[j + 1]) {\n"
+                      "            temp = a[j];\n            a[j] = a[j + 1];\n            a[j + 1] = temp;\n        }\n"
+                      "sum = a[0] + a[n - 1];",
+                      "sum = sum * 2 + n % 7;",
+                      {}};
+
+double sortCopyScore(const std::string& region) {
+    std::vector<SubmissionEvidence> cohort;
+    for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
+    cohort.push_back(evidence(kSort));
+    cohort.push_back(evidence({"copy", region, kSort.slot, {}}));
+    return scoreOf(similar(&cohort, 0.0), cohort, "original", "copy").score;
+}
+
+// Forms that read alike make a copy in them score as the plain copy does,
+// exactly: the same evidence, whichever form each wrote.
+TEST(SimilarPairs, EquivalentFormsScoreAsThePlainCopy) {
+    const std::string plain =
+        "int k;\nint p;\nint t;\nfor (k = 0; k < n - 1; k++)\n"
+        "    for (p = 0; p < n - 1 - k; p++)\n"
+        "        if (a[p] > a[p + 1]) {\n"
+        "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+        "sum = a[0] + a[n - 1];";
+    const std::string initialised =
+        "int k = 0;\nint p = 0;\nint t;\nfor (k = 0; k < n - 1; k++)\n"
+        "    for (p = 0; p < n - 1 - k; p++)\n"
+        "        if (a[p] > a[p + 1]) {\n"
+        "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+        "sum = a[0] + a[n - 1];";
+    const struct {
+        const char* form;
+        const std::string& same;  ///< the copy it must score as
+        std::string copy;
+    } cases[] = {
+        {"comparisons between expressions reversed", plain,
+         "int k;\nint p;\nint t;\nfor (k = 0; n - 1 > k; k++)\n"
+         "    for (p = 0; n - 1 - k > p; p++)\n"
+         "        if (a[p + 1] < a[p]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "sum = a[0] + a[n - 1];"},
+        {"declarations merged", plain,
+         "int k, p, t;\nfor (k = 0; k < n - 1; k++)\n"
+         "    for (p = 0; p < n - 1 - k; p++)\n"
+         "        if (a[p] > a[p + 1]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "sum = a[0] + a[n - 1];"},
+        {"declarations merged, with values", initialised,
+         "int k = 0, p = 0;\nint t;\nfor (k = 0; k < n - 1; k++)\n"
+         "    for (p = 0; p < n - 1 - k; p++)\n"
+         "        if (a[p] > a[p + 1]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "sum = a[0] + a[n - 1];"},
+        {"while for for", plain,
+         "int k;\nint p;\nint t;\nk = 0;\nwhile (k < n - 1) {\n"
+         "    p = 0;\n    while (p < n - 1 - k) {\n"
+         "        if (a[p] > a[p + 1]) {\n"
+         "            t = a[p];\n            a[p] = a[p + 1];\n            a[p + 1] = t;\n        }\n"
+         "        p++;\n    }\n    k++;\n}\n"
+         "sum = a[0] + a[n - 1];"},
+        {"all at once", plain,
+         "int t, k, p;\nk = 0;\nwhile (n - 1 > k) {\n"
+         "    p = 0;\n    while (n - 1 - k > p) {\n"
+         "        if (a[p + 1] < a[p]) { t = a[p]; a[p] = a[p + 1]; a[p + 1] = t; }\n"
+         "        p = p + 1;\n    }\n    ++k;\n}\n"
+         "sum = a[0] + a[n - 1];"},
+    };
+    EXPECT_GE(sortCopyScore(plain), 0.9);
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(sortCopyScore(c.copy), sortCopyScore(c.same)) << c.form;
+}
+
 TEST(SimilarPairs, ATextbookPairIsNotReportedEvenAlone) {
     // Two who wrote the textbook answer the same way, among many who wrote it.
     std::vector<SubmissionEvidence> cohort;
@@ -291,6 +384,112 @@ TEST(SimilarPairs, SharedStyleWithoutSharedContentIsNotEnough) {
                                "sum = sum - 1;", {}}));
     Similarity similarity = similar(&cohort, 0.0);
     EXPECT_LT(scoreOf(similarity, cohort, "style-a", "style-b").score, 0.2);
+}
+
+// A submission of several places, each a region of its own.
+SubmissionEvidence inPlaces(const std::string& path, const std::vector<std::string>& answers) {
+    std::vector<CodeLine> code;
+    int line = 10;
+    for (size_t p = 0; p < answers.size(); ++p) {
+        for (const NumberedLine& text : numbered(answers[p], line))
+            code.push_back({static_cast<int32_t>(p), kRegionCode, text.line, text.line, std::string(text.text)});
+        line += 20;
+    }
+    return evidenceOf(path, std::move(code), {});
+}
+
+// Six places of textbook answers in the loop variable v, the totals named
+// after w; a place's second approach where second has its bit set.
+std::vector<std::string> textbookAnswers(const std::string& v, const std::string& w, unsigned second) {
+    const std::string loop = "for (" + v + " = 0; " + v + " < n; " + v + "++)";
+    const std::string s = w + "s", f = w + "f", m = w + "m", c = w + "c", p = w + "p";
+    const std::vector<std::string> first = {
+        loop + "\n    " + s + " += a[" + v + "];",
+        "for (" + v + " = 1; " + v + " <= n; " + v + "++)\n    " + f + " *= " + v + ";",
+        loop + "\n    if (a[" + v + "] > " + m + ") " + m + " = a[" + v + "];",
+        "for (" + v + " = n - 1; " + v + " >= 0; " + v + "--)\n    printf(\"%d \", a[" + v + "]);",
+        loop + "\n    if (a[" + v + "] % 2 == 0) " + c + "++;",
+        "for (" + v + " = 2; " + v + " * " + v + " <= n; " + v + "++)\n    if (n % " + v + " == 0) " + p + " = 0;"};
+    const std::vector<std::string> other = {
+        s + " = 0;\n" + loop + " " + s + " = " + s + " + a[" + v + "];",
+        f + " = 1;\nfor (" + v + " = 2; " + v + " <= n; " + v + "++) " + f + " = " + f + " * " + v + ";",
+        m + " = a[0];\n" + loop + " " + m + " = a[" + v + "] > " + m + " ? a[" + v + "] : " + m + ";",
+        "for (" + v + " = n; " + v + " > 0; " + v + "--) printf(\"%d \", a[" + v + " - 1]);",
+        loop + " " + c + " += a[" + v + "] % 2 == 0;",
+        "for (" + v + " = 2; " + v + " < n; " + v + "++) if (n % " + v + " == 0) " + p + " = 0;"};
+    std::vector<std::string> answers;
+    for (size_t place = 0; place < first.size(); ++place)
+        answers.push_back((second >> place) & 1 ? other[place] : first[place]);
+    return answers;
+}
+
+// What a person does everywhere is one piece of evidence at most: two
+// honest examinees who both chose a name few use for every loop, in
+// textbook answers, are no pair; a copy of a rare answer still is.
+TEST(SimilarPairs, ANameUsedEverywhereCountsOncePerPerson) {
+    std::vector<SubmissionEvidence> cohort;
+    const char* names[] = {"i", "j", "k", "t", "idx", "x", "y", "r", "u", "v", "h", "g"};
+    const char* totals[] = {"", "my", "t_", "res"};
+    std::mt19937 random(30);
+    for (int s = 0; s < 120; ++s)
+        cohort.push_back(inPlaces("honest-" + std::to_string(s),
+                                  textbookAnswers(names[random() % 12], totals[random() % 4],
+                                                  random() % 64 & random() % 64)));
+    // Both wrote the most popular answer in every place, in a name of their own.
+    cohort.push_back(inPlaces("jishu-a", textbookAnswers("jishu", "", 0)));
+    cohort.push_back(inPlaces("jishu-b", textbookAnswers("jishu", "", 0)));
+    // One wrote an answer of their own in one place, another copied it all, renamed.
+    std::vector<std::string> writer = textbookAnswers("i", "", 5), copier = textbookAnswers("w", "", 5);
+    writer[3] = "int z = n;\nwhile (z) {\n    printf(\"%d \", a[z - 1] * 3 % 11);\n    z -= 2;\n}";
+    copier[3] = "int q = n;\nwhile (q) {\n    printf(\"%d \", a[q - 1] * 3 % 11);\n    q -= 2;\n}";
+    cohort.push_back(inPlaces("writer", writer));
+    cohort.push_back(inPlaces("copier", copier));
+    const Similarity similarity = similar(&cohort, 0.0);
+    EXPECT_LT(scoreOf(similarity, cohort, "jishu-a", "jishu-b").score, 0.3);
+    EXPECT_GE(scoreOf(similarity, cohort, "writer", "copier").score, 0.5);
+    EXPECT_EQ(similar(&cohort).pairs.size(), 1u);
+}
+
+// An honest examinee's answer to place p: one of four approaches (the
+// first most popular) with a constant of three, in the loop variable v.
+std::string honestAnswer(int p, const std::string& v, std::mt19937& random) {
+    const auto draw = random() % 20;
+    const std::string k = std::to_string(p + 1 + static_cast<int>(random() % 3));
+    if (draw < 10) return "for (" + v + " = 0; " + v + " < n; " + v + "++) r += a[" + v + "] * " + k + ";";
+    if (draw < 15)
+        return "r = 0;\nfor (" + v + " = n - 1; " + v + " >= 0; " + v + "--) r = r + a[" + v + "] * " + k + ";";
+    if (draw < 18)
+        return v + " = 0;\nwhile (" + v + " < n) {\n    r += " + k + " * a[" + v + "];\n    " + v + "++;\n}";
+    return "for (" + v + " = 0; " + v + " < n; " + v + " += 2) r += a[" + v + "] * " + k + " + a[" + v + " + 1];";
+}
+
+// A student who copies the three answers they could not write and writes
+// the rest is found: the places where the pair shares nothing are the
+// copier's own work, and hide nothing of what they share.
+TEST(SimilarPairs, APartialCopyOfThreeAnswersAmongTenPlacesPairs) {
+    const char* names[] = {"i", "j", "k", "t", "idx", "x"};
+    std::mt19937 random(5);
+    std::vector<SubmissionEvidence> cohort;
+    auto honest = [&]() {
+        std::vector<std::string> answers;
+        const std::string v = names[random() % 6];
+        for (int p = 0; p < 10; ++p) answers.push_back(honestAnswer(p, v, random));
+        return answers;
+    };
+    for (int s = 0; s < 300; ++s) cohort.push_back(inPlaces("honest-" + std::to_string(s), honest()));
+    std::vector<std::string> writer = honest(), copier = honest();
+    writer[2] = "int z = n;\nwhile (z > 1) {\n    r ^= a[z - 1] << 3;\n    z /= 2;\n}";
+    writer[7] = "for (i = 1; i < n; i++)\n    if (a[i] % 5 == a[i - 1] % 5) r = r * 3 + i;";
+    copier[2] = "int y = n;\nwhile (1 < y) {\n    r ^= a[y - 1] << 3;\n    y = y / 2;\n}";
+    copier[7] = "for (k = 1; k < n; ++k) if (a[k] % 5 == a[k - 1] % 5) r = r * 3 + k;";
+    writer[4] = "r = a[0];\nfor (i = 1; i < n; i++) r = (r * 7 + a[i]) % 1000;";
+    copier[4] = "r = a[0];\nfor (k = 1; k < n; k++) r = (r * 7 + a[k]) % 1000;";
+    cohort.push_back(inPlaces("writer", writer));
+    cohort.push_back(inPlaces("copier", copier));
+    const Similarity similarity = similar(&cohort);
+    const Scored copy = scoreOf(similarity, cohort, "writer", "copier");
+    EXPECT_GE(copy.score, 0.5);
+    EXPECT_EQ(copy.rank, 1u);  // above every honest pair
 }
 
 TEST(SimilarPairs, ASharedChangeToTheFixedTextPairs) {
@@ -398,8 +597,10 @@ SubmissionEvidence eightPlaces(const std::string& path, const std::string& name,
 
 // However many copied one whole submission, they are found: a ring larger
 // than the index takes for any one answer still meets by all answers
-// together, where that alone is rare enough to report; so with answers
-// that many others wrote in names of their own, copied word for word.
+// together, where that alone is rare enough to report. Answers that every
+// other examinee wrote too, in one name of the ring's, share nothing but
+// that name: a choice each made once, as honest examinees who chose the
+// same name do, and no pair.
 TEST(SimilarPairs, ARingOfManyCopiesOfOneSubmissionIsAGroup) {
     for (bool popular : {false, true})
         for (int copies : {3, 17, 40}) {
@@ -416,6 +617,11 @@ TEST(SimilarPairs, ARingOfManyCopiesOfOneSubmissionIsAGroup) {
             Similarity similarity = findSimilar(&cohort, options);
             const std::string what = (popular ? "popular answers, " : "answers of their own, ") +
                                      std::to_string(copies) + " copies";
+            if (popular) {
+                EXPECT_TRUE(similarity.pairs.empty()) << what;
+                EXPECT_TRUE(similarity.groups.empty()) << what;
+                continue;
+            }
             EXPECT_EQ(similarity.pairs.size(), static_cast<size_t>(copies * (copies - 1) / 2)) << what;
             ASSERT_EQ(similarity.groups.size(), 1u) << what;
             EXPECT_EQ(similarity.groups[0].members.size(), static_cast<size_t>(copies)) << what;
@@ -812,6 +1018,48 @@ TEST(SimilarEvidence, TheSameAnswerGivesTheSameEvidenceWhateverCameBefore) {
 }
 
 // What a cohort keeps is the evidence as it was made, in the memory given.
+// Code in forms that read alike gives the same fingerprints, every kind of
+// them (statements, pairs, runs, whole answers): a for loop and the while
+// loop that steps at its body's end; one declaration of several names and
+// one of each.
+TEST(SimilarEvidence, FormsThatReadAlikeGiveTheSameFingerprints) {
+    const struct {
+        const char* forms;
+        std::string one, other;
+    } cases[] = {
+        {"for and while",
+         "s = 0;\nfor (i = 0; i < n; i++) {\n    if (a[i] > m) s += a[i];\n    else s -= 1;\n}\nr = s * 2;",
+         "s = 0;\ni = 0;\nwhile (i < n) {\n    if (a[i] > m) s += a[i];\n    else s -= 1;\n    i++;\n}\nr = s * 2;"},
+        {"nested for and while, no braces",
+         "for (i = 0; i < n; i++)\n    for (j = 0; j < n; j++)\n        c[i] += a[i] * b[j];\nr = c[0];",
+         "i = 0;\nwhile (i < n) {\n    j = 0;\n    while (j < n) {\n        c[i] += a[i] * b[j];\n        j++;\n    }\n"
+         "    i++;\n}\nr = c[0];"},
+        {"merged and split declarations",
+         "int k, p = 1, t;\nt = p * n + k;\nr = t % 7;",
+         "int k;\nint p = 1;\nint t;\nt = p * n + k;\nr = t % 7;"},
+        {"comparisons reversed",
+         "if (n - 1 > a[i] && x == 3) r = n - 1;",
+         "if (a[i] < n - 1 && 3 == x) r = n - 1;"},
+    };
+    // Every key, in any order, and the keys that only bring a pair together.
+    auto everyKey = [](const Answer& answer) {
+        const SubmissionEvidence made = evidence(answer);
+        std::vector<uint64_t> keys;
+        for (const Fingerprint& print : made.prints) keys.push_back(print.key);
+        std::sort(keys.begin(), keys.end());
+        keys.insert(keys.end(), made.meetings.begin(), made.meetings.end());
+        keys.push_back(made.allAnswers);
+        keys.push_back(made.allWords);
+        return keys;
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint64_t> one = everyKey({"one", c.one, "r = r;", {}});
+        const std::vector<uint64_t> other = everyKey({"other", c.other, "r = r;", {}});
+        EXPECT_FALSE(one.empty()) << c.forms;
+        EXPECT_EQ(one, other) << c.forms;
+    }
+}
+
 TEST(SimilarEvidence, KeptEvidenceIsTheEvidenceInTheMemoryGiven) {
     LargeBlocks memory;
     SubmissionEvidence made = evidence(kOriginal);

@@ -70,19 +70,13 @@ private:
 };
 
 // Whether a statement declares variables: it begins with a type.
-bool declares(const Statement& statement) {
-    static const char* const kTypes[] = {"int",   "long",     "short",  "char", "float", "double",
-                                         "bool",  "unsigned", "signed", "const", "static", "auto"};
-    for (const char* type : kTypes)
-        if (statement.concrete.front() == type) return true;
-    return false;
-}
+bool declares(const Statement& statement) { return isTypeWord(statement.concrete.front()); }
 
 // Whether a statement declares one variable with at most a single word
 // for its value ("int k;", "long t = 1;", "int x = n;"): what a copier
-// inserts to hide a copy or renames, and says nothing of the answer. A
-// declaration that computes (an array, several variables, an expression)
-// is part of the answer.
+// inserts to hide a copy or renames, and says nothing of the answer (a
+// declaration of several names comes here as one of each). A declaration
+// that computes (an array, an expression) is part of the answer.
 bool harmlessDeclaration(const Statement& statement) {
     if (!declares(statement)) return false;
     const WordSpan& words = statement.abstract;

@@ -35,11 +35,38 @@ constexpr double kFewSharersPerStatement = 0.3;
 constexpr double kFewSharersMost = 3.0;
 static_assert(kFewSharersMost / kFewSharersPerStatement <= kMostStatementsCounted,
               "a fingerprint counts the statements that can add to the evidence");
-// A place both wrote in, each otherwise: a copier would most often have
+// A place both wrote in that shares nothing, where the pair would have
+// copied everything: a copier of whole submissions would most often have
 // copied it. Honest pairs differ in most places, so that what they happen
 // to share in a few is weighed against all they do not. (Its value ranked
 // the copies of bench/similar_bench's cohorts best among -0.6 to -4.)
 constexpr double kMismatchEvidence = -2.5;
+// The share of a pair's places a partial copier is taken to have copied:
+// a student copies the answers they could not write and writes the rest.
+// Where the pair copied some places, a place with evidence e counts
+// log(1 - q + q e^e), its strongest evidence less log(1/q) for the chance
+// that it is a copied place, and a place that shares nothing log(1 - q):
+// the places the copier wrote do not average away what they copied.
+// (0.3 ranked the copies of bench/similar_bench's cohorts a little better
+// than a share near 0, which weighs every pair as a copy of all places.)
+constexpr double kCopiedShare = 0.3;
+
+// What a place whose strongest shared item says evidence adds to a pair
+// that copied some places.
+double partialPlaceEvidence(double evidence) {
+    const double q = kCopiedShare;
+    // log(1 - q + q e^e), without overflow where e is large.
+    if (evidence > 30) return evidence + std::log(q);
+    return std::log(1.0 - q + q * std::exp(evidence));
+}
+
+// The evidence that scores 0.5 for a pair that copied some places:
+// evidenceThreshold's, an honest place's likelihood ratio averaging at
+// most 1 - q + q (1 + e^kMismatchEvidence).
+double partialThreshold(size_t cohort, int places) {
+    return evidenceThreshold(cohort, 0) + places * std::log(1.0 + kCopiedShare * std::exp(kMismatchEvidence));
+}
+
 // Names and constants: habits are shared more than chance says.
 constexpr double kNamesFactor = 0.3;
 // The evidence over the threshold that moves a score from 0.5 to 0.73.
@@ -63,6 +90,7 @@ enum class Role {
     kWhole,        ///< compared directly once a pair has met, however many share it
     kIdentical,    ///< the whole answer word for word: compared directly too
     kPart,
+    kWordsOfAPart,  ///< a part word for word: its names, counted as names are
     kFixedText,
     kName,
     kMeetingOnly,  ///< brings a pair together, says nothing of its own
@@ -75,8 +103,18 @@ Role roleOf(EvidenceKind kind) {
     case EvidenceKind::kFixedText: return Role::kFixedText;
     case EvidenceKind::kName: return Role::kName;
     case EvidenceKind::kAnswerPair: return Role::kMeetingOnly;
+    case EvidenceKind::kStatement: return Role::kWordsOfAPart;
     default: return Role::kPart;
     }
+}
+
+// The place whose evidence a fingerprint shared in place adds to. A
+// statement word for word is the same statement with names set aside
+// (counted in its place) and the names around it: what a person writes
+// everywhere, counted once per pair with the names and constants, and as
+// they are (kNamesFactor).
+int32_t evidencePlace(EvidenceKind kind, int32_t place) {
+    return kind == EvidenceKind::kStatement ? kNamesPlace : place;
 }
 
 double factorOf(Role role, uint32_t sharedBy) {
@@ -84,6 +122,7 @@ double factorOf(Role role, uint32_t sharedBy) {
     case Role::kWhole:
     case Role::kIdentical: return 1.0;
     case Role::kPart: return kPartOfAPlace;
+    case Role::kWordsOfAPart: return kNamesFactor;
     case Role::kFixedText: return sharedBy <= kFewSharers ? kFixedTextFactor : 1.0;
     case Role::kName: return kNamesFactor;
     case Role::kMeetingOnly: return 0.0;
@@ -151,6 +190,22 @@ public:
         for (const auto& entry : places_) sum += entry.second;
         return sum;
     }
+    // The pair's evidence with unmatched places that share nothing, on the
+    // scale of threshold (evidenceThreshold): of a copy of all places or
+    // of some (partialPlaceEvidence), whichever is the stronger.
+    double ofPair(int unmatched, double threshold, double partial) const {
+        double some = unmatched * std::log(1.0 - kCopiedShare);
+        for (const auto& entry : places_) some += partialPlaceEvidence(entry.second);
+        return std::max(total() + unmatched * kMismatchEvidence, some - partial + threshold);
+    }
+    // At least ofPair, made without a logarithm for each place (a place
+    // with evidence e counts at most e read as a partial copy): most pairs
+    // that meet are told from it alone to score too little.
+    double mostOfPair(int unmatched, double threshold, double partial) const {
+        const double sum = total();
+        return std::max(sum + unmatched * kMismatchEvidence,
+                        sum + unmatched * std::log(1.0 - kCopiedShare) - partial + threshold);
+    }
     void clear() { places_.clear(); }
 
 private:
@@ -159,20 +214,33 @@ private:
 
 // The whole answers both have, added to sum; returns the places both
 // wrote in where they share nothing, whole or part (sum holds the parts).
+// A whole answer word for word is the same answer with names set aside
+// and the names it is written in: the answer counts in its place, and what
+// the words add to it, the names, counts with the names and constants
+// (kNamesFactor), once per pair however many places show them.
 template <typename Answers>
 int addWholeAnswers(const Answers& a, const Answers& b, size_t cohort, EvidenceSum* sum) {
     int unmatched = 0;
     size_t i = 0, j = 0;
+    double answer = 0;  // of the last place's answer, names set aside (before its words)
     while (i < a.size() && j < b.size()) {
         if (a[i].before(b[j])) {
             ++i;
         } else if (b[j].before(a[i])) {
             ++j;
         } else {
-            if (a[i].key == b[j].key)
-                sum->add(a[i].place, wholeAnswerEvidence(a[i].sharedBy, a[i].statements, cohort));
-            else if (!a[i].words && !sum->has(a[i].place))
+            if (!a[i].words) answer = 0;
+            if (a[i].key == b[j].key) {
+                const double evidence = wholeAnswerEvidence(a[i].sharedBy, a[i].statements, cohort);
+                if (a[i].words) {
+                    sum->add(kNamesPlace, kNamesFactor * (evidence - answer));
+                } else {
+                    sum->add(a[i].place, evidence);
+                    answer = evidence;
+                }
+            } else if (!a[i].words && !sum->has(a[i].place)) {
                 ++unmatched;
+            }
             ++i;
             ++j;
         }
@@ -194,6 +262,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                                      size_t cohort, uint32_t mostSharers, double threshold) {
     const std::vector<Fingerprint> a = byKey(first.prints), b = byKey(second.prints);
     std::map<int32_t, PlaceMatch> byPlace;
+    std::map<int32_t, double> answers, words;  ///< the evidence of whole answers shared, by place
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const Fingerprint& x = a[i];
@@ -212,13 +281,26 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
             if (counted && x.sharedBy >= 2) {
                 PlaceMatch& match = byPlace[x.place];
                 match.place = x.place;
-                match.evidence = std::max(match.evidence, evidence);
                 match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
                                         x.sharedBy, evidence});
+                if (x.kind() == EvidenceKind::kWholeAnswerWords) {
+                    words[x.place] = evidence;  // its names' part once the answer's is known
+                } else {
+                    if (x.kind() == EvidenceKind::kWholeAnswer) answers[x.place] = evidence;
+                    PlaceMatch& counts = byPlace[evidencePlace(x.kind(), x.place)];
+                    counts.place = evidencePlace(x.kind(), x.place);
+                    counts.evidence = std::max(counts.evidence, evidence);
+                }
             }
             ++i;
             ++j;
         }
+    }
+    // What an answer word for word adds to the answer: its names (addWholeAnswers).
+    for (const auto& entry : words) {
+        PlaceMatch& names = byPlace[kNamesPlace];
+        names.place = kNamesPlace;
+        names.evidence = std::max(names.evidence, kNamesFactor * (entry.second - answers[entry.first]));
     }
     std::vector<PlaceMatch> places;
     for (auto& entry : byPlace) {
@@ -642,8 +724,8 @@ struct PairScoring {
 // Scores the pairs of a with the later submissions it meets in the index.
 void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                   const std::vector<Entry>& entries, const WholeAnswers& wholes, uint32_t mostSharers,
-                  double threshold, const std::vector<uint32_t>& crowdOf, const SimilarOptions& options,
-                  PairScoring* scoring) {
+                  double threshold, double partial, const std::vector<uint32_t>& crowdOf,
+                  const SimilarOptions& options, PairScoring* scoring) {
     // Its later partners are earlier years' too: none is a pair.
     if (a >= options.firstPast) return;
     const size_t size = cohort.size();
@@ -661,7 +743,8 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
                               ? 0.0
                               : factorOf(role, print.sharedBy) * rarityEvidence(print.sharedBy, size);
         for (; run != entries.end() && run->key == print.key; ++run)
-            if (run->submission > a) contributions.push_back({run->submission, print.place, evidence});
+            if (run->submission > a)
+                contributions.push_back({run->submission, evidencePlace(print.kind(), print.place), evidence});
     }
     // Meetings only bring a pair together: the rare are in the index.
     auto meet = [&](uint64_t key) {
@@ -685,7 +768,8 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) continue;  // the crowd's own pairs
         int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
         ++scoring->scored;
-        double score = scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, threshold);
+        if (scoreOfEvidence(sum.mostOfPair(unmatched, threshold, partial), threshold) < options.minScore) continue;
+        double score = scoreOfEvidence(sum.ofPair(unmatched, threshold, partial), threshold);
         if (score < options.minScore || score <= 0) continue;
         ++scoring->overMinimum;
         keep(KeptPair{score, a, b}, options.top, &scoring->kept);
@@ -831,6 +915,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     for (const SubmissionEvidence& evidence : cohort) places = std::max(places, evidence.places);
     Similarity similarity;
     similarity.threshold = evidenceThreshold(size, places);
+    const double partial = partialThreshold(size, places);
     uint64_t mostEntries = 0;
     const uint64_t indexing = indexingBytes(cohort, counts, mostSharers, jobs, options.top, &mostEntries);
     if (options.memory > 0 && indexing > options.memory) {
@@ -853,7 +938,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         PairScoring& scoring = scorings[job];
         for (size_t a = job; a < size; a += jobs)
             scorePairsOf(static_cast<uint32_t>(a), cohort, entries, wholes, mostSharers,
-                         similarity.threshold, crowdOf, options, &scoring);
+                         similarity.threshold, partial, crowdOf, options, &scoring);
     });
     // A pair as the reports show it, its score from what it shares.
     auto matchOf = [&](uint32_t a, uint32_t b) {
@@ -870,7 +955,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
                 if (mine.place == theirs.place && !mine.words && !theirs.words && mine.key != theirs.key &&
                     !shared.has(mine.place))
                     ++match.unmatchedPlaces;
-        match.evidence = shared.total() + match.unmatchedPlaces * kMismatchEvidence;
+        match.evidence = shared.ofPair(match.unmatchedPlaces, similarity.threshold, partial);
         match.score = scoreOfEvidence(match.evidence, similarity.threshold);
         match.identical = (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) ||
                           (cohort[a].hasAllAnswers && cohort[b].hasAllAnswers &&

@@ -9,7 +9,11 @@
 // the logarithm of that. Places are written independently by honest
 // examinees, so the evidence of the places adds up; within a place only
 // its strongest item counts (the whole answer, or a part of it); a place
-// both wrote in that shares nothing counts against. A pair
+// both wrote in that shares nothing counts against. The pair is weighed
+// as a copy of all places and as a copy of some, where a place that shares
+// nothing counts only a little against, and takes the stronger. Names are
+// the person's: what code shared word for word adds to the same code with
+// names set aside counts once per pair, with the names. A pair
 // scores 0.5 where its evidence equals the logarithm of the number of
 // pairs in the cohort: the point where about one honest pair of the whole
 // cohort would reach it by chance.
@@ -84,7 +88,7 @@ struct SharedPrint {
 // What a pair shares in one place.
 struct PlaceMatch {
     int32_t place;     ///< a marked place (from 0), kFixedTextPlace, kNamesPlace or kAnswerPairsPlace
-    double evidence;   ///< what the place adds to the pair's evidence
+    double evidence;   ///< of its strongest item, as the pair's evidence counts it
     double strength;   ///< evidence over the cohort's threshold, at most 1
     std::vector<SharedPrint> prints;  ///< by the first submission's lines
 };

@@ -147,6 +147,15 @@ void skipQuoted(Cursor* cursor, unsigned char quote) {
 
 }  // namespace
 
+bool isTypeWord(std::string_view word) {
+    static constexpr std::string_view kTypeWords[] = {"int",    "long",     "short",  "char",  "float",
+                                                      "double", "bool",     "unsigned", "signed", "const",
+                                                      "static", "auto",     "_Bool",  "register", "volatile"};
+    for (std::string_view type : kTypeWords)
+        if (word == type) return true;
+    return false;
+}
+
 bool isKeyword(std::string_view word) {
     // Every keyword is of lower-case letters and _, but _Bool and NULL:
     // they are looked for among those of the same first letter.
@@ -437,22 +446,97 @@ bool isComparison(std::string_view op) {
     return op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
 }
 
-// Tokens that end an operand on its left or right: where a comparison of
-// two single operands may stand.
-bool isBoundary(std::string_view text) {
-    return text == "(" || text == ")" || text == "&&" || text == "||" || text == "," ||
-           text == "!" || text == "=" || text == "?" || text == ":" || text == "loop" ||
+// Whether a token ends an operand of a comparison: an operator that binds
+// less tightly than a comparison (another comparison too), an assignment,
+// a separator, or a word that begins a statement's condition.
+bool endsOperand(const Piece& piece) {
+    if (piece.atom) return false;
+    const std::string_view text = piece.concrete;
+    const int precedence = binaryPrecedence(text);
+    if (precedence > 0 && precedence <= binaryPrecedence("<")) return true;
+    if (text.size() >= 2 && text.back() == '=' && text != "==" && text != "!=" && text != "<=" &&
+        text != ">=")
+        return true;  // = += -= <<= ...
+    return text == "=" || text == "," || text == "?" || text == ":" || text == ";" || text == "loop" ||
            text == "if" || text == "return" || text == "switch";
 }
 
-// Orders the two sides of each comparison of single operands.
-void canonicalComparisons(std::vector<Piece>* pieces) {
+// The first piece of the operand that ends just before end (a comparison
+// at end), within [from, end): back to an unmatched ( or [ or a piece
+// that ends an operand, brackets taken whole. end where there is none.
+size_t operandStart(const std::vector<Piece>& p, size_t from, size_t end) {
+    int depth = 0;
+    size_t k = end;
+    while (k > from) {
+        const std::string_view text = p[k - 1].concrete;
+        if (text == ")" || text == "]") {
+            ++depth;
+        } else if (text == "(" || text == "[") {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && endsOperand(p[k - 1])) {
+            break;
+        }
+        --k;
+    }
+    return depth == 0 ? k : end;
+}
+
+// One past the last piece of the operand that begins at begin (after a
+// comparison), within [begin, to): up to an unmatched ) or ] or a piece
+// that ends an operand. begin where there is none.
+size_t operandEnd(const std::vector<Piece>& p, size_t begin, size_t to) {
+    int depth = 0;
+    size_t k = begin;
+    for (; k < to; ++k) {
+        const std::string_view text = p[k].concrete;
+        if (text == "(" || text == "[") {
+            ++depth;
+        } else if (text == ")" || text == "]") {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && endsOperand(p[k])) {
+            break;
+        }
+    }
+    return depth == 0 ? k : begin;
+}
+
+// Whether an operand is a single literal: a number, string or character.
+bool literalOperand(const std::vector<Piece>& p, size_t begin, size_t end) {
+    return end == begin + 1 && p[begin].atom && p[begin].abstract != "I";
+}
+
+// The comparisons of p[from, to) at its own level, the brackets' contents
+// first: each reads with < or <= rather than > or >=, and == and != with
+// a literal second, whatever its operands (a[i] > ii reads ii < a[i]).
+// depth bounds the brackets followed, so that no nesting exhausts the stack.
+void orderComparisons(std::vector<Piece>* pieces, size_t from, size_t to, int depth) {
     std::vector<Piece>& p = *pieces;
-    for (size_t i = 1; i + 1 < p.size(); ++i) {
-        std::string_view op = p[i].concrete;
-        if (!isComparison(op) || !p[i - 1].atom || !p[i + 1].atom) continue;
-        if (i >= 2 && !isBoundary(p[i - 2].concrete)) continue;
-        if (i + 2 < p.size() && !isBoundary(p[i + 2].concrete)) continue;
+    constexpr int kDeepest = 64;
+    for (size_t k = from; k < to && depth < kDeepest; ++k) {
+        const std::string_view text = p[k].concrete;
+        if (text != "(" && text != "[") continue;
+        int level = 0;
+        size_t close = k;
+        for (; close < to; ++close) {
+            const std::string_view inner = p[close].concrete;
+            if (inner == "(" || inner == "[") ++level;
+            if ((inner == ")" || inner == "]") && --level == 0) break;
+        }
+        orderComparisons(pieces, k + 1, close, depth + 1);
+        k = close;
+    }
+    std::vector<Piece> swapped;
+    int level = 0;
+    for (size_t k = from; k < to; ++k) {
+        const std::string_view op = p[k].concrete;
+        if (op == "(" || op == "[") ++level;
+        if (op == ")" || op == "]") --level;
+        if (level != 0 || !isComparison(op) || p[k].atom) continue;
+        const size_t begin = operandStart(p, from, k);
+        const size_t end = operandEnd(p, k + 1, to);
+        if (begin == k || end == k + 1) continue;  // a side missing: no comparison to turn
         bool swap = false;
         std::string_view flipped = op;
         if (op == ">") {
@@ -462,15 +546,23 @@ void canonicalComparisons(std::vector<Piece>* pieces) {
             swap = true;
             flipped = "<=";
         } else if (op == "==" || op == "!=") {
-            // An identifier first, a literal second.
-            swap = p[i - 1].abstract != "I" && p[i + 1].abstract == "I";
+            swap = literalOperand(p, begin, k) && !literalOperand(p, k + 1, end);
         }
         if (!swap) continue;
-        std::swap(p[i - 1], p[i + 1]);
-        p[i].concrete = flipped;
-        p[i].abstract = flipped;
+        // right, the comparison, left: as long as before.
+        swapped.assign(p.begin() + static_cast<long>(k + 1), p.begin() + static_cast<long>(end));
+        Piece comparison = p[k];
+        comparison.concrete = flipped;
+        comparison.abstract = flipped;
+        swapped.push_back(comparison);
+        swapped.insert(swapped.end(), p.begin() + static_cast<long>(begin), p.begin() + static_cast<long>(k));
+        std::copy(swapped.begin(), swapped.end(), p.begin() + static_cast<long>(begin));
+        k = begin + (end - k - 1);  // at the comparison, now after the right side
     }
 }
+
+// Orders the two sides of each comparison of a statement.
+void canonicalComparisons(std::vector<Piece>* pieces) { orderComparisons(pieces, 0, pieces->size(), 0); }
 
 // Builds the statements one at a time into flat arrays of words; the
 // spans are set once every word is in place.
@@ -480,8 +572,64 @@ public:
 
     void add(const Piece& piece) { current_.push_back(piece); }
 
-    // Ends the statement being built, if it holds anything.
+    // Ends the statement being built, if it holds anything: a declaration
+    // of several names as one declaration each (int k, p = 0; reads
+    // int k; int p = 0;).
     void end() {
+        if (current_.empty()) return;
+        size_t type = 0;  // the words of the type, before the first name
+        while (type < current_.size() && isTypeWord(current_[type].concrete)) ++type;
+        if (type == 0 || type == current_.size() || !splitsDeclaration(type)) {
+            emit();
+            return;
+        }
+        whole_.swap(current_);
+        size_t from = type;
+        int depth = 0;
+        for (size_t k = type; k <= whole_.size(); ++k) {
+            if (k < whole_.size()) {
+                const std::string_view text = whole_[k].concrete;
+                if (text == "(" || text == "[") ++depth;
+                if (text == ")" || text == "]") --depth;
+                if (depth != 0 || text != ",") continue;
+            }
+            current_.assign(whole_.begin(), whole_.begin() + static_cast<long>(type));
+            current_.insert(current_.end(), whole_.begin() + static_cast<long>(from),
+                            whole_.begin() + static_cast<long>(k));
+            emit();
+            from = k + 1;
+        }
+        whole_.clear();
+    }
+
+    // Points every statement's spans at its words.
+    void finish() {
+        end();
+        for (Statement& statement : out_.list) {
+            size_t first = statement.abstract.count;
+            size_t count = statement.concrete.count;
+            statement.concrete = {out_.concreteWords.data() + first, count};
+            statement.abstract = {out_.abstractWords.data() + first, count};
+        }
+    }
+
+private:
+    // Whether the statement being built, of type words up to type, names
+    // several variables: a comma outside brackets after a name.
+    bool splitsDeclaration(size_t type) const {
+        if (current_[type].abstract != "I" && current_[type].concrete != "*") return false;
+        int depth = 0;
+        for (size_t k = type; k < current_.size(); ++k) {
+            const std::string_view text = current_[k].concrete;
+            if (text == "(" || text == "[") ++depth;
+            if (text == ")" || text == "]") --depth;
+            if (depth == 0 && text == ",") return true;
+        }
+        return false;
+    }
+
+    // Ends the statement being built as it is.
+    void emit() {
         if (current_.empty()) return;
         canonicalIncrement(&current_);
         canonicalComparisons(&current_);
@@ -501,20 +649,9 @@ public:
         current_.clear();
     }
 
-    // Points every statement's spans at its words.
-    void finish() {
-        end();
-        for (Statement& statement : out_.list) {
-            size_t first = statement.abstract.count;
-            size_t count = statement.concrete.count;
-            statement.concrete = {out_.concreteWords.data() + first, count};
-            statement.abstract = {out_.abstractWords.data() + first, count};
-        }
-    }
-
-private:
     Statements& out_;
     std::vector<Piece> current_;  ///< the statement being built; its room used again for the next
+    std::vector<Piece> whole_;    ///< a declaration of several names, while it is split
 };
 
 // The index of the ) that closes the ( at open, or tokens.size().
@@ -527,6 +664,88 @@ size_t closing(const std::vector<Token>& tokens, size_t open) {
     }
     return tokens.size();
 }
+
+bool isPunctuator(const Token& token, std::string_view text) {
+    return token.kind == TokenKind::kPunctuator && token.text == text;
+}
+
+bool isKeywordToken(const Token& token, std::string_view text) {
+    return token.kind == TokenKind::kKeyword && token.text == text;
+}
+
+// The index of the last token of the statement that begins at first (a
+// block, a control statement with its body, or a simple statement up to
+// its ;), as far as the tokens go: tokens.size() - 1 where it runs to
+// their end. Control statements nested deeper than kDeepest are taken to
+// end at their next ; so that no nesting exhausts the stack.
+// braces: for each {, the index of the } that closes it (tokens.size()
+// where none does), found once for all (bracesClosing), so that nested
+// blocks cost no more than their tokens.
+size_t statementEnd(const std::vector<Token>& tokens, const std::vector<size_t>& braces, size_t first,
+                    int depth = 0) {
+    constexpr int kDeepest = 64;
+    const size_t last = tokens.size() - 1;
+    if (first >= tokens.size()) return last;
+    const Token& token = tokens[first];
+    if (isPunctuator(token, "{")) return std::min(braces[first], last);
+    const bool header = token.kind == TokenKind::kKeyword &&
+                        (token.text == "for" || token.text == "while" || token.text == "if" ||
+                         token.text == "switch") &&
+                        first + 1 < tokens.size() && isPunctuator(tokens[first + 1], "(");
+    if (header && depth < kDeepest) {
+        const size_t close = closing(tokens, first + 1);
+        if (close >= last) return last;
+        size_t end = statementEnd(tokens, braces, close + 1, depth + 1);
+        if (token.text == "if" && end < last && isKeywordToken(tokens[end + 1], "else"))
+            end = statementEnd(tokens, braces, end + 2, depth + 1);
+        return end;
+    }
+    if (isKeywordToken(token, "do") && depth < kDeepest) {
+        const size_t body = statementEnd(tokens, braces, first + 1, depth + 1);
+        // while ( ... ) ;
+        if (body + 2 > last || !isKeywordToken(tokens[body + 1], "while")) return body;
+        const size_t close = closing(tokens, body + 2);
+        return close < last && isPunctuator(tokens[close + 1], ";") ? close + 1 : std::min(close, last);
+    }
+    // A simple statement: to its ; outside brackets and braces, or before
+    // a } that closes the block it stands in; no further than
+    // kLongestStatement tokens, so that code without a ; costs each loop
+    // before it no more than that.
+    constexpr size_t kLongestStatement = 1024;
+    int level = 0;
+    for (size_t k = first; k < tokens.size() && k - first < kLongestStatement; ++k) {
+        if (tokens[k].kind != TokenKind::kPunctuator) continue;
+        const std::string_view text = tokens[k].text;
+        if (text == "(" || text == "[" || text == "{") ++level;
+        if (text == ")" || text == "]") --level;
+        if (text == "}" && --level < 0) return k > first ? k - 1 : first;
+        if (text == ";" && level <= 0) return k;
+    }
+    return std::min(first + kLongestStatement - 1, last);
+}
+
+// For each { of tokens, the index of the } that closes it, or
+// tokens.size(); other tokens' entries are unused.
+void bracesClosing(const std::vector<Token>& tokens, std::vector<size_t>* braces) {
+    braces->assign(tokens.size(), tokens.size());
+    std::vector<size_t> open;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (isPunctuator(tokens[k], "{")) open.push_back(k);
+        if (isPunctuator(tokens[k], "}") && !open.empty()) {
+            (*braces)[open.back()] = k;
+            open.pop_back();
+        }
+    }
+}
+
+// A for loop's step, its tokens [from, to) in the header, to be read after
+// the loop's body, which ends at token bodyEnd: so that a for loop reads as
+// the while loop that steps at the end of its body.
+struct PendingStep {
+    size_t bodyEnd;
+    size_t from, to;
+    int line;
+};
 
 }  // namespace
 
@@ -546,7 +765,27 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
     statements.abstractWords.reserve(tokens.size() + 8);
     statements.list.reserve(tokens.size() / 4 + 4);  // a statement of a few tokens each, most often
     StatementBuilder builder(&statements);
+    // For loops' steps, the innermost last: bodies nest, so that the last
+    // pending ends first.
+    std::vector<PendingStep> steps;
+    std::vector<size_t> braces;  // made at the first for loop
+    bool bracesMade = false;
+    auto stepsEndingBefore = [&](size_t index) {
+        while (!steps.empty() && steps.back().bodyEnd < index) {
+            const PendingStep step = steps.back();
+            steps.pop_back();
+            builder.end();
+            for (size_t k = step.from; k < step.to; ++k) {
+                if (isPunctuator(tokens[k], ";"))
+                    builder.end();
+                else
+                    builder.add(pieceOf(tokens[k]));
+            }
+            builder.end();
+        }
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
+        stepsEndingBefore(i);
         const Token& token = tokens[i];
         const bool punctuator = token.kind == TokenKind::kPunctuator;
         if (punctuator && (token.text == ";" || token.text == "{" || token.text == "}")) {
@@ -584,6 +823,13 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
             cuts.push_back(close);
             for (size_t part = 0; part + 1 < cuts.size(); ++part) {
                 if (part == 1) builder.add(marker(word, token.line));
+                // The step (and anything after it) once the body is read.
+                if (part == 2 && close + 1 < tokens.size()) {
+                    if (!bracesMade) bracesClosing(tokens, &braces);
+                    bracesMade = true;
+                    steps.push_back({statementEnd(tokens, braces, close + 1), cuts[part] + 1, close, token.line});
+                    break;
+                }
                 for (size_t k = cuts[part] + 1; k < cuts[part + 1]; ++k) builder.add(pieceOf(tokens[k]));
                 builder.end();
             }
@@ -594,5 +840,6 @@ void canonicalStatements(const std::vector<Token>& tokens, Statements* statement
         }
         i = close;  // the loop moves past the )
     }
+    stepsEndingBefore(SIZE_MAX);
     builder.finish();
 }

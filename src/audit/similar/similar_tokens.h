@@ -48,6 +48,10 @@ void tokenize(const std::vector<NumberedLine>& lines, std::vector<Token>* tokens
 // Whether an identifier-like word is a C or C++ keyword or a built-in type.
 bool isKeyword(std::string_view word);
 
+// Whether a word begins a declaration of variables: a built-in type or a
+// word that qualifies one (int, unsigned, const, static ...).
+bool isTypeWord(std::string_view word);
+
 // Words of a statement, held by the Statements they belong to.
 struct WordSpan {
     const std::string_view* data = nullptr;
@@ -97,13 +101,17 @@ public:
 
 // The tokens split into statements at ; { } and the headers of control
 // statements, each brought to one form:
-// - for (A; B; C) gives the statements A, "loop B" and C; while (B) and
+// - for (A; B; C) body gives the statements A, "loop B", the body's and
+//   then C, as the while loop A; while (B) { body C; } does; while (B) and
 //   do ... while (B) give "loop B"; if (B) gives "if B"; else and braces
 //   vanish, so that brace style and for/while do not matter;
 // - x++, ++x, x += 1 and x = x + 1 all read "x += 1" (likewise --, and
 //   x = x OP y reads x OP= y);
-// - a comparison of two single operands reads with < or <= rather than
-//   > or >=, and == and != with an identifier before a literal.
+// - a declaration of several names gives one declaration each, in their
+//   order: int k, p = 0; reads int k; int p = 0;
+// - a comparison reads with < or <= rather than > or >=, and == and !=
+//   with a literal second, whatever its two sides (each up to what binds
+//   less tightly than the comparison: n - 1 > i reads i < n - 1).
 Statements canonicalStatements(const std::vector<Token>& tokens);
 // The same into statements, whose room is used again.
 void canonicalStatements(const std::vector<Token>& tokens, Statements* statements);
