@@ -24,6 +24,72 @@ HOSTILE_COMMENT = "/* </script><script>document.title='pwned'</script><img src=x
 HOSTILE_NAME = "f-\"quoted\" 'name' <b>x<i> javascript:alert(1).c"
 
 
+def check_index_and_steps(browser, report, rows, terminal):
+    """Every pair's page names both examinees in its title and steps to
+    the previous and next pair, by link and by key; the index's table
+    sorts and filters; the scores' histogram holds every pair that met,
+    with the chance level marked; a cohort this small is said to be so."""
+    index_path = os.path.join(report, "index.html")
+    pages = ["pages/%05d.html" % int(row[0]) for row in rows]
+    for position, (row, link) in enumerate(zip(rows, pages)):
+        page = Document(browser.dom(os.path.join(report, link)))
+        check(page.title == "pair %s: %s ~ %s, %s" % (row[0], row[4], row[5], row[1].split()[0]),
+              "the title names both: %r against %r" % (page.title, row))
+        check(page.links("prev") == ([pages[position - 1][6:]] if position > 0 else []), "previous of %s" % link)
+        check(page.links("next") == ([pages[position + 1][6:]] if position + 1 < len(pages) else []),
+              "next of %s" % link)
+    key = "document.dispatchEvent(new KeyboardEvent('keydown', {key: '%s', bubbles: true}))"
+    moved = browser.run(os.path.join(report, pages[0]), [("navigates", key % "j"), ("navigates", key % "k"),
+                                                          ("navigates", key % "i")])
+    check(moved[0].endswith("/" + pages[1]) and moved[1].endswith("/" + pages[0]) and moved[2].endswith("/index.html"),
+          "j, k and i step through the pairs: %r" % moved)
+    shown_rows = "Array.from(document.querySelectorAll('#pairs tbody tr')).map(r => r.cells[0].textContent).join(' ')"
+    score_of = {row[0]: float(row[1].split()[0]) for row in rows}
+    lowest = min(score_of.values())
+    steps = browser.run(index_path, [
+        "document.getElementById('pair-filters').hidden",
+        "document.querySelector('#pairs th:nth-child(2)').click(); " + shown_rows,
+        "document.querySelector('#pairs th:nth-child(2)').click(); " + shown_rows,
+        "var f = document.getElementById('score-filter'); f.value = '%.2f'; "
+        "f.dispatchEvent(new Event('input')); [location.hash, %s]" % (lowest + 0.01, shown_rows),
+        "f.value = ''; f.dispatchEvent(new Event('input')); var g = document.getElementById('folder-filter'); "
+        "g.value = 'THIRD'; g.dispatchEvent(new Event('input')); " + shown_rows,
+        "g.value = ''; var d = document.getElementById('decision-filter'); d.value = 'copied'; "
+        "d.dispatchEvent(new Event('change')); " + shown_rows,
+        "d.value = 'none'; d.dispatchEvent(new Event('change')); var h = document.getElementById('group-filter');"
+        " h.value = 'none'; h.dispatchEvent(new Event('change')); " + shown_rows,
+    ])
+    check(steps[0] is False, "the filters show once the script runs")
+    ascending = sorted(score_of, key=lambda rank: (score_of[rank], int(rank)))
+    check(steps[1].split() == ascending, "sorted by score, lowest first: %r" % steps[1])
+    check(steps[2].split() == sorted(score_of, key=lambda rank: (-score_of[rank], -int(rank))),
+          "then highest first: %r" % steps[2])
+    check(steps[3][0].startswith("#score=") and
+          sorted(steps[3][1].split()) == sorted(r for r in score_of if score_of[r] >= lowest + 0.01),
+          "filtered by score, kept in the address: %r %r" % (steps[3], score_of))
+    check(sorted(steps[4].split()) == sorted(row[0] for row in rows if "third" in row[4] + row[5]),
+          "filtered by folder or path, in any case: %r" % steps[4])
+    check(steps[5] == "" and steps[6] == "", "no pair decided, none out of a group: %r" % steps[5:])
+    filtered = browser.run(index_path, [shown_rows], fragment="#group=1&decision=none")
+    check(sorted(filtered[0].split()) == sorted(score_of), "a filter read from the address: %r" % filtered)
+    # The histogram: every pair that met, the reported ones among them,
+    # and the chance level at 0.50.
+    index = Document(browser.dom(index_path))
+    bins = [a for tag, a in index.elements if tag == "g" and "bin" in a.get("class", "")]
+    check(len(bins) == 20, "twenty bins: %d" % len(bins))
+    met = int(terminal.split(" pairs met in the index")[0].split()[-1].replace(",", ""))
+    check(sum(int(a["data-pairs"]) for a in bins) == met, "every pair that met counted: %d" % met)
+    for rank, score in score_of.items():
+        bin_of = [a for a in bins if float(a["data-from"]) <= score < float(a["data-from"]) + 0.05 or
+                  (score == 1 and a["data-from"] == "0.95")]
+        check(bin_of and int(bin_of[0]["data-pairs"]) >= 1, "pair %s in its bin" % rank)
+    check(any(tag == "line" and a.get("class") == "chance" for tag, a in index.elements), "chance marked")
+    check("about one honest pair" in browser.dom(index_path), "and said in words")
+    check(any(a.get("id") == "small-cohort" for _, a in index.elements), "a small cohort said so on the index")
+    check("notice: only " in terminal and "too few to tell a rare answer" in terminal,
+          "and at the terminal: %r" % terminal[-400:])
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     screenshots = os.path.abspath(sys.argv[2])
@@ -51,8 +117,9 @@ def main():
         check(all(row[2] == "1" for row in rows), "all in group 1: %r" % rows)
         named = {row[4] for row in rows} | {row[5] for row in rows}
         check(named == {"subs/orig.c", "subs/third.c", "subs/" + HOSTILE_NAME}, "the pairs' paths as text: %r" % named)
-        check(not any(tag in ("b", "i", "img", "script") for tag, _ in index.elements),
-              "no element from a name")
+        check(not any(tag in ("b", "i", "img") for tag, _ in index.elements), "no element from a name")
+        scripts = [a for tag, a in index.elements if tag == "script"]
+        check(scripts == [{}], "the index's one script is its own, inline: %r" % scripts)
         links = sorted({a.get("href") for tag, a in index.elements if tag == "a" and a.get("href", "").startswith("pages/")})
         check(links == ["pages/00001.html", "pages/00002.html", "pages/00003.html"], "a page per pair: %r" % links)
         check("Group 1: 3 submissions" in browser.dom(os.path.join(report, "index.html")), "the group is listed")
@@ -71,11 +138,14 @@ def main():
         # names: subs/orig.c and its renamed copy, whose file name is hostile.
         for link in links:
             text = browser.dom(os.path.join(report, link))
-            if "orig.c" in text and "javascript:alert" in text:
+            title = Document(text).title
+            if "orig.c" in title and "javascript:alert" in title:
                 break
         page = Document(text)
         check(page.title.startswith("pair "), "the page's title: %r" % page.title)
-        check(not any(tag in ("img", "script", "b", "i") for tag, _ in page.elements), "nothing injected")
+        check(not any(tag in ("img", "b", "i") for tag, _ in page.elements), "nothing injected")
+        scripts = [a.get("src") for tag, a in page.elements if tag == "script"]
+        check(scripts == ["../page.js"], "the page's one script is the keys': %r" % scripts)
         answer_rows = [cells for _, cells in page.rows if len(cells) == 4 and cells[0] not in ("",) or
                        (len(cells) == 4 and cells[2] != "")]
         lines_a = {cells[0]: cells[1] for cells in answer_rows if cells[0].isdigit()}
@@ -91,10 +161,20 @@ def main():
         check(len(shared) >= 8 and all("shared by" in a.get("title", "") for a in shared),
               "shared lines marked, each with why: %d" % len(shared))
         check("not proof" in text, "the page says a score is not proof")
+        # The region both share, third.c wrote too: named, and linked to its
+        # own pair with one of them.
+        also = [(a, t) for a, t in page.anchors if "also" in a.get("class", "")]
+        check(also and all(t.startswith("subs/third.c (pair ") and a["href"] in [l[6:] for l in links]
+                           for a, t in also), "the third holder linked to its pair: %r" % also)
+        holders = [t for t in page.texts.get("holders", [])]
+        check(all(t.startswith("A, B") for t in holders), "the holders: %r" % holders)
+        check("the same name or constant;" not in text and "name or constant<" not in text,
+              "names and constants shared are named")
         browser.screenshot(os.path.join(report, "index.html"),
                            os.path.join(screenshots, "similar-report-index.png"), "1100,600")
         browser.screenshot(os.path.join(report, link),
                            os.path.join(screenshots, "similar-report-pair.png"), "1100,1100")
+        check_index_and_steps(browser, report, rows, result.stdout.decode())
     print("similar report rendered and checked in Chromium; screenshots in " + screenshots)
 
 

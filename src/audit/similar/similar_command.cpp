@@ -204,6 +204,8 @@ int writeReports(const SimilarRun& run, const Cohort& cohort, BatchRun* start) {
     if (cohort.skipped > 0) summary += "; " + counted(cohort.skipped, "file", "files") + " skipped";
     if (cohort.unreadable > 0)
         summary += "; " + counted(cohort.unreadable, "file", "files") + " could not be compared";
+    const std::string notice = smallCohortNotice(run.cohort->size());
+    if (!notice.empty()) summary += "\nnotice: " + notice;
     return finishBatch(summary + "\n", written, terminal, start);
 }
 
@@ -254,6 +256,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     SimilarRun run{options.batch.templatePath, markedPlaces(start.check), &cohort.evidence, &similarity,
                    similarOptions, now(), options.batch.version,
                    groupNumbers(cohort.evidence.size(), similarity.groups), decided ? &*decided : nullptr};
+    const FragmentHolders holders(cohort.evidence, similarity);
+    run.holders = &holders;
     status = worseStatus(status, writeReports(run, cohort, &start));
     // A file that could not be read is in no pair: the run did not compare
     // all it was asked to.

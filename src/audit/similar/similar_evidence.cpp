@@ -469,6 +469,14 @@ SubmissionEvidence keptIn(SubmissionEvidence&& evidence, std::pmr::memory_resour
     return kept;
 }
 
+std::vector<std::pair<std::string, uint64_t>> tellingNamesOf(std::string_view line) {
+    std::vector<std::pair<std::string, uint64_t>> names;
+    for (const Token& token : tokenize({{1, line}}))
+        if (telling(token))
+            names.push_back({std::string(token.text), keyOf(hashText(token.text), kNamesPlace, EvidenceKind::kName)});
+    return names;
+}
+
 uint64_t SubmissionEvidence::bytes() const {
     uint64_t total = sizeof(*this) + path.size() + prints.capacity() * sizeof(Fingerprint) +
                      meetings.capacity() * sizeof(uint64_t) +

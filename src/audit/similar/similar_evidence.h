@@ -143,6 +143,11 @@ private:
     std::unique_ptr<Lists> lists_;
 };
 
+// The names and constants of a line of code that say something (those
+// the fingerprints of kind kName are made of: not 0, 1 or a one-letter
+// name), each with the key of its fingerprint, in the line's order.
+std::vector<std::pair<std::string, uint64_t>> tellingNamesOf(std::string_view line);
+
 // The evidence of an audited submission, made in workspace: its
 // differences and what it is read from result, and its code, kept in the
 // audit (see AuditTemplate::keepCode) and handed over, is taken.

@@ -1,11 +1,14 @@
 #include "audit/similar/similar_html.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 
+#include "audit/output/counted_words.h"
+#include "audit/output/html_assets.h"
 #include "audit/output/html_text.h"
 #include "audit/output/report_folder.h"
 #include "audit/output/report_folder_file.h"
@@ -33,6 +36,18 @@ th, td { border: 1px solid #ccc; padding: 2px 6px; vertical-align: top; text-ali
 .caution { background: #eef4ff; border-left: 4px solid #36c; padding: 0.5em 1em; }
 .bad { color: #b00; background: #fee; border: 1px dotted #b00; }
 .control { color: #06c; }
+nav.steps { display: flex; flex-wrap: wrap; gap: 0.4em 1.2em; align-items: baseline; }
+nav.steps .end { color: #888; }
+.keys { color: #666; font-size: 0.9em; }
+kbd { border: 1px solid #bbb; border-radius: 3px; padding: 0 0.3em; background: #f7f7f7; }
+.notice { background: #fff4d6; border-left: 4px solid #c80; padding: 0.5em 1em; }
+form.filters { display: flex; flex-wrap: wrap; gap: 0.5em 1.2em; margin: 0.6em 0; }
+form.filters input[type=number] { width: 5em; }
+#pairs th[data-sort] { cursor: pointer; }
+#pairs th[aria-sort=ascending]::after { content: " ▲"; } #pairs th[aria-sort=descending]::after { content: " ▼"; }
+.histogram { max-width: 44em; } .histogram text { font: 11px system-ui, sans-serif; fill: #333; }
+.histogram .bar { fill: #7a9cc6; } .histogram .reported { fill: #c0504d; }
+.histogram .chance { stroke: #000; stroke-dasharray: 4 3; }
 )";
 
 const char kCaution[] =
@@ -48,10 +63,35 @@ std::string staffText(const std::string& utf8) {
     return html;
 }
 
-std::string pageName(size_t rank) {
+// The page of the pair at index (its rank less one), from another page.
+std::string pageLink(size_t index) {
     char name[32];
-    snprintf(name, sizeof name, "pages/%05zu.html", rank);
+    snprintf(name, sizeof name, "%05zu.html", index + 1);
     return name;
+}
+
+// A pair in a title: "pair 3: a.c ~ b.c, 0.87" (the title holds plain text).
+std::string pairTitle(const SimilarRun& run, const PairMatch& pair, size_t rank) {
+    return "pair " + std::to_string(rank) + ": " + pathAsPlainText((*run.cohort)[pair.a].path) + " ~ " +
+           pathAsPlainText((*run.cohort)[pair.b].path) + ", " + scoreText(pair.score);
+}
+
+// The bar at the top of a pair's page: all pairs, the previous and the
+// next in the index's order, with their keys (page.js).
+std::string steps(const SimilarRun& run, const std::vector<size_t>& order, size_t at) {
+    auto step = [&](size_t position, const char* rel, const char* words, const char* atEnd) {
+        if (position >= order.size()) return std::string("<span class=\"end\">") + atEnd + "</span>\n";
+        const PairMatch& pair = run.similarity->pairs[order[position]];
+        return std::string("<a rel=\"") + rel + "\" href=\"" + pageLink(order[position]) + "\">" +
+               (std::string(rel) == "prev" ? "← " : "") + words + ": pair " +
+               std::to_string(order[position] + 1) + ", " + scoreText(pair.score) +
+               (std::string(rel) == "next" ? " →" : "") + "</a>\n";
+    };
+    return "<nav class=\"steps\" aria-label=\"pairs\">\n<a class=\"to-index\" href=\"../index.html\">All "
+           "pairs</a>\n" +
+           step(at - 1, "prev", "previous", "the first pair") + step(at + 1, "next", "next", "the last pair") +
+           "<span class=\"keys\">keys: <kbd>j</kbd> or <kbd>n</kbd> next, <kbd>k</kbd> or <kbd>p</kbd> "
+           "previous, <kbd>i</kbd> all pairs</span>\n</nav>\n";
 }
 
 std::string head(const std::string& title, const std::string& styleLink) {
@@ -86,9 +126,45 @@ std::string sideCells(const std::pair<int, std::string>* line, const SharedLines
     return cells + lineAsHtml(line->second, utf8) + "</td>";
 }
 
+// The reported pairs by their two submissions (the smaller first): each
+// its index.
+using PairIndexes = std::map<std::pair<uint32_t, uint32_t>, size_t>;
+
+PairIndexes pairIndexes(const Similarity& similarity) {
+    PairIndexes indexes;
+    for (size_t i = 0; i < similarity.pairs.size(); ++i)
+        indexes[{similarity.pairs[i].a, similarity.pairs[i].b}] = i;
+    return indexes;
+}
+
+// Who holds a fragment, after why it counts: the pair's two, then the
+// others, each linked to its pair with A, or else with B, where reported.
+std::string holdersHtml(const SimilarRun& run, const PairMatch& pair, const Fragment& fragment,
+                        const PairIndexes& indexes) {
+    bool listed = false;
+    const std::vector<uint32_t> others = alsoIn(run, pair, fragment, &listed);
+    if (!listed) return "";
+    std::string html = ": <span class=\"holders\">A, B";
+    for (uint32_t other : others) {
+        html += ", ";
+        const std::string path = "<code>" + pathAsHtml((*run.cohort)[other].path) + "</code>";
+        size_t index = SIZE_MAX;
+        for (uint32_t side : {pair.a, pair.b}) {
+            auto found = indexes.find({std::min(side, other), std::max(side, other)});
+            if (found != indexes.end() && index == SIZE_MAX) index = found->second;
+        }
+        if (index == SIZE_MAX)
+            html += path;
+        else
+            html += "<a class=\"also\" href=\"" + pageLink(index) + "\">" + path + " (pair " +
+                    std::to_string(index + 1) + ")</a>";
+    }
+    return html + "</span>";
+}
+
 // One place: both sides' lines in it, side by side, and its fragments.
 std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t place,
-                         const PlaceMatch* match) {
+                         const PlaceMatch* match, const PairIndexes& indexes) {
     const SubmissionEvidence& a = (*run.cohort)[pair.a];
     const SubmissionEvidence& b = (*run.cohort)[pair.b];
     std::string html = "<section class=\"place\" data-place=\"" + std::to_string(place) + "\">\n<h2>" +
@@ -106,12 +182,12 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
     if (!fragments.empty()) {
         html += "<ul class=\"fragments\">\n";
         for (const Fragment& fragment : fragments) {
-            std::string why = whyItCounts(fragment, run.cohort->size());
+            std::string why = whyItCounts(fragment, run.cohort->size(), sharedNames(a, fragment));
             markLines(&sharedA, fragment.aFirst, fragment.aLast, why);
             markLines(&sharedB, fragment.bFirst, fragment.bLast, why);
             html += "<li>lines " + std::to_string(fragment.aFirst) + "–" + std::to_string(fragment.aLast) +
                     " of A and " + std::to_string(fragment.bFirst) + "–" + std::to_string(fragment.bLast) +
-                    " of B: " + escapeHtml(why) + "</li>\n";
+                    " of B: " + escapeHtml(why) + holdersHtml(run, pair, fragment, indexes) + "</li>\n";
         }
         html += "</ul>\n";
     }
@@ -142,11 +218,16 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
     return html;
 }
 
-std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) {
+// order: the pairs' indexes in the index's order; at: this pair's position in it.
+// indexes: of every reported pair (pairIndexes).
+std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, size_t at,
+                     const PairIndexes& indexes) {
+    const PairMatch& pair = run.similarity->pairs[order[at]];
+    const size_t rank = order[at] + 1;
     const SubmissionEvidence& a = (*run.cohort)[pair.a];
     const SubmissionEvidence& b = (*run.cohort)[pair.b];
-    std::string html = head("pair " + std::to_string(rank) + ": " + scoreText(pair.score), "../similar.css");
-    html += "<p><a href=\"../index.html\">All pairs</a></p>\n<h1>Pair " + std::to_string(rank) +
+    std::string html = head(pairTitle(run, pair, rank), "../similar.css");
+    html += steps(run, order, at) + "<h1>Pair " + std::to_string(rank) +
             ": score " + scoreText(pair.score) + "</h1>\n<p>A: <code class=\"path-a\">" +
             pathAsHtml(a.path) + "</code><br>B: <code class=\"path-b\">" + pathAsHtml(b.path) +
             "</code></p>\n";
@@ -179,24 +260,27 @@ std::string pairPage(const SimilarRun& run, const PairMatch& pair, size_t rank) 
             if (match.place == place) return &match;
         return nullptr;
     };
-    for (int32_t place : places) html += placeSection(run, pair, place, matchOf(place));
+    for (int32_t place : places) html += placeSection(run, pair, place, matchOf(place), indexes);
     if (!a.changed.empty() || !b.changed.empty() || matchOf(kFixedTextPlace) != nullptr)
-        html += placeSection(run, pair, kFixedTextPlace, matchOf(kFixedTextPlace));
+        html += placeSection(run, pair, kFixedTextPlace, matchOf(kFixedTextPlace), indexes);
     for (int32_t place : {kAnswerPairsPlace, kNamesPlace})
-        if (matchOf(place) != nullptr) html += placeSection(run, pair, place, matchOf(place));
-    html += "</body>\n</html>\n";
+        if (matchOf(place) != nullptr) html += placeSection(run, pair, place, matchOf(place), indexes);
+    html += std::string("<script src=\"../") + kPageScriptName + "\"></script>\n</body>\n</html>\n";
     return html;
 }
 
 // A table of the reported pairs: those decided "not copied" where apart,
 // else the others; with a column of decisions where the run has them.
+// Each row carries what the filters of pairs.js read.
 std::string pairsTable(const SimilarRun& run, bool apart, const char* id) {
     const Similarity& similarity = *run.similarity;
     const bool decisions = run.decided != nullptr;
     std::string html = std::string("<table id=\"") + id +
-                       "\">\n<thead><tr><th>Rank</th><th>Score</th><th>Group</th>"
-                       "<th>Places</th><th>A</th><th>B</th><th>Strongest place</th>" +
-                       (decisions ? "<th>Decision</th>" : "") + "</tr></thead>\n<tbody>\n";
+                       "\">\n<thead><tr><th data-sort=\"number\">Rank</th><th data-sort=\"number\">Score</th>"
+                       "<th data-sort=\"number\">Group</th><th data-sort=\"number\" title=\"places that share "
+                       "uncommon or rare code\">Places</th><th data-sort=\"text\">A</th><th data-sort=\"text\">B"
+                       "</th><th data-sort=\"text\">Strongest place</th>" +
+                       (decisions ? "<th data-sort=\"text\">Decision</th>" : "") + "</tr></thead>\n<tbody>\n";
     size_t rows = 0;
     for (size_t index : pairsInReportOrder(run)) {
         const PairMatch& pair = similarity.pairs[index];
@@ -204,16 +288,18 @@ std::string pairsTable(const SimilarRun& run, bool apart, const char* id) {
         ++rows;
         const size_t rank = index + 1;
         const uint32_t group = pairGroup(run, pair);
-        size_t places = 0;
-        for (const PlaceMatch& place : pair.places) places += place.strength > 0.05;
-        std::string link = "<a href=\"" + pageName(rank) + "\">";
+        std::string link = "<a href=\"pages/" + pageLink(index) + "\">";
         const std::string same = samenessWords(pair.identical, pair.byteIdentical);
         const PairDecision* decision = decisionOn(run.decided, pair);
-        html += "<tr><td>" + link + std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
+        html += "<tr class=\"pair\" data-score=\"" + scoreText(pair.score) + "\" data-group=\"" +
+                (group > 0 ? std::to_string(group) : std::string()) + "\" data-decision=\"" +
+                (decision != nullptr ? decisionWord(decision->decision) : "") + "\"><td>" + link +
+                std::to_string(rank) + "</a></td><td>" + scoreText(pair.score) +
                 (same.empty() ? std::string() : " <span class=\"identical\">" + same + "</span>") +
                 "</td><td>" + (group > 0 ? std::to_string(group) : std::string("")) + "</td><td>" +
-                std::to_string(places) + "</td><td>" + link + pathAsHtml((*run.cohort)[pair.a].path) +
-                "</a></td><td>" + link + pathAsHtml((*run.cohort)[pair.b].path) + "</a></td><td>" +
+                std::to_string(placesShared(pair)) + "</td><td>" + link + "<span class=\"path\">" +
+                pathAsHtml((*run.cohort)[pair.a].path) + "</span></a></td><td>" + link +
+                "<span class=\"path\">" + pathAsHtml((*run.cohort)[pair.b].path) + "</span></a></td><td>" +
                 (pair.places.empty() ? std::string() : escapeHtml(placeName(run, pair.places.front().place))) +
                 "</td>" +
                 (decisions ? "<td>" + (decision != nullptr ? staffText(decisionText(*decision, pair.score))
@@ -230,13 +316,86 @@ std::string pairsTable(const SimilarRun& run, bool apart, const char* id) {
     return html + "</tbody>\n</table>\n";
 }
 
+// The scores of the pairs that met in the index as bars, the reported
+// ones' part of each in their own colour, and the score that about one
+// honest pair of the cohort reaches by chance (0.5) marked.
+std::string histogram(const SimilarRun& run) {
+    const Similarity& similarity = *run.similarity;
+    std::array<size_t, kScoreBins> reported{};
+    for (const PairMatch& pair : similarity.pairs) ++reported[scoreBin(pair.score)];
+    size_t most = 1;
+    for (size_t count : similarity.scoreCounts) most = std::max(most, count);
+    // Heights by the logarithm: a few copies beside thousands of honest pairs.
+    const double top = std::log1p(static_cast<double>(most));
+    auto height = [&](size_t count) { return count == 0 ? 0.0 : 2 + 118 * std::log1p(double(count)) / top; };
+    const int left = 40, width = 22, base = 140;
+    std::string svg = "<figure class=\"histogram\"><svg role=\"img\" viewBox=\"0 0 " +
+                      std::to_string(left + width * kScoreBins + 10) + " 175\" aria-labelledby=\"histogram-caption\">\n";
+    char text[200];
+    for (size_t bin = 0; bin < kScoreBins; ++bin) {
+        const size_t count = std::max(similarity.scoreCounts[bin], reported[bin]);
+        const double all = height(count), shown = height(reported[bin]);
+        snprintf(text, sizeof text,
+                 "<g class=\"bin\" data-from=\"%.2f\" data-pairs=\"%zu\"><title>%.2f to %.2f: %zu</title>"
+                 "<rect class=\"bar\" x=\"%d\" y=\"%.1f\" width=\"%d\" height=\"%.1f\"/>",
+                 double(bin) / kScoreBins, count, double(bin) / kScoreBins, double(bin + 1) / kScoreBins, count,
+                 left + int(bin) * width + 1, base - all, width - 2, all);
+        svg += text;
+        if (shown > 0) {
+            snprintf(text, sizeof text, "<rect class=\"reported\" x=\"%d\" y=\"%.1f\" width=\"%d\" height=\"%.1f\"/>",
+                     left + int(bin) * width + 1, base - shown, width - 2, shown);
+            svg += text;
+        }
+        svg += "</g>\n";
+    }
+    for (int tick = 0; tick <= 10; tick += 2) {
+        snprintf(text, sizeof text, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%.1f</text>\n",
+                 left + tick * width * int(kScoreBins) / 10, base + 14, tick / 10.0);
+        svg += text;
+    }
+    const int chance = left + width * int(kScoreBins) / 2;
+    snprintf(text, sizeof text,
+             "<line class=\"chance\" x1=\"%d\" y1=\"8\" x2=\"%d\" y2=\"%d\"/><text x=\"%d\" y=\"%d\" "
+             "text-anchor=\"middle\">chance: about one honest pair</text>\n",
+             chance, chance, base, chance, 8);
+    svg += text;
+    svg += "<text x=\"2\" y=\"" + std::to_string(base + 30) + "\">score →</text>\n</svg>\n";
+    return svg + "<figcaption id=\"histogram-caption\">The " + counted(similarity.pairsScored, "pair", "pairs") +
+           " that met in the index, by score (heights by the logarithm of their number; <span "
+           "style=\"color:#c0504d\">red</span>: reported). At 0.50, the dashed line, about one honest pair of " +
+           counted(run.cohort->size(), "submission", "submissions") +
+           " would score as much by chance; the pairs who share nothing rare never meet and are not "
+           "counted.</figcaption></figure>\n";
+}
+
+// The filters of the pairs' table, hidden until its script shows them.
+std::string pairFilters(const SimilarRun& run) {
+    std::string html = "<form class=\"filters\" id=\"pair-filters\" hidden><label>Score at least <input "
+                       "id=\"score-filter\" type=\"number\" min=\"0\" max=\"1\" step=\"0.05\"></label>"
+                       "<label>Group <select id=\"group-filter\"><option value=\"\">all</option><option "
+                       "value=\"any\">in a group</option><option value=\"none\">in none</option>";
+    for (size_t g = 1; g <= run.similarity->groups.size(); ++g)
+        html += "<option value=\"" + std::to_string(g) + "\">group " + std::to_string(g) + "</option>";
+    html += "</select></label><label>Folder or path contains <input id=\"folder-filter\" type=\"search\">"
+            "</label><label>Decision <select id=\"decision-filter\"><option value=\"\">all</option>"
+            "<option value=\"none\">none yet</option>";
+    for (Decision decision : {Decision::kCopied, Decision::kNotCopied, Decision::kUndecided})
+        html += std::string("<option value=\"") + decisionWord(decision) + "\">" + decisionWord(decision) +
+                "</option>";
+    return html + "</select></label><output id=\"pairs-shown\"></output></form>\n";
+}
+
 std::string indexPage(const SimilarRun& run) {
     const Similarity& similarity = *run.similarity;
     std::string html = head("answer-audit similar", "similar.css");
     html += "<h1>Submissions that share rare code, against <code>" + pathAsHtml(run.templatePath) +
             "</code></h1>\n<p>Written " + escapeHtml(run.date) + " by answer-audit " +
             escapeHtml(run.version) + ". " + escapeHtml(similarSummary(run)) + ".</p>\n" + kCaution;
-    html += "<h2>Pairs</h2>\n" + pairsTable(run, false, "pairs");
+    const std::string notice = smallCohortNotice(run.cohort->size());
+    if (!notice.empty())
+        html += "<p class=\"notice\" id=\"small-cohort\">Notice: " + escapeHtml(notice) + ".</p>\n";
+    html += "<h2>Scores</h2>\n" + histogram(run);
+    html += "<h2>Pairs</h2>\n" + pairFilters(run) + pairsTable(run, false, "pairs");
     html += "<h2>Groups</h2>\n";
     if (similarity.groups.empty()) html += "<p>No three or more submissions share one answer.</p>\n";
     for (size_t g = 0; g < similarity.groups.size(); ++g) {
@@ -266,7 +425,7 @@ std::string indexPage(const SimilarRun& run) {
                     std::to_string(decision->line) + " of the decisions)</li>\n";
         if (!notFound.empty()) html += "</ul>\n";
     }
-    html += "</body>\n</html>\n";
+    html += "<script>\n" + std::string(pairsScript()) + "</script>\n</body>\n</html>\n";
     return html;
 }
 
@@ -280,12 +439,12 @@ bool writeSimilarHtml(const SimilarRun& run, ReportFolder* folder, std::string* 
                         (fs::path(folder->destination()) / name).string(), content, &failure);
     };
     write("similar.css", kStyle);
-    // The folder's pages/ holds a page per pair.
-    size_t rank = 0;
-    for (const PairMatch& pair : run.similarity->pairs) {
-        ++rank;
-        write(pageName(rank), pairPage(run, pair, rank));
-    }
+    write(kPageScriptName, std::string(pageScript()));
+    // The folder's pages/ holds a page per pair, named by its rank.
+    const std::vector<size_t> order = pairsInReportOrder(run);
+    const PairIndexes indexes = pairIndexes(*run.similarity);
+    for (size_t at = 0; at < order.size(); ++at)
+        write("pages/" + pageLink(order[at]), pairPage(run, order, at, indexes));
     write("index.html", indexPage(run));
     if (!failure.empty()) {
         *error = failure;

@@ -214,7 +214,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                 match.place = x.place;
                 match.evidence = std::max(match.evidence, evidence);
                 match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
-                                        x.sharedBy, evidence});
+                                        x.sharedBy, evidence, x.key});
             }
             ++i;
             ++j;
@@ -519,6 +519,7 @@ void keep(const KeptPair& pair, size_t top,
 struct PairScoring {
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
     size_t scored = 0;
+    std::array<size_t, kScoreBins> scoreCounts{};
     size_t overMinimum = 0;
     std::vector<Contribution> contributions;  ///< scratch
     EvidenceSum sum;                          ///< scratch
@@ -569,6 +570,7 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
         ++scoring->scored;
         double score = scoreOfEvidence(sum.total() + unmatched * kMismatchEvidence, threshold);
+        ++scoring->scoreCounts[scoreBin(score)];
         if (score < options.minScore || score <= 0) continue;
         ++scoring->overMinimum;
         keep(KeptPair{score, a, b}, options.top, &scoring->kept);
@@ -637,6 +639,11 @@ double evidenceThreshold(size_t cohort, int places) {
     // ratio, at most 1 + e^kMismatchEvidence: its places together make
     // the threshold higher by the logarithm of that, each.
     return std::log(std::max(pairs, 2.0)) + places * std::log(1.0 + std::exp(kMismatchEvidence));
+}
+
+size_t scoreBin(double score) {
+    if (!(score > 0)) return 0;
+    return std::min(kScoreBins - 1, static_cast<size_t>(score * kScoreBins));
 }
 
 double scoreOfEvidence(double evidence, double threshold) {
@@ -770,6 +777,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
     for (PairScoring& scoring : scorings) {
         similarity.pairsScored += scoring.scored;
+        for (size_t bin = 0; bin < kScoreBins; ++bin) similarity.scoreCounts[bin] += scoring.scoreCounts[bin];
         similarity.pairsOverMinimum += scoring.overMinimum;
         for (; !scoring.kept.empty(); scoring.kept.pop()) keep(scoring.kept.top(), options.top, &kept);
     }
@@ -781,6 +789,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         const double score = matchOf(members[0], members[1]).score;
         const size_t pairs = members.size() * (members.size() - 1) / 2;
         similarity.pairsScored += pairs;
+        similarity.scoreCounts[scoreBin(score)] += pairs;
         if (score < options.minScore) continue;
         similarity.pairsOverMinimum += pairs;
         bool past = false;

@@ -1,6 +1,7 @@
-// The files every HTML report holds besides its pages: the style sheet
-// the index and the pages share, the index's script (filters, sorting)
-// and the pages' script (keys to the previous and next submission).
+// The files the HTML reports hold besides their pages: the style sheet
+// the submissions' index and pages share, the index's script (filters,
+// sorting), the pages' script (keys to the previous and next page), and
+// the script of the pairs' table of the similar report.
 #pragma once
 
 #include <string_view>
@@ -8,7 +9,7 @@
 constexpr char kStyleSheetName[] = "report.css";
 constexpr char kPageScriptName[] = "page.js";
 
-// The files are src/audit/submissions/assets/report.css, index.js and page.js, made
+// The files are src/audit/output/assets/report.css, index.js, page.js and pairs.js, made
 // into these strings by the build (html_assets.cpp.in), byte for byte.
 
 // The style sheet the index and every page share (report.css).
@@ -24,7 +25,12 @@ std::string_view reportStyleSheet();
 // filter before.
 std::string_view indexScript();
 
-// Keys on a submission's page (page.js): j or n to the next submission to
-// look at, k or p to the previous one, i to the index; not while typing,
-// nor with a modifier (the browser's own keys).
+// Keys on a page of a report (page.js): j or n to the next page (the link
+// rel="next"), k or p to the previous one, i to the index (a.to-index);
+// not while typing, nor with a modifier (the browser's own keys).
 std::string_view pageScript();
+
+// The similar report's pairs' table (pairs.js): filters by least score,
+// group, folder (part of a path) and decision, kept in the address, and
+// sorting by a click on, or Enter at, a column's head.
+std::string_view pairsScript();
