@@ -9,6 +9,7 @@ run nothing. Screenshots go to the build folder.
 Usage: similar_html_test.py ANSWER_AUDIT SCREENSHOT_FOLDER
 Exits 77 (skipped) with a notice where Chromium cannot start at all.
 """
+import json
 import os
 import subprocess
 import sys
@@ -90,6 +91,79 @@ def check_index_and_steps(browser, report, rows, terminal):
           "and at the terminal: %r" % terminal[-400:])
 
 
+GREY = "rgb(230, 230, 230)"
+RARE = "rgb(246, 164, 107)"
+UNCOMMON = "rgb(255, 224, 138)"
+
+
+def check_rarity_marks(browser, tool, directory, screenshots):
+    """With every pair reported (--min-score 0), an honest pair that shares
+    only the popular answers is grey throughout, a copy's rare lines are in
+    their own colour; each fragment is its own mark, lit on both sides when
+    a line of it is pointed at or focused; Places counts only the places
+    whose sharing says something."""
+    result = subprocess.run([tool, "similar", "template.c", "subs", "--min-score", "0", "--html", "all",
+                             "--json", "all.json"], capture_output=True)
+    check(result.returncode == 1, "exit %d: %r" % (result.returncode, result.stderr))
+    with open("all.json", encoding="utf-8") as stream:
+        reported = [json.loads(line) for line in stream]
+    index = Document(browser.dom("all/index.html"))
+    places_of = {int(cells[0]): int(cells[3]) for _, cells in index.rows if len(cells) == 7 and cells[0].isdigit()}
+    colour = ("Array.from(document.querySelectorAll('td.text')).map(c => [c.getAttribute('data-f') || '', "
+              "c.className, getComputedStyle(c).backgroundColor])")
+    honest_seen = copy_seen = 0
+    for item in reported:
+        page_path = "all/pages/%05d.html" % item["rank"]
+        page = Document(browser.dom(page_path))
+        sections = [a for tag, a in page.elements if tag == "section" and "place" in a.get("class", "")]
+        telling = [a for a in sections if a["data-rarity"] in ("uncommon", "rare")]
+        check(places_of[item["rank"]] == len(telling),
+              "pair %d: Places %d, places that say something %d" % (item["rank"], places_of[item["rank"]], len(telling)))
+        fragments = [f for p in item["places"] for f in p["fragments"]]
+        marks = [a for tag, a in page.elements if tag == "li" and "fragment" in a.get("class", "")]
+        check(len(marks) == len(fragments), "a mark per fragment: %r" % marks)
+        for mark, fragment in zip(marks, fragments):
+            wanted = fragment["rarity"]
+            check(wanted in ("rare", "uncommon", "popular", "nothing"), "rarity %r" % wanted)
+            check((wanted in mark["class"].split()) if wanted != "nothing" else "shared" not in mark["class"],
+                  "the fragment's mark is its rarity: %r %r" % (mark, fragment))
+        cells = browser.run(page_path, [colour])[0]
+        names = {os.path.basename(item["a"]), os.path.basename(item["b"])}
+        kinds = {f["rarity"] for f in fragments}
+        if kinds == {"popular"}:
+            honest_seen += 1
+            check(all(c[2] in (GREY, "rgba(0, 0, 0, 0)") for c in cells) and any(c[2] == GREY for c in cells),
+                  "an honest popular pair is grey or plain: %r %r" % (names, cells))
+        if names == {"orig.c", "third.c"}:
+            copy_seen += 1
+            check(any(c[2] == RARE for c in cells), "a copy's rare lines stand out: %r" % cells)
+            marked = [c for c in cells if c[0]]
+            numbers = sorted({c[0] for c in marked})
+            check(len(numbers) >= 2, "its fragments are marks of their own: %r" % numbers)
+            first = numbers[0]
+            lit = browser.run(page_path, [
+                "var cells = document.querySelectorAll('td[data-f=\"%s\"]'); "
+                "cells[0].dispatchEvent(new MouseEvent('mouseover', {bubbles: true})); "
+                "Array.from(document.querySelectorAll('.lit')).map(e => e.tagName + e.getAttribute('data-f'))" % first,
+                "cells[0].dispatchEvent(new MouseEvent('mouseout', {bubbles: true})); "
+                "document.querySelectorAll('.lit').length",
+                "cells[cells.length - 1].focus(); "
+                "[document.activeElement === cells[cells.length - 1], document.querySelectorAll('.lit').length]",
+            ])
+            count = len([c for c in marked if c[0] == first])
+            check(sorted(lit[0]) == sorted(["TD" + first] * count + ["LI" + first]),
+                  "pointing lights both sides and its entry: %r" % lit[0])
+            check(lit[1] == 0, "and no more once the pointer leaves")
+            check(lit[2] == [True, count + 1], "a line takes the keyboard's focus and lights them too: %r" % lit[2])
+            browser.screenshot(page_path, os.path.join(screenshots, "similar-report-copy.png"), "1100,900")
+        if kinds == {"popular"} and honest_seen == 1:
+            browser.screenshot(page_path, os.path.join(screenshots, "similar-report-honest.png"), "1100,900")
+    check(honest_seen > 0 and copy_seen == 1, "honest pairs %d, copies %d" % (honest_seen, copy_seen))
+    legend = browser.dom("all/pages/00001.html")
+    check('<span class="shared rare">rare</span>' in legend and '<span class="shared popular">popular</span>' in legend,
+          "the legend of the colours is on the page")
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     screenshots = os.path.abspath(sys.argv[2])
@@ -145,7 +219,7 @@ def main():
         check(page.title.startswith("pair "), "the page's title: %r" % page.title)
         check(not any(tag in ("img", "b", "i") for tag, _ in page.elements), "nothing injected")
         scripts = [a.get("src") for tag, a in page.elements if tag == "script"]
-        check(scripts == ["../page.js"], "the page's one script is the keys': %r" % scripts)
+        check(scripts == ["../page.js", "../marks.js"], "the page's scripts are the report's own: %r" % scripts)
         answer_rows = [cells for _, cells in page.rows if len(cells) == 4 and cells[0] not in ("",) or
                        (len(cells) == 4 and cells[2] != "")]
         lines_a = {cells[0]: cells[1] for cells in answer_rows if cells[0].isdigit()}
@@ -175,6 +249,7 @@ def main():
         browser.screenshot(os.path.join(report, link),
                            os.path.join(screenshots, "similar-report-pair.png"), "1100,1100")
         check_index_and_steps(browser, report, rows, result.stdout.decode())
+        check_rarity_marks(browser, tool, directory, screenshots)
     print("similar report rendered and checked in Chromium; screenshots in " + screenshots)
 
 

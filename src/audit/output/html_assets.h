@@ -1,15 +1,16 @@
 // The files the HTML reports hold besides their pages: the style sheet
 // the submissions' index and pages share, the index's script (filters,
 // sorting), the pages' script (keys to the previous and next page), and
-// the script of the pairs' table of the similar report.
+// the scripts of the similar report's pairs' table and pair pages.
 #pragma once
 
 #include <string_view>
 
 constexpr char kStyleSheetName[] = "report.css";
 constexpr char kPageScriptName[] = "page.js";
+constexpr char kMarksScriptName[] = "marks.js";
 
-// The files are src/audit/output/assets/report.css, index.js, page.js and pairs.js, made
+// The files are src/audit/output/assets/report.css, index.js, page.js, pairs.js and marks.js, made
 // into these strings by the build (html_assets.cpp.in), byte for byte.
 
 // The style sheet the index and every page share (report.css).
@@ -34,3 +35,7 @@ std::string_view pageScript();
 // group, folder (part of a path) and decision, kept in the address, and
 // sorting by a click on, or Enter at, a column's head.
 std::string_view pairsScript();
+
+// A pair's page of the similar report (marks.js): pointing at or focusing
+// a shared line lights its fragment's lines on both sides.
+std::string_view marksScript();

@@ -30,7 +30,16 @@ th, td { border: 1px solid #ccc; padding: 2px 6px; vertical-align: top; text-ali
 .answers th { background: #f2f2f2; overflow-wrap: anywhere; }
 .answers td.text { white-space: pre-wrap; overflow-wrap: anywhere; }
 .answers td.number { text-align: right; color: #666; }
-.answers td.shared { background: #ffe08a; }
+.shared.rare { background: #f6a46b; } .shared.uncommon { background: #ffe08a; }
+.shared.popular { background: #e6e6e6; color: #444; }
+.answers td.shared { cursor: default; }
+.answers td.shared::before { content: attr(data-mark); float: right; font: 0.75em system-ui, sans-serif;
+  color: #555; margin-left: 0.5em; }
+.lit { outline: 3px solid #1b4fd8; outline-offset: -3px; }
+.fragments li.lit { outline-offset: 1px; }
+.swatch { display: inline-block; min-width: 1.4em; text-align: center; border-radius: 3px; margin-right: 0.3em;
+  font-size: 0.85em; }
+.legend .shared { padding: 0 0.4em; border-radius: 3px; }
 .fragments li { margin: 0.3em 0; }
 .identical { background: #fde2e2; color: #800; font-weight: bold; padding: 0 0.3em; }
 .caution { background: #eef4ff; border-left: 4px solid #36c; padding: 0.5em 1em; }
@@ -100,15 +109,40 @@ std::string head(const std::string& title, const std::string& styleLink) {
            "</title>\n<link rel=\"stylesheet\" href=\"" + styleLink + "\">\n</head>\n<body>\n";
 }
 
-// For each line of one side of a place: why it is shared, where it is.
-using SharedLines = std::map<int, std::string>;
+// How a shared line is marked: the fragment it is in (the rarest where
+// several hold it), its number on the page, why it counts.
+struct LineMark {
+    int fragment = 0;  ///< counting from 1 on the page
+    Rarity rarity = Rarity::kNothing;
+    std::string why;
+};
+// For each line of one side of a place, its mark.
+using SharedLines = std::map<int, LineMark>;
 
-void markLines(SharedLines* lines, int first, int last, const std::string& why) {
+void markLines(SharedLines* lines, int first, int last, const LineMark& mark) {
     for (int line = first; line <= last && line - first < 100000; ++line) {
-        std::string& text = (*lines)[line];
-        if (text.empty()) text = why;
+        LineMark& kept = (*lines)[line];
+        if (kept.fragment == 0 || mark.rarity > kept.rarity) kept = mark;
     }
 }
+
+// What marks an element of a fragment: its rarity's colour, its number,
+// why it counts; nothing for a fragment that counts for nothing.
+std::string markAttributes(const LineMark& mark, const char* classes) {
+    if (mark.rarity == Rarity::kNothing) return std::string(" class=\"") + classes + "\"";
+    const std::string number = std::to_string(mark.fragment);
+    return std::string(" class=\"") + classes + " shared " + rarityName(mark.rarity) + "\" data-f=\"" +
+           number + "\" data-mark=\"" + number + "\" tabindex=\"0\" title=\"" + escapeHtml(mark.why) + "\"";
+}
+
+// The legend of the marks, once on a pair's page.
+const char kMarksLegend[] =
+    "<p class=\"legend\">Shared lines are coloured by how many of the cohort wrote the same: "
+    "<span class=\"shared rare\">rare</span> (an honest pair shares it less often than once in 20), "
+    "<span class=\"shared uncommon\">uncommon</span> (once in 3 to 20), <span class=\"shared popular\">"
+    "popular</span> (more often: it says little). A line shared with no one, or whose sharing counts for "
+    "nothing, is not marked. Each fragment has its number; point at or focus (Tab) one of its lines to "
+    "light its counterpart on the other side.</p>\n";
 
 std::string numberCell(int line) {
     return "<td class=\"number\">" + (line > 0 ? std::to_string(line) : std::string("+")) + "</td>";
@@ -120,7 +154,7 @@ std::string sideCells(const std::pair<int, std::string>* line, const SharedLines
     auto found = shared.find(line->first);
     std::string cells = numberCell(line->first);
     if (found != shared.end())
-        cells += "<td class=\"text shared\" title=\"" + escapeHtml(found->second) + "\">";
+        cells += "<td" + markAttributes(found->second, "text") + ">";
     else
         cells += "<td class=\"text\">";
     return cells + lineAsHtml(line->second, utf8) + "</td>";
@@ -163,12 +197,14 @@ std::string holdersHtml(const SimilarRun& run, const PairMatch& pair, const Frag
 }
 
 // One place: both sides' lines in it, side by side, and its fragments.
+// fragments: the fragments numbered on the page so far, counted on.
 std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t place,
-                         const PlaceMatch* match, const PairIndexes& indexes) {
+                         const PlaceMatch* match, const PairIndexes& indexes, int* numbered) {
     const SubmissionEvidence& a = (*run.cohort)[pair.a];
     const SubmissionEvidence& b = (*run.cohort)[pair.b];
-    std::string html = "<section class=\"place\" data-place=\"" + std::to_string(place) + "\">\n<h2>" +
-                       escapeHtml(placeName(run, place));
+    std::string html = "<section class=\"place\" data-place=\"" + std::to_string(place) +
+                       "\" data-rarity=\"" + rarityName(rarityOf(match != nullptr ? match->evidence : 0)) +
+                       "\">\n<h2>" + escapeHtml(placeName(run, place));
     if (match != nullptr) {
         html += " — evidence " + scoreText(match->evidence);
         if (match->evidence >= 1 && match->evidence < 40)
@@ -182,10 +218,15 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
     if (!fragments.empty()) {
         html += "<ul class=\"fragments\">\n";
         for (const Fragment& fragment : fragments) {
-            std::string why = whyItCounts(fragment, run.cohort->size(), sharedNames(a, fragment));
-            markLines(&sharedA, fragment.aFirst, fragment.aLast, why);
-            markLines(&sharedB, fragment.bFirst, fragment.bLast, why);
-            html += "<li>lines " + std::to_string(fragment.aFirst) + "–" + std::to_string(fragment.aLast) +
+            LineMark mark{++*numbered, rarityOf(fragment.evidence),
+                          whyItCounts(fragment, run.cohort->size(), sharedNames(a, fragment))};
+            const std::string& why = mark.why;
+            markLines(&sharedA, fragment.aFirst, fragment.aLast, mark);
+            markLines(&sharedB, fragment.bFirst, fragment.bLast, mark);
+            html += "<li" + markAttributes(mark, "fragment") + "><span class=\"swatch\">" +
+                    std::to_string(mark.fragment) + "</span> " +
+                    (mark.rarity == Rarity::kNothing ? "counts for nothing" : rarityName(mark.rarity)) +
+                    ": lines " + std::to_string(fragment.aFirst) + "–" + std::to_string(fragment.aLast) +
                     " of A and " + std::to_string(fragment.bFirst) + "–" + std::to_string(fragment.bLast) +
                     " of B: " + escapeHtml(why) + holdersHtml(run, pair, fragment, indexes) + "</li>\n";
         }
@@ -260,12 +301,16 @@ std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, si
             if (match.place == place) return &match;
         return nullptr;
     };
-    for (int32_t place : places) html += placeSection(run, pair, place, matchOf(place), indexes);
+    html += kMarksLegend;
+    int numbered = 0;
+    for (int32_t place : places) html += placeSection(run, pair, place, matchOf(place), indexes, &numbered);
     if (!a.changed.empty() || !b.changed.empty() || matchOf(kFixedTextPlace) != nullptr)
-        html += placeSection(run, pair, kFixedTextPlace, matchOf(kFixedTextPlace), indexes);
+        html += placeSection(run, pair, kFixedTextPlace, matchOf(kFixedTextPlace), indexes, &numbered);
     for (int32_t place : {kAnswerPairsPlace, kNamesPlace})
-        if (matchOf(place) != nullptr) html += placeSection(run, pair, place, matchOf(place), indexes);
-    html += std::string("<script src=\"../") + kPageScriptName + "\"></script>\n</body>\n</html>\n";
+        if (matchOf(place) != nullptr)
+            html += placeSection(run, pair, place, matchOf(place), indexes, &numbered);
+    html += std::string("<script src=\"../") + kPageScriptName + "\"></script>\n<script src=\"../" +
+            kMarksScriptName + "\"></script>\n</body>\n</html>\n";
     return html;
 }
 
@@ -440,6 +485,7 @@ bool writeSimilarHtml(const SimilarRun& run, ReportFolder* folder, std::string* 
     };
     write("similar.css", kStyle);
     write(kPageScriptName, std::string(pageScript()));
+    write(kMarksScriptName, std::string(marksScript()));
     // The folder's pages/ holds a page per pair, named by its rank.
     const std::vector<size_t> order = pairsInReportOrder(run);
     const PairIndexes indexes = pairIndexes(*run.similarity);

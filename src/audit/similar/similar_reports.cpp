@@ -302,6 +302,7 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
                 piece["a_lines"] = {fragment.aFirst, fragment.aLast};
                 piece["b_lines"] = {fragment.bFirst, fragment.bLast};
                 piece["shared_by"] = fragment.sharedBy;
+                piece["rarity"] = rarityName(rarityOf(fragment.evidence));
                 Json kinds = Json::array();
                 for (EvidenceKind kind : fragment.kinds) kinds.push_back(evidenceKindName(kind));
                 piece["evidence"] = kinds;
