@@ -164,6 +164,60 @@ def check_rarity_marks(browser, tool, directory, screenshots):
           "the legend of the colours is on the page")
 
 
+def check_code_as_written(browser, tool, directory):
+    """A copy reindented with tabs and with a line put in: both sides as
+    written (indentation kept, tabs visible, numbered as in the files),
+    matched line to line with a gap facing the line put in; each side's
+    whole file a page of its own, its marked places outlined."""
+    folder = os.path.join(directory, "written")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    files = honest()
+    tabbed = ORIGINAL.replace("        ", "\t\t").replace("    ", "\t")
+    tabbed = tabbed.replace("while (k < n * 3) {\n", "while (k < n * 3) {\n\t\tif (k == 0) break;\n")
+    files["orig.c"] = source(ORIGINAL, ORIGINAL_SLOT)
+    files["tabbed.c"] = source(tabbed, ORIGINAL_SLOT)
+    write(os.path.join(folder, "subs"), files)
+    result = subprocess.run([tool, "similar", "template.c", "subs", "--html", "report"], cwd=folder,
+                            capture_output=True)
+    check(result.returncode == 1, "exit %d: %r" % (result.returncode, result.stderr))
+    page_path = os.path.join(folder, "report", "pages", "00001.html")
+    page = Document(browser.dom(page_path))
+    check("orig.c ~ subs/tabbed.c" in page.title, "the pair: %r" % page.title)
+    written = {}
+    for name in ("orig.c", "tabbed.c"):
+        with open(os.path.join(folder, "subs", name), "rb") as stream:
+            written[name] = [line.decode("gbk").expandtabs(8) for line in stream.read().split(b"\n")]
+    region = [cells for attributes, cells in page.rows if len(cells) == 4 and
+              (cells[0].isdigit() or cells[2].isdigit()) and REGION_FIRST_LINE <= int(cells[0] or cells[2]) < 18]
+    inserted = REGION_FIRST_LINE + 3
+    for cells in region:
+        for number, text, name in ((cells[0], cells[1], "orig.c"), (cells[2], cells[3], "tabbed.c")):
+            if number:
+                check(text == written[name][int(number) - 1], "%s line %s as written: %r against %r"
+                      % (name, number, text, written[name][int(number) - 1]))
+        if cells[2] == str(inserted):
+            check(cells[0] == "" and cells[1] == "", "the line put in faces a gap: %r" % cells)
+        elif cells[0]:
+            wanted = int(cells[0]) + (1 if int(cells[0]) >= inserted else 0)
+            check(cells[2] == str(wanted), "line %s of orig.c faces line %d of the copy: %r" % (cells[0], wanted, cells))
+    check(any(c[2] == str(inserted) for c in region), "the line put in is shown: %r" % region)
+    tabs = [a for tag, a in page.elements if tag == "span" and a.get("class") == "tab"]
+    check(len(tabs) >= 8, "the copy's tabs are visible: %d" % len(tabs))
+    whole = [a["href"] for a, t in page.anchors if "whole-file" in a.get("class", "")]
+    check(len(whole) == 2, "a link to each whole file: %r" % whole)
+    for href, name in zip(whole, ("orig.c", "tabbed.c")):
+        view = Document(browser.dom(os.path.join(folder, "report", "pages", href)))
+        rows = [(a, cells) for a, cells in view.rows if len(cells) == 2]
+        lines = written[name][:-1] if written[name][-1] == "" else written[name]
+        check([cells[0] for _, cells in rows] == [str(n) for n in range(1, len(lines) + 1)],
+              "%s: every line, numbered as in the file" % name)
+        check([cells[1] for _, cells in rows] == lines, "%s: as written" % name)
+        outlined = [int(cells[0]) for a, cells in rows if "in-place" in a.get("class", "")]
+        check(outlined[:1] == [REGION_FIRST_LINE] and all(written[name][n - 1].strip() for n in outlined),
+              "%s: the marked places outlined: %r" % (name, outlined))
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     screenshots = os.path.abspath(sys.argv[2])
@@ -227,10 +281,10 @@ def main():
         first = str(REGION_FIRST_LINE)
         side_of_orig = lines_a if any("acc" in t for t in lines_a.values()) else lines_b
         side_of_copy = lines_b if side_of_orig is lines_a else lines_a
-        check(side_of_orig.get(first) == "int k = 7;", "the first region line of orig.c: %r" % side_of_orig)
-        check(side_of_copy.get(first) == "int p = 7;", "the first region line of the renamed copy: %r" % side_of_copy)
+        check(side_of_orig.get(first) == "    int k = 7;", "the first region line of orig.c: %r" % side_of_orig)
+        check(side_of_copy.get(first) == "    int p = 7;", "the first region line of the renamed copy: %r" % side_of_copy)
         hostile = [t for t in side_of_orig.values() if "pwned" in t]
-        check(hostile == ["acc = acc * k % 1009; " + HOSTILE_COMMENT], "hostile code shown as text: %r" % hostile)
+        check(hostile == ["        acc = acc * k % 1009; " + HOSTILE_COMMENT], "hostile code shown as text: %r" % hostile)
         shared = [a for tag, a in page.elements if tag == "td" and "shared" in a.get("class", "")]
         check(len(shared) >= 8 and all("shared by" in a.get("title", "") for a in shared),
               "shared lines marked, each with why: %d" % len(shared))
@@ -250,6 +304,7 @@ def main():
                            os.path.join(screenshots, "similar-report-pair.png"), "1100,1100")
         check_index_and_steps(browser, report, rows, result.stdout.decode())
         check_rarity_marks(browser, tool, directory, screenshots)
+        check_code_as_written(browser, tool, directory)
     print("similar report rendered and checked in Chromium; screenshots in " + screenshots)
 
 

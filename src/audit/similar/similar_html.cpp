@@ -12,6 +12,8 @@
 #include "audit/output/html_text.h"
 #include "audit/output/report_folder.h"
 #include "audit/output/report_folder_file.h"
+#include "audit/similar/aligned_rows.h"
+#include "audit/similar/written_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +30,13 @@ th, td { border: 1px solid #ccc; padding: 2px 6px; vertical-align: top; text-ali
 .answers { table-layout: fixed; width: 100%; }
 .answers col.number { width: 3.5em; } .answers col.text { width: calc(50% - 3.5em); }
 .answers th { background: #f2f2f2; overflow-wrap: anywhere; }
-.answers td.text { white-space: pre-wrap; overflow-wrap: anywhere; }
+.answers td.text, .whole td.text { white-space: pre-wrap; overflow-wrap: anywhere; tab-size: 8; }
+.answers td.gap { background: repeating-linear-gradient(135deg, #fafafa 0 6px, #eee 6px 8px); }
+.whole { border-collapse: collapse; } .whole td { border: none; padding: 0 6px; }
+.whole td.number { text-align: right; color: #666; }
+.whole tr.in-place td.text, span.in-place { outline: 1px solid #36c; outline-offset: -1px; background: #f3f7ff; }
+.tab { position: relative; white-space: pre; }
+.tab::before { content: "\2192"; position: absolute; left: 0; color: #b00; }
 .answers td.number { text-align: right; color: #666; }
 .shared.rare { background: #f6a46b; } .shared.uncommon { background: #ffe08a; }
 .shared.popular { background: #e6e6e6; color: #444; }
@@ -76,6 +84,14 @@ std::string staffText(const std::string& utf8) {
 std::string pageLink(size_t index) {
     char name[32];
     snprintf(name, sizeof name, "%05zu.html", index + 1);
+    return name;
+}
+
+// The page of a whole submission (by its index in the cohort), from
+// another page.
+std::string fileViewLink(uint32_t submission) {
+    char name[40];
+    snprintf(name, sizeof name, "file-%05u.html", submission + 1);
     return name;
 }
 
@@ -148,16 +164,33 @@ std::string numberCell(int line) {
     return "<td class=\"number\">" + (line > 0 ? std::to_string(line) : std::string("+")) + "</td>";
 }
 
-// A side of a row: number and text, marked where the line is shared.
-std::string sideCells(const std::pair<int, std::string>* line, const SharedLines& shared, bool utf8) {
-    if (line == nullptr) return "<td class=\"number\"></td><td class=\"text\"></td>";
+// A side of a row: number and text, marked where the line is shared;
+// the text as written where the file could be read again, else as kept.
+std::string sideCells(const std::pair<int, std::string>* line, const SharedLines& shared,
+                      const WrittenLines& written, bool utf8) {
+    if (line == nullptr) return "<td class=\"number\"></td><td class=\"text gap\"></td>";
     auto found = shared.find(line->first);
     std::string cells = numberCell(line->first);
     if (found != shared.end())
         cells += "<td" + markAttributes(found->second, "text") + ">";
     else
         cells += "<td class=\"text\">";
-    return cells + lineAsHtml(line->second, utf8) + "</td>";
+    const bool asWritten = written.asWritten() && line->first >= 1;
+    return cells + codeLineAsHtml(asWritten ? written.line(line->first) : line->second, utf8) + "</td>";
+}
+
+// What matches a line with a line of the other side: the same place in a
+// fragment of as many lines on both sides (the first such fragment that
+// holds it), else the same code, blanks aside.
+using LineKeys = std::map<int, uint64_t>;
+
+uint64_t lineKey(const LineKeys& keys, const std::pair<int, std::string>& line) {
+    auto found = keys.find(line.first);
+    if (found != keys.end()) return found->second;
+    std::string compact;
+    for (char c : line.second)
+        if (c != ' ' && c != '\t' && c != '\r') compact += c;
+    return std::hash<std::string>()(compact) & ~(1ull << 63);
 }
 
 // The reported pairs by their two submissions (the smaller first): each
@@ -197,9 +230,11 @@ std::string holdersHtml(const SimilarRun& run, const PairMatch& pair, const Frag
 }
 
 // One place: both sides' lines in it, side by side, and its fragments.
-// fragments: the fragments numbered on the page so far, counted on.
+// numbered: the fragments numbered on the page so far, counted on;
+// writtenA, writtenB: the two files as written.
 std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t place,
-                         const PlaceMatch* match, const PairIndexes& indexes, int* numbered) {
+                         const PlaceMatch* match, const PairIndexes& indexes, int* numbered,
+                         const WrittenLines& writtenA, const WrittenLines& writtenB) {
     const SubmissionEvidence& a = (*run.cohort)[pair.a];
     const SubmissionEvidence& b = (*run.cohort)[pair.b];
     std::string html = "<section class=\"place\" data-place=\"" + std::to_string(place) +
@@ -213,6 +248,7 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
     }
     html += "</h2>\n";
     SharedLines sharedA, sharedB;
+    LineKeys keysA, keysB;
     std::vector<Fragment> fragments;
     if (match != nullptr) fragments = fragmentsOf(*match);
     if (!fragments.empty()) {
@@ -223,6 +259,12 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
             const std::string& why = mark.why;
             markLines(&sharedA, fragment.aFirst, fragment.aLast, mark);
             markLines(&sharedB, fragment.bFirst, fragment.bLast, mark);
+            if (fragment.aLast - fragment.aFirst == fragment.bLast - fragment.bFirst)
+                for (int k = 0; k <= fragment.aLast - fragment.aFirst && k < 100000; ++k) {
+                    const uint64_t key = 1ull << 63 | uint64_t(mark.fragment) << 32 | uint32_t(k);
+                    keysA.emplace(fragment.aFirst + k, key);
+                    keysB.emplace(fragment.bFirst + k, key);
+                }
             html += "<li" + markAttributes(mark, "fragment") + "><span class=\"swatch\">" +
                     std::to_string(mark.fragment) + "</span> " +
                     (mark.rarity == Rarity::kNothing ? "counts for nothing" : rarityName(mark.rarity)) +
@@ -250,11 +292,16 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
             "<col class=\"number\"><col class=\"text\"></colgroup>\n<thead><tr><th colspan=\"2\">A: " +
             pathAsHtml(a.path) + "</th><th colspan=\"2\">B: " + pathAsHtml(b.path) +
             "</th></tr></thead>\n<tbody>\n";
-    size_t rows = std::max(linesA.size(), linesB.size());
-    for (size_t i = 0; i < rows; ++i)
-        html += "<tr>" + sideCells(i < linesA.size() ? &linesA[i] : nullptr, sharedA, a.utf8) +
-                sideCells(i < linesB.size() ? &linesB[i] : nullptr, sharedB, b.utf8) + "</tr>\n";
-    if (rows == 0) html += "<tr><td colspan=\"4\">(nothing written on either side)</td></tr>\n";
+    // Matching lines face each other; a line that matches none faces a gap.
+    std::vector<uint64_t> keyedA, keyedB;
+    for (const auto& line : linesA) keyedA.push_back(lineKey(keysA, line));
+    for (const auto& line : linesB) keyedB.push_back(lineKey(keysB, line));
+    const std::vector<AlignedRow> rows = alignedRows(keyedA, keyedB);
+    for (const AlignedRow& row : rows)
+        html += std::string(row.a >= 0 && row.b >= 0 ? "<tr>" : "<tr class=\"unmatched\">") +
+                sideCells(row.a >= 0 ? &linesA[size_t(row.a)] : nullptr, sharedA, writtenA, a.utf8) +
+                sideCells(row.b >= 0 ? &linesB[size_t(row.b)] : nullptr, sharedB, writtenB, b.utf8) + "</tr>\n";
+    if (rows.empty()) html += "<tr><td colspan=\"4\">(nothing written on either side)</td></tr>\n";
     html += "</tbody></table>\n</section>\n";
     return html;
 }
@@ -268,10 +315,19 @@ std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, si
     const SubmissionEvidence& a = (*run.cohort)[pair.a];
     const SubmissionEvidence& b = (*run.cohort)[pair.b];
     std::string html = head(pairTitle(run, pair, rank), "../similar.css");
+    WrittenLines writtenA, writtenB;
+    writtenA.read(a);
+    writtenB.read(b);
     html += steps(run, order, at) + "<h1>Pair " + std::to_string(rank) +
             ": score " + scoreText(pair.score) + "</h1>\n<p>A: <code class=\"path-a\">" +
-            pathAsHtml(a.path) + "</code><br>B: <code class=\"path-b\">" + pathAsHtml(b.path) +
-            "</code></p>\n";
+            pathAsHtml(a.path) + "</code> <a class=\"whole-file\" href=\"" + fileViewLink(pair.a) +
+            "\">the whole file</a><br>B: <code class=\"path-b\">" + pathAsHtml(b.path) +
+            "</code> <a class=\"whole-file\" href=\"" + fileViewLink(pair.b) + "\">the whole file</a></p>\n";
+    for (const WrittenLines* written : {&writtenA, &writtenB})
+        if (!written->asWritten())
+            html += std::string("<p class=\"notice\">") + (written == &writtenA ? "A" : "B") +
+                    " could not be read again as it was compared (changed, gone or too large): its code "
+                    "is shown as compared, without its indentation.</p>\n";
     if (pair.byteIdentical)
         html += "<p class=\"identical\"><strong>Byte-identical</strong>: A and B are the same file, byte for "
                 "byte.</p>\n";
@@ -303,15 +359,52 @@ std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, si
     };
     html += kMarksLegend;
     int numbered = 0;
-    for (int32_t place : places) html += placeSection(run, pair, place, matchOf(place), indexes, &numbered);
-    if (!a.changed.empty() || !b.changed.empty() || matchOf(kFixedTextPlace) != nullptr)
-        html += placeSection(run, pair, kFixedTextPlace, matchOf(kFixedTextPlace), indexes, &numbered);
+    auto section = [&](int32_t place) {
+        html += placeSection(run, pair, place, matchOf(place), indexes, &numbered, writtenA, writtenB);
+    };
+    for (int32_t place : places) section(place);
+    if (!a.changed.empty() || !b.changed.empty() || matchOf(kFixedTextPlace) != nullptr) section(kFixedTextPlace);
     for (int32_t place : {kAnswerPairsPlace, kNamesPlace})
-        if (matchOf(place) != nullptr)
-            html += placeSection(run, pair, place, matchOf(place), indexes, &numbered);
+        if (matchOf(place) != nullptr) section(place);
     html += std::string("<script src=\"../") + kPageScriptName + "\"></script>\n<script src=\"../" +
             kMarksScriptName + "\"></script>\n</body>\n</html>\n";
     return html;
+}
+
+// A whole submission as written, numbered as in the file, the lines of
+// its marked places outlined; its pairs linked.
+std::string fileViewPage(const SimilarRun& run, uint32_t submission, const std::vector<size_t>& pairsOf) {
+    const SubmissionEvidence& evidence = (*run.cohort)[submission];
+    std::vector<int> inPlaces;
+    for (const KeptCode::Line& line : evidence.code.lines) inPlaces.push_back(line.sourceLine);
+    std::sort(inPlaces.begin(), inPlaces.end());
+    WrittenLines written;
+    written.read(evidence);
+    std::string html = head(pathAsPlainText(evidence.path) + ": the whole file – answer-audit similar",
+                            "../similar.css");
+    html += "<nav class=\"steps\"><a class=\"to-index\" href=\"../index.html\">All pairs</a>\n";
+    for (size_t index : pairsOf)
+        html += "<a href=\"" + pageLink(index) + "\">pair " + std::to_string(index + 1) + "</a>\n";
+    html += "</nav>\n<h1><code>" + pathAsHtml(evidence.path) + "</code>: the whole file</h1>\n";
+    std::vector<std::pair<int, std::string_view>> lines;
+    if (written.asWritten()) {
+        html += "<p class=\"legend\">Numbered as in the file, tabs shown as <span class=\"tab\">    </span>; "
+                "<span class=\"in-place\">the lines of the marked places</span> outlined.</p>\n";
+        for (size_t i = 0; i < written.lines().size(); ++i) lines.push_back({int(i) + 1, written.lines()[i]});
+    } else {
+        html += "<p class=\"notice\">The file could not be read again as it was compared (changed, gone or "
+                "too large): only its code in the marked places is shown, as compared.</p>\n";
+        for (const KeptCode::Line& line : evidence.code.lines)
+            if (lines.empty() || lines.back().first != line.sourceLine)
+                lines.push_back({line.sourceLine, evidence.code.textOf(line)});
+    }
+    html += "<table class=\"whole\">\n";
+    for (const auto& line : lines)
+        html += "<tr id=\"L" + std::to_string(line.first) + "\"" +
+                (std::binary_search(inPlaces.begin(), inPlaces.end(), line.first) ? " class=\"in-place\"" : "") +
+                ">" + numberCell(line.first) + "<td class=\"text\">" + codeLineAsHtml(line.second, evidence.utf8) +
+                "</td></tr>\n";
+    return html + "</table>\n</body>\n</html>\n";
 }
 
 // A table of the reported pairs: those decided "not copied" where apart,
@@ -491,6 +584,13 @@ bool writeSimilarHtml(const SimilarRun& run, ReportFolder* folder, std::string* 
     const PairIndexes indexes = pairIndexes(*run.similarity);
     for (size_t at = 0; at < order.size(); ++at)
         write("pages/" + pageLink(order[at]), pairPage(run, order, at, indexes));
+    // A page for each submission of a reported pair, with its pairs.
+    std::map<uint32_t, std::vector<size_t>> pairsOf;
+    for (size_t index : order)
+        for (uint32_t side : {run.similarity->pairs[index].a, run.similarity->pairs[index].b})
+            pairsOf[side].push_back(index);
+    for (const auto& entry : pairsOf)
+        write("pages/" + fileViewLink(entry.first), fileViewPage(run, entry.first, entry.second));
     write("index.html", indexPage(run));
     if (!failure.empty()) {
         *error = failure;
