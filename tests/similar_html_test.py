@@ -218,6 +218,50 @@ def check_code_as_written(browser, tool, directory):
               "%s: the marked places outlined: %r" % (name, outlined))
 
 
+LONG_LINE = "    acc = acc + 0; /* the step, kept as the textbook's exercise seven asks for it */\n"
+
+
+def check_audits(browser, tool, directory):
+    """Each side's status from the same run's audit, linked to its
+    findings; a violation on the same line, byte for byte, in both said so."""
+    folder = os.path.join(directory, "audited")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    files = honest()
+    files["orig.c"] = source(ORIGINAL + LONG_LINE, ORIGINAL_SLOT)
+    files["copy.c"] = source(RENAMED + LONG_LINE, ORIGINAL_SLOT)
+    files["clean.c"] = source(ORIGINAL, ORIGINAL_SLOT)
+    write(os.path.join(folder, "subs"), files)
+    result = subprocess.run([tool, "similar", "template.c", "subs", "--html", "report"], cwd=folder,
+                            capture_output=True)
+    check(result.returncode == 1, "exit %d: %r" % (result.returncode, result.stderr))
+    pages = os.path.join(folder, "report", "pages")
+    seen = set()
+    for name in sorted(os.listdir(pages)):
+        if name.startswith("file-"):
+            continue
+        page = Document(browser.dom(os.path.join(pages, name)))
+        title = page.title
+        sides = [n for n in ("orig.c", "copy.c", "clean.c") if "subs/" + n in title]
+        statuses = [t for t in page.texts.get("status", [])]
+        wanted = ["clean" if side == "clean.c" else "limits" for side in
+                  sorted(sides, key=lambda n: title.index("subs/" + n))]
+        check(statuses == wanted, "%s: the statuses of %r: %r" % (name, sides, statuses))
+        findings = [a["href"] for a, t in page.anchors if "findings" in a.get("class", "")]
+        check(len(findings) == 2 and all(h.startswith("file-") and h.endswith("#findings") for h in findings),
+              "a link to each side's findings: %r" % findings)
+        shared = "The same violation on the same line" in browser.dom(os.path.join(pages, name))
+        check(shared == (set(sides) == {"orig.c", "copy.c"}), "%s: the shared violation said only of the pair "
+              "that shares it: %r" % (name, sides))
+        seen.add(frozenset(sides))
+        for href, side in zip(findings, sorted(sides, key=lambda n: title.index("subs/" + n))):
+            view = Document(browser.dom(os.path.join(pages, href.split("#")[0])))
+            marked = [cells[0] for a, cells in view.rows if "violation-line" in a.get("class", "")]
+            long_line = str(REGION_FIRST_LINE + 8)
+            check(marked == ([] if side == "clean.c" else [long_line]), "%s: violation lines %r" % (side, marked))
+    check(frozenset({"orig.c", "copy.c"}) in seen, "the pair that shares the violation is reported: %r" % seen)
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     screenshots = os.path.abspath(sys.argv[2])
@@ -305,6 +349,7 @@ def main():
         check_index_and_steps(browser, report, rows, result.stdout.decode())
         check_rarity_marks(browser, tool, directory, screenshots)
         check_code_as_written(browser, tool, directory)
+        check_audits(browser, tool, directory)
     print("similar report rendered and checked in Chromium; screenshots in " + screenshots)
 
 

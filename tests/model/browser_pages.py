@@ -212,7 +212,7 @@ class Document(html.parser.HTMLParser):
         self.h1 = "".join(self.of("h1")[:1])
 
     FOLLOWED_TAGS = ("title", "h1", "del", "ins", "dt", "dd", "a", "pre")
-    FOLLOWED_CLASSES = ("hider", "hidden-text", "keys", "sp", "tab", "holders")
+    FOLLOWED_CLASSES = ("hider", "hidden-text", "keys", "sp", "tab", "holders", "status")
 
     def handle_starttag(self, tag, attributes):
         attributes = dict(attributes)

@@ -60,6 +60,7 @@ public:
         }
         try {
             SubmissionEvidence evidence = evidenceOf(result, std::move(result.code), &workspace_);
+            evidence.audit = findingsOf(result);
             if (!chargeWorkspace(account))
                 return cannotCompare(result.path, "too large to compare within the memory budget");
             compared.evidence.emplace(std::move(evidence));

@@ -36,6 +36,11 @@ th, td { border: 1px solid #ccc; padding: 2px 6px; vertical-align: top; text-ali
 .whole td.number { text-align: right; color: #666; }
 .whole tr.in-place td.text, span.in-place { outline: 1px solid #36c; outline-offset: -1px; background: #f3f7ff; }
 .tab { position: relative; white-space: pre; }
+.status { font-weight: bold; padding: 0 0.3em; border-radius: 3px; background: #eee; }
+.status-clean { background: #dff3df; } .status-limits, .status-changed, .status-hidden { background: #fde2e2; }
+.flag { background: #fff0c2; padding: 0 0.3em; border-radius: 3px; }
+.shared-violations { background: #fde2e2; border-left: 4px solid #b00; padding: 0.2em 1em; }
+.whole tr.violation-line td.number { background: #fbb; color: #000; }
 .tab::before { content: "\2192"; position: absolute; left: 0; color: #b00; }
 .answers td.number { text-align: right; color: #666; }
 .shared.rare { background: #f6a46b; } .shared.uncommon { background: #ffe08a; }
@@ -306,6 +311,49 @@ std::string placeSection(const SimilarRun& run, const PairMatch& pair, int32_t p
     return html;
 }
 
+// A submission's status and flags from this run's audit, in a line.
+std::string statusHtml(const AuditFindings& audit) {
+    std::string html = std::string("<span class=\"status status-") + statusName(audit.status) + "\">" +
+                       statusName(audit.status) + "</span>";
+    for (const Flag& flag : audit.flags)
+        html += std::string(" <span class=\"flag\" title=\"") + escapeHtml(flagMeaning(flag.kind)) + "\">" +
+                flagName(flag.kind) + (flag.line > 0 ? " (line " + std::to_string(flag.line) + ")" : "") +
+                "</span>";
+    if (audit.violationCount > 0) html += ", " + counted(audit.violationCount, "violation", "violations");
+    return html;
+}
+
+// A violation in a line: where, the examinee's tool's message, the line.
+std::string violationHtml(const ReportedViolation& violation, bool utf8, const std::string& lineLink) {
+    return "<a href=\"" + lineLink + "\">line " + std::to_string(violation.sourceLine) + "</a>: " +
+           lineAsHtml(violation.message, false) + ": <code>" + codeLineAsHtml(violation.lineText, utf8) +
+           "</code>";
+}
+
+// Both sides' audits from this run, each linked to its findings, and the
+// violations the two share word for word: the same message on the same
+// line as written, which copying carries over and chance seldom does.
+std::string auditsHtml(const SimilarRun& run, const PairMatch& pair) {
+    const SubmissionEvidence& a = (*run.cohort)[pair.a];
+    const SubmissionEvidence& b = (*run.cohort)[pair.b];
+    std::string html = "<p class=\"audits\">Audit in this run: A <span class=\"audit-a\">" + statusHtml(a.audit) +
+                       "</span> (<a class=\"findings\" href=\"" + fileViewLink(pair.a) +
+                       "#findings\">its findings</a>); B <span class=\"audit-b\">" + statusHtml(b.audit) +
+                       "</span> (<a class=\"findings\" href=\"" + fileViewLink(pair.b) +
+                       "#findings\">its findings</a>).</p>\n";
+    std::string shared;
+    for (const ReportedViolation& mine : a.audit.violations)
+        for (const ReportedViolation& theirs : b.audit.violations)
+            if (mine.message == theirs.message && mine.lineText == theirs.lineText && !mine.lineText.empty())
+                shared += "<li>" + violationHtml(mine, a.utf8, fileViewLink(pair.a) + "#L" +
+                                                                std::to_string(mine.sourceLine)) +
+                          " (A), line " + std::to_string(theirs.sourceLine) + " of B</li>\n";
+    if (!shared.empty())
+        html += "<div class=\"shared-violations\"><p><strong>The same violation on the same line, byte for "
+                "byte, in both</strong>:</p><ul>\n" + shared + "</ul></div>\n";
+    return html;
+}
+
 // order: the pairs' indexes in the index's order; at: this pair's position in it.
 // indexes: of every reported pair (pairIndexes).
 std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, size_t at,
@@ -328,6 +376,7 @@ std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, si
             html += std::string("<p class=\"notice\">") + (written == &writtenA ? "A" : "B") +
                     " could not be read again as it was compared (changed, gone or too large): its code "
                     "is shown as compared, without its indentation.</p>\n";
+    html += auditsHtml(run, pair);
     if (pair.byteIdentical)
         html += "<p class=\"identical\"><strong>Byte-identical</strong>: A and B are the same file, byte for "
                 "byte.</p>\n";
@@ -386,6 +435,23 @@ std::string fileViewPage(const SimilarRun& run, uint32_t submission, const std::
     for (size_t index : pairsOf)
         html += "<a href=\"" + pageLink(index) + "\">pair " + std::to_string(index + 1) + "</a>\n";
     html += "</nav>\n<h1><code>" + pathAsHtml(evidence.path) + "</code>: the whole file</h1>\n";
+    html += "<section id=\"findings\"><h2>Its audit in this run</h2>\n<p>" + statusHtml(evidence.audit) + ": " +
+            escapeHtml(statusMeaning(evidence.audit.status)) + "</p>\n";
+    std::vector<int> violationLines;
+    if (!evidence.audit.violations.empty()) {
+        html += "<ul class=\"violations\">\n";
+        for (const ReportedViolation& violation : evidence.audit.violations) {
+            html += "<li>" + violationHtml(violation, evidence.utf8, "#L" + std::to_string(violation.sourceLine)) +
+                    "</li>\n";
+            violationLines.push_back(violation.sourceLine);
+        }
+        if (evidence.audit.violationCount > evidence.audit.violations.size())
+            html += "<li>… and " + countText(evidence.audit.violationCount - evidence.audit.violations.size()) +
+                    " more</li>\n";
+        html += "</ul>\n";
+    }
+    html += "</section>\n";
+    std::sort(violationLines.begin(), violationLines.end());
     std::vector<std::pair<int, std::string_view>> lines;
     if (written.asWritten()) {
         html += "<p class=\"legend\">Numbered as in the file, tabs shown as <span class=\"tab\">    </span>; "
@@ -400,8 +466,10 @@ std::string fileViewPage(const SimilarRun& run, uint32_t submission, const std::
     }
     html += "<table class=\"whole\">\n";
     for (const auto& line : lines)
-        html += "<tr id=\"L" + std::to_string(line.first) + "\"" +
-                (std::binary_search(inPlaces.begin(), inPlaces.end(), line.first) ? " class=\"in-place\"" : "") +
+        html += "<tr id=\"L" + std::to_string(line.first) + "\" class=\"" +
+                (std::binary_search(inPlaces.begin(), inPlaces.end(), line.first) ? "in-place" : "") +
+                (std::binary_search(violationLines.begin(), violationLines.end(), line.first) ? " violation-line" : "") +
+                "\"" +
                 ">" + numberCell(line.first) + "<td class=\"text\">" + codeLineAsHtml(line.second, evidence.utf8) +
                 "</td></tr>\n";
     return html + "</table>\n</body>\n</html>\n";
