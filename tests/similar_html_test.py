@@ -159,6 +159,18 @@ def check_rarity_marks(browser, tool, directory, screenshots):
         if kinds == {"popular"} and honest_seen == 1:
             browser.screenshot(page_path, os.path.join(screenshots, "similar-report-honest.png"), "1100,900")
     check(honest_seen > 0 and copy_seen == 1, "honest pairs %d, copies %d" % (honest_seen, copy_seen))
+    # Groups of many answers: each its colour, the popular grey.
+    kinds = set()
+    for name in sorted(os.listdir("all/pages")):
+        if name.startswith("group-"):
+            grid = browser.run("all/pages/" + name, [GRID_CELLS])[0]
+            check(cells_coloured_by_answer(grid), "%s: one colour per answer: %r" % (name, grid))
+            kinds |= {cell[2] for row in grid for cell in row[1:]}
+            for row in grid:
+                for cell in row[1:]:
+                    check(("popular" in cell[2]) == (cell[1] == GREY), "popular answers grey: %r" % cell)
+    check("answer popular" in kinds and kinds & {"answer uncommon", "answer rare"} and "answer nothing" not in kinds,
+          "popular and telling answers in the grids: %r" % kinds)
     legend = browser.dom("all/pages/00001.html")
     check('<span class="shared rare">rare</span>' in legend and '<span class="shared popular">popular</span>' in legend,
           "the legend of the colours is on the page")
@@ -262,6 +274,52 @@ def check_audits(browser, tool, directory):
     check(frozenset({"orig.c", "copy.c"}) in seen, "the pair that shares the violation is reported: %r" % seen)
 
 
+GRID_CELLS = ("Array.from(document.querySelectorAll('table.grid tbody tr')).map(r => [r.cells[0].textContent]"
+              ".concat(Array.from(r.cells).slice(1).map(c => [c.getAttribute('data-answer'), "
+              "getComputedStyle(c).backgroundColor, c.className])))")
+
+
+def cells_coloured_by_answer(rows):
+    """In each column, the same answer has one colour, and two rare or
+    uncommon answers have two."""
+    for column in range(1, len(rows[0])):
+        colours = {}
+        for row in rows:
+            answer, colour = row[column][0], row[column][1]
+            if answer and colours.setdefault(answer, colour) != colour:
+                return False
+        telling = {a: c for a, c in colours.items() if c not in ("rgba(0, 0, 0, 0)", GREY)}
+        if len(set(telling.values())) != len(telling):
+            return False
+    return True
+
+
+def check_group_page(browser, report, rows):
+    """The group's page: a grid of its members by places, the same answer
+    in the same colour, every pair of the group linked."""
+    index = Document(browser.dom(os.path.join(report, "index.html")))
+    group_links = [a["href"] for a, t in index.anchors if "group-page" in a.get("class", "")]
+    check(group_links == ["pages/group-001.html"], "the group's page linked from the index: %r" % group_links)
+    path = os.path.join(report, group_links[0])
+    page = Document(browser.dom(path))
+    check(page.title.startswith("group 1: 3 submissions: ") and "subs/orig.c" in page.title, page.title)
+    cells = [[row[0]] + [cell[:2] for cell in row[1:]] for row in browser.run(path, [GRID_CELLS])[0]]
+    by_member = {row[0]: row[1:] for row in cells}
+    check(sorted(by_member) == sorted(["subs/orig.c", "subs/third.c", "subs/" + HOSTILE_NAME]),
+          "a row per member: %r" % sorted(by_member))
+    orig, third, renamed = by_member["subs/orig.c"], by_member["subs/third.c"], by_member["subs/" + HOSTILE_NAME]
+    region = 0
+    check(orig[region] == third[region] and orig[region][1] not in ("rgba(0, 0, 0, 0)",),
+          "orig.c and third.c wrote the same region: the same coloured answer: %r %r" % (orig, third))
+    check(renamed[region] == orig[region], "the renamed copy's region is the same answer, names aside: %r %r"
+          % (renamed, orig))
+    slot = 1
+    check(orig[slot] == third[slot] == renamed[slot], "all wrote the same slot: %r" % cells)
+    check(cells_coloured_by_answer(cells), "one colour per answer: %r" % cells)
+    pairs = sorted(a["href"] for a, t in page.anchors if a["href"][:1].isdigit())
+    check(pairs == sorted("%05d.html" % int(row[0]) for row in rows), "every pair of the group: %r" % pairs)
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     screenshots = os.path.abspath(sys.argv[2])
@@ -292,9 +350,9 @@ def main():
         check(not any(tag in ("b", "i", "img") for tag, _ in index.elements), "no element from a name")
         scripts = [a for tag, a in index.elements if tag == "script"]
         check(scripts == [{}], "the index's one script is its own, inline: %r" % scripts)
-        links = sorted({a.get("href") for tag, a in index.elements if tag == "a" and a.get("href", "").startswith("pages/")})
+        links = sorted({a.get("href") for tag, a in index.elements if tag == "a" and a.get("href", "").startswith("pages/0")})
         check(links == ["pages/00001.html", "pages/00002.html", "pages/00003.html"], "a page per pair: %r" % links)
-        check("Group 1: 3 submissions" in browser.dom(os.path.join(report, "index.html")), "the group is listed")
+        check("Group 1</a>: 3 submissions" in browser.dom(os.path.join(report, "index.html")), "the group is listed")
         # orig.c and third.c wrote the same code, orig.c with a comment more.
         same = [row for row in rows if {row[4], row[5]} == {"subs/orig.c", "subs/third.c"}]
         check(len(same) == 1 and same[0][1].endswith(" identical answers") and "byte" not in same[0][1],
@@ -347,6 +405,7 @@ def main():
         browser.screenshot(os.path.join(report, link),
                            os.path.join(screenshots, "similar-report-pair.png"), "1100,1100")
         check_index_and_steps(browser, report, rows, result.stdout.decode())
+        check_group_page(browser, report, rows)
         check_rarity_marks(browser, tool, directory, screenshots)
         check_code_as_written(browser, tool, directory)
         check_audits(browser, tool, directory)

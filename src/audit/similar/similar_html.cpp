@@ -40,6 +40,8 @@ th, td { border: 1px solid #ccc; padding: 2px 6px; vertical-align: top; text-ali
 .status-clean { background: #dff3df; } .status-limits, .status-changed, .status-hidden { background: #fde2e2; }
 .flag { background: #fff0c2; padding: 0 0.3em; border-radius: 3px; }
 .shared-violations { background: #fde2e2; border-left: 4px solid #b00; padding: 0.2em 1em; }
+.grid td.answer { text-align: center; } .grid td.popular { background: #e6e6e6; }
+.grid td.own, .grid td.none { color: #888; }
 .whole tr.violation-line td.number { background: #fbb; color: #000; }
 .tab::before { content: "\2192"; position: absolute; left: 0; color: #b00; }
 .answers td.number { text-align: right; color: #666; }
@@ -97,6 +99,13 @@ std::string pageLink(size_t index) {
 std::string fileViewLink(uint32_t submission) {
     char name[40];
     snprintf(name, sizeof name, "file-%05u.html", submission + 1);
+    return name;
+}
+
+// The page of group number (from 1), from another page.
+std::string groupLink(size_t number) {
+    char name[32];
+    snprintf(name, sizeof name, "group-%03zu.html", number);
     return name;
 }
 
@@ -388,7 +397,7 @@ std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, si
         html += "<p class=\"decision\">Decided <strong>" + staffText(decisionText(*decision, pair.score)) +
                 "</strong></p>\n";
     if (group > 0)
-        html += "<p>Both are in <a href=\"../index.html#group-" + std::to_string(group) + "\">group " +
+        html += "<p>Both are in <a class=\"group-page\" href=\"" + groupLink(group) + "\">group " +
                 std::to_string(group) + "</a>.</p>\n";
     html += kCaution;
     if (a.codeCut || b.codeCut)
@@ -473,6 +482,99 @@ std::string fileViewPage(const SimilarRun& run, uint32_t submission, const std::
                 ">" + numberCell(line.first) + "<td class=\"text\">" + codeLineAsHtml(line.second, evidence.utf8) +
                 "</td></tr>\n";
     return html + "</table>\n</body>\n</html>\n";
+}
+
+// Colours for answers told apart on a group's page: the same answer in a
+// place, the same colour.
+const char* const kAnswerColours[] = {"#f6a46b", "#8ecae6", "#b5e48c", "#cdb4db", "#ffd166",
+                                      "#90be6d", "#f28482", "#a0c4ff", "#e9c46a", "#bde0fe"};
+
+// A group's page: a grid of its members by places, each cell the member's
+// whole answer there (names aside), the same answer in the same colour and
+// how many of the cohort wrote it; every pair of the group linked; the
+// near-members (in a reported pair with a member, not in the group).
+std::string groupPage(const SimilarRun& run, size_t number, const std::vector<size_t>& order) {
+    const Group& group = run.similarity->groups[number - 1];
+    const std::vector<SubmissionEvidence>& cohort = *run.cohort;
+    std::string title = "group " + std::to_string(number) + ": " +
+                        counted(group.members.size(), "submission", "submissions") + ": ";
+    for (size_t i = 0; i < group.members.size(); ++i)
+        title += (i > 0 ? ", " : "") + pathAsPlainText(cohort[group.members[i]].path);
+    std::string html = head(title, "../similar.css");
+    html += "<nav class=\"steps\"><a class=\"to-index\" href=\"../index.html\">All pairs</a></nav>\n<h1>Group " +
+            std::to_string(number) + ": " + counted(group.members.size(), "submission", "submissions") +
+            ", pairs scoring " + scoreText(group.lowest) + " to " + scoreText(group.highest) + "</h1>\n" + kCaution;
+    // The places any member wrote in.
+    int places = 0;
+    for (uint32_t member : group.members) places = std::max(places, cohort[member].places);
+    html += "<h2>Answers, place by place</h2>\n<p class=\"legend\">Each cell is a member's whole answer in a "
+            "place, names and order aside: the same answer, the same colour, with how many of the cohort wrote "
+            "it. A grey cell is an answer many wrote; an empty one, an answer of the member's own.</p>\n"
+            "<table class=\"grid\"><thead><tr><th>Member</th>";
+    for (int place = 0; place < places; ++place)
+        html += "<th>" + escapeHtml(placeName(run, place)) + "</th>";
+    html += "</tr></thead>\n<tbody>\n";
+    for (uint32_t member : group.members) {
+        const SubmissionEvidence& evidence = cohort[member];
+        html += "<tr><th><a href=\"" + fileViewLink(member) + "\"><code>" + pathAsHtml(evidence.path) +
+                "</code></a></th>";
+        for (int place = 0; place < places; ++place) {
+            const Fingerprint* whole = nullptr;
+            for (const Fingerprint& print : evidence.prints)
+                if (print.place == place && print.kind() == EvidenceKind::kWholeAnswer) whole = &print;
+            if (whole == nullptr) {
+                html += "<td class=\"answer none\">—</td>";
+                continue;
+            }
+            // The answer's colour: by the first member that wrote it.
+            size_t first = 0;
+            for (; first < group.members.size(); ++first) {
+                bool wrote = false;
+                for (const Fingerprint& print : cohort[group.members[first]].prints)
+                    wrote |= print.key == whole->key;
+                if (wrote) break;
+            }
+            // An answer all wrote is as popular as any.
+            const Rarity rarity =
+                std::max(Rarity::kPopular, rarityOf(rarityEvidence(whole->sharedBy, cohort.size())));
+            const std::string answer = std::to_string(place) + "-" + std::to_string(first);
+            std::string style;
+            if (whole->sharedBy >= 2 && rarity >= Rarity::kUncommon)
+                style = std::string(" style=\"background:") +
+                        kAnswerColours[first % (sizeof kAnswerColours / sizeof kAnswerColours[0])] + "\"";
+            html += "<td class=\"answer " + std::string(whole->sharedBy < 2 ? "own" : rarityName(rarity)) +
+                    "\" data-answer=\"" + answer + "\"" + style + "><a href=\"" + fileViewLink(member) + "#L" +
+                    std::to_string(whole->firstLine) + "\">" +
+                    (whole->sharedBy < 2 ? std::string("its own")
+                                         : "answer " + std::string(1, char('A' + first % 26)) + ", " +
+                                               std::to_string(whole->sharedBy) + " of " + countText(cohort.size())) +
+                    "</a></td>";
+        }
+        html += "</tr>\n";
+    }
+    html += "</tbody></table>\n<h2>Its pairs</h2>\n<ul class=\"group-pairs\">\n";
+    std::vector<uint32_t> near;
+    auto member = [&](uint32_t s) { return std::binary_search(group.members.begin(), group.members.end(), s); };
+    for (size_t index : order) {
+        const PairMatch& pair = run.similarity->pairs[index];
+        const bool a = member(pair.a), b = member(pair.b);
+        if (a && b)
+            html += "<li><a href=\"" + pageLink(index) + "\">pair " + std::to_string(index + 1) + ", " +
+                    scoreText(pair.score) + ": <code>" + pathAsHtml(cohort[pair.a].path) + "</code> ~ <code>" +
+                    pathAsHtml(cohort[pair.b].path) + "</code></a></li>\n";
+        else if (a != b)
+            near.push_back(a ? pair.b : pair.a);
+    }
+    html += "</ul>\n<h2>Near members</h2>\n";
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    if (near.empty()) html += "<p>None: no submission outside the group is in a pair reported with a member.</p>\n";
+    else html += "<p>In a pair reported with a member, but not in the group:</p>\n<ul class=\"near\">\n";
+    for (uint32_t other : near)
+        html += "<li><a href=\"" + fileViewLink(other) + "\"><code>" + pathAsHtml(cohort[other].path) +
+                "</code></a></li>\n";
+    if (!near.empty()) html += "</ul>\n";
+    return html + "</body>\n</html>\n";
 }
 
 // A table of the reported pairs: those decided "not copied" where apart,
@@ -606,8 +708,9 @@ std::string indexPage(const SimilarRun& run) {
     if (similarity.groups.empty()) html += "<p>No three or more submissions share one answer.</p>\n";
     for (size_t g = 0; g < similarity.groups.size(); ++g) {
         const Group& group = similarity.groups[g];
-        html += "<section class=\"group\" id=\"group-" + std::to_string(g + 1) + "\"><h3>Group " +
-                std::to_string(g + 1) + ": " + std::to_string(group.members.size()) + " submissions, " +
+        html += "<section class=\"group\" id=\"group-" + std::to_string(g + 1) + "\"><h3><a class=\"group-page\" "
+                "href=\"pages/" + groupLink(g + 1) + "\">Group " +
+                std::to_string(g + 1) + "</a>: " + std::to_string(group.members.size()) + " submissions, " +
                 (group.identical || group.byteIdentical
                      ? "<span class=\"identical\">" + samenessWords(group.identical, group.byteIdentical) +
                            "</span>, "
@@ -657,6 +760,11 @@ bool writeSimilarHtml(const SimilarRun& run, ReportFolder* folder, std::string* 
     for (size_t index : order)
         for (uint32_t side : {run.similarity->pairs[index].a, run.similarity->pairs[index].b})
             pairsOf[side].push_back(index);
+    for (size_t g = 1; g <= run.similarity->groups.size(); ++g) {
+        write("pages/" + groupLink(g), groupPage(run, g, order));
+        // A member of a crowd past --top may be in no pair shown: its page too.
+        for (uint32_t member : run.similarity->groups[g - 1].members) pairsOf[member];
+    }
     for (const auto& entry : pairsOf)
         write("pages/" + fileViewLink(entry.first), fileViewPage(run, entry.first, entry.second));
     write("index.html", indexPage(run));
