@@ -294,7 +294,7 @@ def cells_coloured_by_answer(rows):
     return True
 
 
-def check_group_page(browser, report, rows):
+def check_group_page(browser, report, rows, screenshots):
     """The group's page: a grid of its members by places, the same answer
     in the same colour, every pair of the group linked."""
     index = Document(browser.dom(os.path.join(report, "index.html")))
@@ -318,6 +318,7 @@ def check_group_page(browser, report, rows):
     check(cells_coloured_by_answer(cells), "one colour per answer: %r" % cells)
     pairs = sorted(a["href"] for a, t in page.anchors if a["href"][:1].isdigit())
     check(pairs == sorted("%05d.html" % int(row[0]) for row in rows), "every pair of the group: %r" % pairs)
+    browser.screenshot(path, os.path.join(screenshots, "similar-report-group.png"), "1100,700")
 
 
 def main():
@@ -405,7 +406,7 @@ def main():
         browser.screenshot(os.path.join(report, link),
                            os.path.join(screenshots, "similar-report-pair.png"), "1100,1100")
         check_index_and_steps(browser, report, rows, result.stdout.decode())
-        check_group_page(browser, report, rows)
+        check_group_page(browser, report, rows, screenshots)
         check_rarity_marks(browser, tool, directory, screenshots)
         check_code_as_written(browser, tool, directory)
         check_audits(browser, tool, directory)
