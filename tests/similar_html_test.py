@@ -11,6 +11,7 @@ Exits 77 (skipped) with a notice where Chromium cannot start at all.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -321,6 +322,36 @@ def check_group_page(browser, report, rows, screenshots):
     browser.screenshot(path, os.path.join(screenshots, "similar-report-group.png"), "1100,700")
 
 
+def check_printed(browser, report, screenshots, pages):
+    """A pair's page and a group's print to A4: no navigation, every line
+    of both sides readable, and at the foot of every sheet the cohort's
+    size, the date, the version and the command. The sheets are rendered
+    with pdftoppm for a person to look at."""
+    if not all(shutil.which(tool) for tool in ("pdftotext", "pdfinfo", "pdftoppm")):
+        print("NOTE: poppler-utils missing, the printed pages are not checked")
+        return
+    for name in pages:
+        pdf = os.path.join(screenshots, "similar-print-" + name.replace("/", "-").replace(".html", ".pdf"))
+        browser.pdf(os.path.join(report, name), pdf)
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
+        sheets = int(info.split("Pages:")[1].split()[0])
+        check("(A4)" in info and sheets >= 1, "%s prints on A4: %r" % (name, info))
+        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
+        per_sheet = text.split("\f")[:sheets]
+        for number, sheet in enumerate(per_sheet, 1):
+            check("21 submissions compared" in sheet and "answer-audit" in sheet and "similar template.c subs" in sheet,
+                  "%s: sheet %d has the footer: %r" % (name, number, sheet[-400:]))
+        check("All pairs" not in text and "keys:" not in text, "%s: no navigation on paper" % name)
+        page = Document(browser.dom(os.path.join(report, name)))
+        # Every word of every cell, whichever side: none cut off or hidden
+        # (a line may wrap, a word that fits a column does not break).
+        for _, cells in page.rows:
+            for cell in cells:
+                for word in cell.split():
+                    check(len(word) > 30 or word in text, "%s: %r of %r readable on paper" % (name, word, cell))
+        subprocess.run(["pdftoppm", "-r", "60", "-png", pdf, pdf[:-4]], check=True)
+
+
 def main():
     tool = os.path.abspath(sys.argv[1])
     screenshots = os.path.abspath(sys.argv[2])
@@ -407,6 +438,7 @@ def main():
                            os.path.join(screenshots, "similar-report-pair.png"), "1100,1100")
         check_index_and_steps(browser, report, rows, result.stdout.decode())
         check_group_page(browser, report, rows, screenshots)
+        check_printed(browser, report, screenshots, [link, "pages/group-001.html"])
         check_rarity_marks(browser, tool, directory, screenshots)
         check_code_as_written(browser, tool, directory)
         check_audits(browser, tool, directory)

@@ -184,6 +184,17 @@ class Browser:
         self.send("Target.closeTarget", {"targetId": target})
         return values
 
+    def pdf(self, path, target):
+        """Prints a page to a PDF as the browser would, on the paper its
+        print style sheet asks for, backgrounds included."""
+        tab, session = self._rendered(file_url(path))
+        printed = self.send("Page.printToPDF", {"preferCSSPageSize": True, "printBackground": True}, session)
+        self.send("Target.closeTarget", {"targetId": tab})
+        with open(target, "wb") as out:
+            out.write(base64.b64decode(printed["data"]))
+        with open(target, "rb") as printed_file:
+            check(printed_file.read(5) == b"%PDF-", target + " is a PDF")
+
     def screenshot(self, path, target, size):
         """A PNG of a page's first screen, size "WIDTH,HEIGHT" in pixels."""
         tab, session = self._rendered(file_url(path), size=size)

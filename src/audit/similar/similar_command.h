@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "audit/run/batch_options.h"
 
@@ -13,6 +14,9 @@ struct SimilarCommandOptions {
     /// The staff's decisions on pairs: a CSV report of an earlier run,
     /// filled in ("" for none).
     std::string decisions;
+    /// The command line as given (the program's name first), for the
+    /// footer of the HTML report's printed pages.
+    std::vector<std::string> arguments;
 };
 
 // Returns the exit status (audit/run/exit_status.h): 0 no pair scores

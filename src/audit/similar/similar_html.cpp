@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +73,18 @@ form.filters input[type=number] { width: 5em; }
 .histogram { max-width: 44em; } .histogram text { font: 11px system-ui, sans-serif; fill: #333; }
 .histogram .bar { fill: #7a9cc6; } .histogram .reported { fill: #c0504d; }
 .histogram .chance { stroke: #000; stroke-dasharray: 4 3; }
+.print-footer { margin-top: 2.5em; padding-top: 0.4em; border-top: 1px solid #ccc; color: #666; font-size: 0.85em; }
+@media print {
+  @page { size: A4; margin: 12mm 10mm 20mm 10mm; }
+  body { margin: 0; font-size: 9.5pt; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  nav.steps, form.filters, a.whole-file, .keys { display: none; }
+  a { color: inherit; text-decoration: none; }
+  .answers { font-size: 8pt; } .answers tr, .grid tr, .fragments li, .whole tr { break-inside: avoid; }
+  h1, h2, h3 { break-after: avoid; }
+  .answers td.text, .whole td.text { white-space: pre-wrap; overflow-wrap: anywhere; }
+  .lit { outline: none; }
+  .print-footer { display: none; }
+}
 )";
 
 const char kCaution[] =
@@ -92,6 +105,36 @@ std::string pageLink(size_t index) {
     char name[32];
     snprintf(name, sizeof name, "%05zu.html", index + 1);
     return name;
+}
+
+// Text as a CSS string's content: every ASCII byte but letters, digits
+// and spaces as a hexadecimal escape, so that no quote, backslash, line
+// end or "</style" can end the string or the style; UTF-8 past ASCII as is.
+std::string cssString(const std::string& utf8) {
+    std::string css;
+    for (unsigned char c : utf8) {
+        if (c >= 0x80 || std::isalnum(c) || c == ' ') {
+            css += static_cast<char>(c);
+        } else {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\%x ", c);
+            css += escape;
+        }
+    }
+    return css;
+}
+
+// What a page says at its foot: the cohort, the date, the tool's version
+// and the command that made the report; on screen at the end, in print at
+// the foot of every sheet (a margin box of the page, where no line of the
+// page can run under it).
+std::string printFooter(const SimilarRun& run) {
+    const std::string words = counted(run.cohort->size(), "submission", "submissions") + " compared · written " +
+                              run.date + " by answer-audit " + run.version + " · ";
+    return "<footer class=\"print-footer\">" + escapeHtml(words) + "<code>" + staffText(run.command) +
+           "</code></footer>\n<style>@media print { @page { @bottom-left { content: \"" + cssString(words + run.command) +
+           "\"; font: 7pt system-ui, sans-serif; color: #444; vertical-align: top; padding-top: 3mm; "
+           "border-top: 0.5pt solid #999; } } }</style>\n";
 }
 
 // The page of a whole submission (by its index in the cohort), from
@@ -424,7 +467,7 @@ std::string pairPage(const SimilarRun& run, const std::vector<size_t>& order, si
     if (!a.changed.empty() || !b.changed.empty() || matchOf(kFixedTextPlace) != nullptr) section(kFixedTextPlace);
     for (int32_t place : {kAnswerPairsPlace, kNamesPlace})
         if (matchOf(place) != nullptr) section(place);
-    html += std::string("<script src=\"../") + kPageScriptName + "\"></script>\n<script src=\"../" +
+    html += printFooter(run) + std::string("<script src=\"../") + kPageScriptName + "\"></script>\n<script src=\"../" +
             kMarksScriptName + "\"></script>\n</body>\n</html>\n";
     return html;
 }
@@ -481,7 +524,7 @@ std::string fileViewPage(const SimilarRun& run, uint32_t submission, const std::
                 "\"" +
                 ">" + numberCell(line.first) + "<td class=\"text\">" + codeLineAsHtml(line.second, evidence.utf8) +
                 "</td></tr>\n";
-    return html + "</table>\n</body>\n</html>\n";
+    return html + "</table>\n" + printFooter(run) + "</body>\n</html>\n";
 }
 
 // Colours for answers told apart on a group's page: the same answer in a
@@ -574,7 +617,7 @@ std::string groupPage(const SimilarRun& run, size_t number, const std::vector<si
         html += "<li><a href=\"" + fileViewLink(other) + "\"><code>" + pathAsHtml(cohort[other].path) +
                 "</code></a></li>\n";
     if (!near.empty()) html += "</ul>\n";
-    return html + "</body>\n</html>\n";
+    return html + printFooter(run) + "</body>\n</html>\n";
 }
 
 // A table of the reported pairs: those decided "not copied" where apart,
@@ -734,7 +777,7 @@ std::string indexPage(const SimilarRun& run) {
                     std::to_string(decision->line) + " of the decisions)</li>\n";
         if (!notFound.empty()) html += "</ul>\n";
     }
-    html += "<script>\n" + std::string(pairsScript()) + "</script>\n</body>\n</html>\n";
+    html += printFooter(run) + "<script>\n" + std::string(pairsScript()) + "</script>\n</body>\n</html>\n";
     return html;
 }
 

@@ -26,6 +26,8 @@ struct SimilarRun {
     std::vector<uint32_t> groupOf;
     /// The staff's decisions (--decisions), or nullptr.
     const DecidedPairs* decided = nullptr;
+    /// The command line that made the run, as people read it (UTF-8).
+    std::string command;
     /// Who else holds what the pairs share, or nullptr: no one is named.
     const FragmentHolders* holders = nullptr;
 };
