@@ -10,7 +10,8 @@ constexpr char kStyleSheetName[] = "report.css";
 constexpr char kPageScriptName[] = "page.js";
 constexpr char kMarksScriptName[] = "marks.js";
 
-// The files are src/audit/output/assets/report.css, index.js, page.js, pairs.js and marks.js, made
+// The files are src/audit/output/assets/report.css, index.js, page.js, pairs.js and marks.js (the
+// indexes' scripts each after address.js), made
 // into these strings by the build (html_assets.cpp.in), byte for byte.
 
 // The style sheet the index and every page share (report.css).

@@ -256,7 +256,8 @@ int runSimilarCommand(const SimilarCommandOptions& options) {
     }
     SimilarRun run{options.batch.templatePath, markedPlaces(start.check), &cohort.evidence, &similarity,
                    similarOptions, now(), options.batch.version,
-                   groupNumbers(cohort.evidence.size(), similarity.groups), decided ? &*decided : nullptr};
+                   groupNumbers(cohort.evidence.size(), similarity.groups), decided ? &*decided : nullptr,
+                   std::string(), nullptr};
     for (const std::string& argument : options.arguments)
         run.command += (run.command.empty() ? "" : " ") + readablePath(argument);
     const FragmentHolders holders(cohort.evidence, similarity);

@@ -45,13 +45,7 @@
     shown.textContent = count + ' of ' + all.length + ' shown';
   }
   function fromAddress() {
-    var values = {};
-    location.hash.replace(/^#/, '').split('&').forEach(function (pair) {
-      var at = pair.indexOf('=');
-      if (at > 0) {
-        try { values[pair.substring(0, at)] = decodeURIComponent(pair.substring(at + 1)); } catch (ignored) {}
-      }
-    });
+    var values = filtersInAddress();
     for (var name in fields) {
       var field = fields[name], value = values[name] || '';
       field.value = value;
