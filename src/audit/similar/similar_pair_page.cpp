@@ -233,10 +233,6 @@ std::string auditsHtml(const SimilarRun& run, const PairMatch& pair) {
 
 }  // namespace
 
-// The reported pairs by their two submissions (the smaller first): each
-// its index.
-using PairIndexes = std::map<std::pair<uint32_t, uint32_t>, size_t>;
-
 PairIndexes pairIndexes(const Similarity& similarity) {
     PairIndexes indexes;
     for (size_t i = 0; i < similarity.pairs.size(); ++i)
