@@ -46,26 +46,29 @@ std::string groupPage(const SimilarRun& run, size_t number, const std::vector<si
     for (int place = 0; place < places; ++place)
         html += "<th>" + escapeHtml(placeName(run, place)) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
-    for (uint32_t member : group.members) {
+    // Each member's whole answer in each place (names aside), or none:
+    // one pass over its fingerprints.
+    std::vector<std::vector<const Fingerprint*>> wholes(group.members.size(),
+                                                        std::vector<const Fingerprint*>(size_t(places)));
+    for (size_t m = 0; m < group.members.size(); ++m)
+        for (const Fingerprint& print : cohort[group.members[m]].prints)
+            if (print.kind() == EvidenceKind::kWholeAnswer && print.place >= 0 && print.place < places)
+                wholes[m][size_t(print.place)] = &print;
+    for (size_t m = 0; m < group.members.size(); ++m) {
+        const uint32_t member = group.members[m];
         const SubmissionEvidence& evidence = cohort[member];
         html += "<tr><th><a href=\"" + fileViewLink(member) + "\"><code>" + pathAsHtml(evidence.path) +
                 "</code></a></th>";
         for (int place = 0; place < places; ++place) {
-            const Fingerprint* whole = nullptr;
-            for (const Fingerprint& print : evidence.prints)
-                if (print.place == place && print.kind() == EvidenceKind::kWholeAnswer) whole = &print;
+            const Fingerprint* whole = wholes[m][size_t(place)];
             if (whole == nullptr) {
                 html += "<td class=\"answer none\">—</td>";
                 continue;
             }
             // The answer's colour: by the first member that wrote it.
             size_t first = 0;
-            for (; first < group.members.size(); ++first) {
-                bool wrote = false;
-                for (const Fingerprint& print : cohort[group.members[first]].prints)
-                    wrote |= print.key == whole->key;
-                if (wrote) break;
-            }
+            while (wholes[first][size_t(place)] == nullptr || wholes[first][size_t(place)]->key != whole->key)
+                ++first;
             // An answer all wrote is as popular as any.
             const Rarity rarity =
                 std::max(Rarity::kPopular, rarityOf(rarityEvidence(whole->sharedBy, cohort.size())));
