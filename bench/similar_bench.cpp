@@ -1458,6 +1458,9 @@ void measureTime(int size, const std::string& tool, const std::string& work) {
     std::vector<std::vector<std::string>> commands = {
         {tool, "submissions", folder + "/template.c", folder + "/subs", "--json", folder + "/audit.json"},
         {tool, "similar", folder + "/template.c", folder + "/subs", "--json", folder + "/similar.json"},
+        // The HTML report in place of JSON Lines: a page per pair, per
+        // group and per submission in a pair, each file read again.
+        {tool, "similar", folder + "/template.c", folder + "/subs", "--html", folder + "/similar-html"},
     };
     std::vector<std::vector<Measure>> runs(commands.size());
     for (const auto& command : commands) run(command, "/dev/null");  // warms the page cache
@@ -1467,13 +1470,15 @@ void measureTime(int size, const std::string& tool, const std::string& work) {
         std::sort(all.begin(), all.end(), [](const Measure& x, const Measure& y) { return x.seconds < y.seconds; });
         return all[all.size() / 2];
     };
-    Measure audit = median(runs[0]), similar = median(runs[1]);
+    Measure audit = median(runs[0]), similar = median(runs[1]), html = median(runs[2]);
     printf("\n%d submissions, median of 5 runs taken in turns (default jobs: the cores)\n", size);
     printf("  %-44s %9s %10s\n", "command", "time", "peak RSS");
     printf("  %-44s %8.3fs %7ld KB\n", "answer-audit submissions --json", audit.seconds, audit.peakKilobytes);
     printf("  %-44s %8.3fs %7ld KB\n", "answer-audit similar --json", similar.seconds, similar.peakKilobytes);
+    printf("  %-44s %8.3fs %7ld KB\n", "answer-audit similar --html", html.seconds, html.peakKilobytes);
     printf("  similar / submissions: %.2f (goal: at most 2)\n", similar.seconds / audit.seconds);
     measurePastTime(size, tool, work, folder, similar);
+    printf("  similar --html / --json: %.2f (goal: at most 1.3)\n", html.seconds / similar.seconds);
 }
 
 }  // namespace

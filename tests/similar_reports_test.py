@@ -102,7 +102,30 @@ def file_lines(folder, path):
 
 
 def check_fragments(folder, pair):
-    """Every fragment's lines are the files' own lines at those numbers."""
+    """Every fragment's lines are the files' own lines at those numbers;
+    the others that hold it are named, and hold it; its names and
+    constants are named, and written on both sides."""
+    for place in pair["places"]:
+        for fragment in place["fragments"]:
+            others = fragment["also_in"]
+            check(isinstance(others, list) and len(others) == fragment["shared_by"] - 2,
+                  "also_in names the others who share it: %r" % fragment)
+            paths = [path_of(other, "path") for other in others]
+            check(len(set(paths)) == len(paths) and not {path_of(pair, "a"), path_of(pair, "b")} & set(paths),
+                  "each other once, not the pair: %r" % paths)
+            if fragment["evidence"] == ["statement"]:
+                for other in paths:
+                    held = file_lines(folder, other)
+                    check(all(shown["text"].strip() in held for shown in fragment["a_text"]),
+                          "%r holds the statement: %r" % (other, fragment))
+            if "name" in fragment["evidence"]:
+                names = fragment.get("names", [])
+                check(names and "names and constants: " + ", ".join(names) in fragment["why"] or
+                      len(names) == 1 and "name or constant: " + names[0] in fragment["why"],
+                      "the names shared are named: %r" % fragment)
+                for side in ("a", "b"):
+                    text = " ".join(shown["text"] for shown in fragment[side + "_text"])
+                    check(all(name in text for name in names), "%r on side %s: %r" % (names, side, text))
     for side in ("a", "b"):
         lines = file_lines(folder, path_of(pair, side))
         for place in pair["places"]:
@@ -163,7 +186,9 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
         check(row[2] == item["a"] and row[3] == item["b"], "the CSV's pair is the JSON's: %r" % row)
         check(abs(float(row[1]) - item["score"]) < 0.006, "the same score: %r" % row)
         check(row[9] == ("yes" if item["byte_identical"] else ""), "the CSV's byte_identical: %r" % row)
-    summary = result.stdout.decode("utf-8").splitlines()[-1]
+    summary, notice = result.stdout.decode("utf-8").splitlines()[-2:]
+    check(notice == "notice: only %d submissions: too few to tell a rare answer from a common one (under 100); "
+          "read every pair whatever its score" % len(files), "a small cohort said so: %r" % notice)
     check(summary.startswith("%d submissions: %d pair" % (len(files), len(pairs))), "the summary: %r" % summary)
 
 

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "audit/similar/aligned_rows.h"
 #include "audit/similar/similar_evidence.h"
 #include "audit/similar/similar_index.h"
 #include "audit/similar/similar_tokens.h"
 #include "platform/large_blocks.h"
+#include "model/longest_common_subsequence.h"
 
 namespace {
 
@@ -1147,3 +1149,49 @@ TEST(SimilarIndex, TheNumberOfJobsChangesNothing) {
 }
 
 }  // namespace
+
+// The rows of a pair's page: every line of each side once and in order,
+// facing a line of the same key or a gap, as many facing as the longest
+// common run of keys allows (the textbook table, tests/model); past the
+// bound on the work, row by row.
+TEST(AlignedRows, MatchAsManyLinesAsTheLongestCommonRunInOrder) {
+    std::mt19937 random(32);
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<uint64_t> a(random() % 9), b(random() % 9);
+        for (uint64_t& key : a) key = random() % 4;
+        for (uint64_t& key : b) key = random() % 4;
+        const std::vector<AlignedRow> rows = alignedRows(a, b);
+        long nextA = 0, nextB = 0;
+        size_t facing = 0;
+        for (const AlignedRow& row : rows) {
+            ASSERT_TRUE(row.a >= 0 || row.b >= 0) << "a row of two gaps";
+            if (row.a >= 0) {
+                ASSERT_EQ(row.a, nextA++);
+            }
+            if (row.b >= 0) {
+                ASSERT_EQ(row.b, nextB++);
+            }
+            if (row.a >= 0 && row.b >= 0) {
+                ASSERT_EQ(a[size_t(row.a)], b[size_t(row.b)]) << "lines of other keys face each other";
+                ++facing;
+            }
+        }
+        EXPECT_EQ(size_t(nextA), a.size());
+        EXPECT_EQ(size_t(nextB), b.size());
+        EXPECT_EQ(facing, longestCommonSubsequence(a, b)) << "trial " << trial;
+    }
+    // A line put in faces a gap; the lines after it face theirs again.
+    const std::vector<AlignedRow> inserted = alignedRows({1, 2, 3}, {1, 9, 2, 3});
+    ASSERT_EQ(inserted.size(), 4u);
+    EXPECT_EQ(inserted[1].a, -1);
+    EXPECT_EQ(inserted[1].b, 1);
+    EXPECT_EQ(inserted[3].a, 2);
+    EXPECT_EQ(inserted[3].b, 3);
+    // Past the bound, row by row: a long answer against another costs no more.
+    const std::vector<uint64_t> longA(kMostLinePairsAligned / 2 + 1, 7), longB(3, 8);
+    const std::vector<AlignedRow> rowByRow = alignedRows(longA, longB);
+    ASSERT_EQ(rowByRow.size(), longA.size());
+    EXPECT_EQ(rowByRow[2].a, 2);
+    EXPECT_EQ(rowByRow[2].b, 2);
+    EXPECT_EQ(rowByRow[3].b, -1);
+}

@@ -182,7 +182,10 @@ int parseAndRun(int argc, char** argv) {
         return status == 0 ? kAllWell : kRunFailed;
     }
     if (templateCommand->parsed()) return runTemplateCommand(templateOptions);
-    if (similarCommand->parsed()) return runSimilarCommand(similarOptions);
+    if (similarCommand->parsed()) {
+        similarOptions.arguments.assign(argv, argv + argc);
+        return runSimilarCommand(similarOptions);
+    }
     return runSubmissionsCommand(submissionsOptions);
 }
 

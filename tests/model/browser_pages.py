@@ -163,6 +163,38 @@ class Browser:
         check(value.get("result", {}).get("type") == "string", "no DOM of %s: %r" % (path, value))
         return value["result"]["value"]
 
+    def run(self, path, steps, fragment=""):
+        """Opens a page and, in turn, evaluates each step (a JavaScript
+        expression) in it; a step given as ("navigates", expression) is
+        one after which a new page loads, waited for. Returns the value of
+        each step, as JSON would carry it (the page's address, after one
+        that navigates)."""
+        target, session = self._rendered(file_url(path) + fragment)
+        values = []
+        for step in steps:
+            navigates = isinstance(step, tuple)
+            expression = step[1] if navigates else step
+            value = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
+            check("exceptionDetails" not in value, "%s failed in %s: %r" % (expression, path, value))
+            if navigates:
+                self.wait("Page.loadEventFired", session)
+                value = self.send("Runtime.evaluate", {"expression": "location.href", "returnByValue": True},
+                                  session)
+            values.append(value.get("result", {}).get("value"))
+        self.send("Target.closeTarget", {"targetId": target})
+        return values
+
+    def pdf(self, path, target):
+        """Prints a page to a PDF as the browser would, on the paper its
+        print style sheet asks for, backgrounds included."""
+        tab, session = self._rendered(file_url(path))
+        printed = self.send("Page.printToPDF", {"preferCSSPageSize": True, "printBackground": True}, session)
+        self.send("Target.closeTarget", {"targetId": tab})
+        with open(target, "wb") as out:
+            out.write(base64.b64decode(printed["data"]))
+        with open(target, "rb") as printed_file:
+            check(printed_file.read(5) == b"%PDF-", target + " is a PDF")
+
     def screenshot(self, path, target, size):
         """A PNG of a page's first screen, size "WIDTH,HEIGHT" in pixels."""
         tab, session = self._rendered(file_url(path), size=size)
@@ -191,7 +223,7 @@ class Document(html.parser.HTMLParser):
         self.h1 = "".join(self.of("h1")[:1])
 
     FOLLOWED_TAGS = ("title", "h1", "del", "ins", "dt", "dd", "a", "pre")
-    FOLLOWED_CLASSES = ("hider", "hidden-text", "keys", "sp", "tab")
+    FOLLOWED_CLASSES = ("hider", "hidden-text", "keys", "sp", "tab", "holders", "status")
 
     def handle_starttag(self, tag, attributes):
         attributes = dict(attributes)

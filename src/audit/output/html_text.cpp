@@ -114,6 +114,19 @@ std::string lineAsHtml(std::string_view bytes, bool utf8File) {
     return markedLineAsHtml(bytes, utf8File, {}, "ins");
 }
 
+std::string codeLineAsHtml(std::string_view bytes, bool utf8File) {
+    std::string html;
+    LineWriter writer(&html, utf8File);
+    for (size_t at = 0; at < bytes.size();) {
+        size_t tab = bytes.find('\t', at);
+        if (tab == std::string_view::npos) tab = bytes.size();
+        writer.text(bytes.substr(at, tab - at));
+        if (tab < bytes.size()) writer.blanks(bytes.substr(tab, 1));
+        at = tab + 1;
+    }
+    return html;
+}
+
 std::string markedLineAsHtml(std::string_view bytes, bool utf8File,
                              const std::vector<ByteRange>& changed, const char* tag) {
     assert(std::string_view(tag) == "del" || std::string_view(tag) == "ins");

@@ -26,6 +26,11 @@ void appendVisible(std::string* html, std::string_view utf8);
 // convert as \xNN in their own style.
 std::string lineAsHtml(std::string_view bytes, bool utf8File);
 
+// A line of code as written: as lineAsHtml, its indentation and blanks
+// kept, and each tab shown as such (a span of class "tab" as wide as the
+// tab reaches), so that a reformatting can be seen.
+std::string codeLineAsHtml(std::string_view bytes, bool utf8File);
+
 // The same with the changed stretches of the line (from diffCharacters)
 // inside <tag> elements, tag being "del" or "ins". Blanks at either end of
 // a stretch, or a stretch of blanks alone, are wrapped so that the page

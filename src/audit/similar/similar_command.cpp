@@ -84,6 +84,7 @@ public:
         }
         try {
             SubmissionEvidence evidence = evidenceOf(result, std::move(result.code), &workspace_);
+            evidence.audit = findingsOf(result);
             if (!chargeWorkspace(account))
                 return cannotCompare(result.path, "too large to compare within the memory budget");
             compared.evidence.emplace(std::move(evidence));
@@ -238,6 +239,8 @@ int writeReports(const SimilarRun& run, const Cohort& cohort, BatchRun* start) {
     if (cohort.misfits > 0)
         summary += "; " + counted(cohort.misfits, "earlier year's file", "earlier years' files") +
                    " not compared (not fitting the template)";
+    const std::string notice = smallCohortNotice(run.cohort->size());
+    if (!notice.empty()) summary += "\nnotice: " + notice;
     return finishBatch(summary + "\n", written, terminal, start);
 }
 
@@ -325,7 +328,11 @@ int runSimilarCommand(const SimilarCommandOptions& givenOptions) {
     SimilarRun run{options.batch.templatePath, markedPlaces(start.check), &cohort.evidence, &similarity,
                    similarOptions, now(), options.batch.version,
                    groupNumbers(cohort.evidence.size(), similarity.groups), decided ? &*decided : nullptr,
-                   similarOptions.firstPast, options.past, pastStarts};
+                   similarOptions.firstPast, options.past, pastStarts, std::string(), nullptr};
+    for (const std::string& argument : options.arguments)
+        run.command += (run.command.empty() ? "" : " ") + readablePath(argument);
+    const FragmentHolders holders(cohort.evidence, similarity);
+    run.holders = &holders;
     status = worseStatus(status, writeReports(run, cohort, &start));
     // A file that could not be read is in no pair: the run did not compare
     // all it was asked to.

@@ -17,6 +17,9 @@ struct SimilarCommandOptions {
     /// Folders of earlier years' submissions to the same template
     /// (--past): compared with the current ones only, never written into.
     std::vector<std::string> past;
+    /// The command line as given (the program's name first), for the
+    /// footer of the HTML report's printed pages.
+    std::vector<std::string> arguments;
 };
 
 // Returns the exit status (audit/run/exit_status.h): 0 no pair scores

@@ -459,8 +459,27 @@ SubmissionEvidence keptIn(SubmissionEvidence&& evidence, std::pmr::memory_resour
     kept.allWords = evidence.allWords;
     kept.hasAllAnswers = evidence.hasAllAnswers;
     kept.digest = evidence.digest;
+    kept.audit = std::move(evidence.audit);
     kept.places = evidence.places;
     return kept;
+}
+
+AuditFindings findingsOf(const SubmissionResult& result) {
+    AuditFindings findings;
+    findings.status = result.status;
+    findings.flags = result.flags;
+    findings.violationCount = result.violations.size();
+    const size_t kept = std::min(result.violations.size(), kMostViolationsKept);
+    findings.violations.assign(result.violations.begin(), result.violations.begin() + long(kept));
+    return findings;
+}
+
+std::vector<std::pair<std::string, uint64_t>> tellingNamesOf(std::string_view line) {
+    std::vector<std::pair<std::string, uint64_t>> names;
+    for (const Token& token : tokenize({{1, line}}))
+        if (telling(token))
+            names.push_back({std::string(token.text), keyOf(hashText(token.text), kNamesPlace, EvidenceKind::kName)});
+    return names;
 }
 
 uint64_t SubmissionEvidence::bytes() const {
@@ -469,6 +488,9 @@ uint64_t SubmissionEvidence::bytes() const {
                      code.text.capacity() + code.lines.capacity() * sizeof(KeptCode::Line) +
                      changed.capacity() * sizeof(ChangedLine);
     for (const ChangedLine& line : changed) total += line.text.capacity();
+    total += audit.flags.capacity() * sizeof(Flag) + audit.violations.capacity() * sizeof(ReportedViolation);
+    for (const ReportedViolation& violation : audit.violations)
+        total += violation.message.capacity() + violation.lineText.capacity();
     return total;
 }
 

@@ -93,6 +93,19 @@ struct KeptCode {
     }
 };
 
+// What the audit of the same run found in a submission, for the reports
+// to show beside its code: its status, flags and first violations.
+struct AuditFindings {
+    Status status = Status::kClean;
+    std::vector<Flag> flags;
+    std::vector<ReportedViolation> violations;  ///< the first kMostViolationsKept
+    size_t violationCount = 0;                  ///< all of them
+};
+constexpr size_t kMostViolationsKept = 20;
+
+// The findings of an audit to keep beside its evidence.
+AuditFindings findingsOf(const SubmissionResult& result);
+
 struct SubmissionEvidence {
     // Its fingerprints and keys to be held in memory.
     explicit SubmissionEvidence(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
@@ -114,6 +127,7 @@ struct SubmissionEvidence {
     uint64_t allWords = 0;
     bool hasAllAnswers = false;
     FileDigest digest;  ///< of the whole file: byte-identical submissions share it
+    AuditFindings audit;  ///< where the run audited it (answer-audit similar)
     int places = 0;                      ///< the number of the last marked place with code, plus 1
 
     // What it holds, for the memory account.
@@ -142,6 +156,11 @@ public:
 private:
     std::unique_ptr<Lists> lists_;
 };
+
+// The names and constants of a line of code that say something (those
+// the fingerprints of kind kName are made of: not 0, 1 or a one-letter
+// name), each with the key of its fingerprint, in the line's order.
+std::vector<std::pair<std::string, uint64_t>> tellingNamesOf(std::string_view line);
 
 // The evidence of an audited submission, made in workspace: its
 // differences and what it is read from result, and its code, kept in the

@@ -282,7 +282,7 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                 PlaceMatch& match = byPlace[x.place];
                 match.place = x.place;
                 match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
-                                        x.sharedBy, evidence});
+                                        x.sharedBy, evidence, x.key});
                 if (x.kind() == EvidenceKind::kWholeAnswerWords) {
                     words[x.place] = evidence;  // its names' part once the answer's is known
                 } else {
@@ -716,6 +716,7 @@ void keep(const KeptPair& pair, size_t top,
 struct PairScoring {
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
     size_t scored = 0;
+    std::array<size_t, kScoreBins> scoreCounts{};
     size_t overMinimum = 0;
     std::vector<Contribution> contributions;  ///< scratch
     EvidenceSum sum;                          ///< scratch
@@ -768,8 +769,14 @@ void scorePairsOf(uint32_t a, const std::vector<SubmissionEvidence>& cohort,
         if (crowdOf[a] != kNoCrowd && crowdOf[a] == crowdOf[b]) continue;  // the crowd's own pairs
         int unmatched = addWholeAnswers(wholes.of(a), wholes.of(b), size, &sum);
         ++scoring->scored;
-        if (scoreOfEvidence(sum.mostOfPair(unmatched, threshold, partial), threshold) < options.minScore) continue;
-        double score = scoreOfEvidence(sum.ofPair(unmatched, threshold, partial), threshold);
+        const double most = scoreOfEvidence(sum.mostOfPair(unmatched, threshold, partial), threshold);
+        // The exact score where it may reach the cut or leave the lowest
+        // bin of the histogram; below both, the bound tells its bin (the
+        // exact score is no higher).
+        const double score = most < options.minScore && scoreBin(most) == 0
+                                 ? most
+                                 : scoreOfEvidence(sum.ofPair(unmatched, threshold, partial), threshold);
+        ++scoring->scoreCounts[scoreBin(score)];
         if (score < options.minScore || score <= 0) continue;
         ++scoring->overMinimum;
         keep(KeptPair{score, a, b}, options.top, &scoring->kept);
@@ -838,6 +845,11 @@ double evidenceThreshold(size_t cohort, int places) {
     // ratio, at most 1 + e^kMismatchEvidence: its places together make
     // the threshold higher by the logarithm of that, each.
     return std::log(std::max(pairs, 2.0)) + places * std::log(1.0 + std::exp(kMismatchEvidence));
+}
+
+size_t scoreBin(double score) {
+    if (!(score > 0)) return 0;
+    return std::min(kScoreBins - 1, static_cast<size_t>(score * kScoreBins));
 }
 
 double scoreOfEvidence(double evidence, double threshold) {
@@ -972,6 +984,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     std::priority_queue<KeptPair, std::vector<KeptPair>, std::greater<KeptPair>> kept;
     for (PairScoring& scoring : scorings) {
         similarity.pairsScored += scoring.scored;
+        for (size_t bin = 0; bin < kScoreBins; ++bin) similarity.scoreCounts[bin] += scoring.scoreCounts[bin];
         similarity.pairsOverMinimum += scoring.overMinimum;
         for (; !scoring.kept.empty(); scoring.kept.pop()) keep(scoring.kept.top(), options.top, &kept);
     }
@@ -988,6 +1001,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
         const double score = matchOf(members[0], members[1]).score;
         const size_t pairs = members.size() * (members.size() - 1) / 2 - earlier * (earlier - 1) / 2;
         similarity.pairsScored += pairs;
+        similarity.scoreCounts[scoreBin(score)] += pairs;
         if (score < options.minScore) continue;
         similarity.pairsOverMinimum += pairs;
         bool past = false;

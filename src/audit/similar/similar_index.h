@@ -36,6 +36,7 @@
 // place is one that many write alike, scored as any other.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -83,6 +84,7 @@ struct SharedPrint {
     int bFirst, bLast;
     uint32_t sharedBy;
     double evidence;    ///< what it says on its own
+    uint64_t key;       ///< the fingerprint's: who else has it (FragmentHolders)
 };
 
 // What a pair shares in one place.
@@ -133,11 +135,21 @@ struct Group {
     std::vector<GroupCandidate> near;
 };
 
+// The scores of the pairs that met in the index, counted in this many
+// bins of equal width (see Similarity::scoreCounts).
+constexpr size_t kScoreBins = 20;
+
+// The bin of a score in [0, 1]: a score of 1 in the last.
+size_t scoreBin(double score);
+
 struct Similarity {
     std::vector<PairMatch> pairs;  ///< over the minimum score, highest first, at most top
     std::vector<Group> groups;     ///< largest first
     size_t pairsOverMinimum = 0;   ///< also those past top
     size_t pairsScored = 0;        ///< pairs that met in the index
+    /// Those pairs by score, reported or not (scoreBin): what honest pairs
+    /// reach against what the reported ones do.
+    std::array<size_t, kScoreBins> scoreCounts{};
     double threshold = 0;          ///< the evidence that scores 0.5
     size_t crowds = 0;             ///< crowds found, reported or past top
     /// The index, the scoring or the pairs' details did not fit in

@@ -77,14 +77,36 @@ std::string strongestPlace(const SimilarRun& run, const PairMatch& pair) {
     return pair.places.empty() ? "" : placeName(run, pair.places.front().place);
 }
 
-// How many places say anything.
-size_t placesShared(const PairMatch& pair) {
-    size_t count = 0;
-    for (const PlaceMatch& place : pair.places) count += place.strength > 0.05;
-    return count;
+}  // namespace
+
+Rarity rarityOf(double evidence) {
+    if (!(evidence > 0)) return Rarity::kNothing;
+    if (evidence < 1) return Rarity::kPopular;
+    return evidence < 3 ? Rarity::kUncommon : Rarity::kRare;
 }
 
-}  // namespace
+const char* rarityName(Rarity rarity) {
+    switch (rarity) {
+    case Rarity::kNothing: return "nothing";
+    case Rarity::kPopular: return "popular";
+    case Rarity::kUncommon: return "uncommon";
+    case Rarity::kRare: return "rare";
+    }
+    return "";
+}
+
+bool carriesEvidence(const PlaceMatch& place) { return rarityOf(place.evidence) >= Rarity::kUncommon; }
+
+size_t placesShared(const PairMatch& pair) {
+    return static_cast<size_t>(std::count_if(pair.places.begin(), pair.places.end(), carriesEvidence));
+}
+
+std::string smallCohortNotice(size_t cohortSize) {
+    if (cohortSize >= kFewestForRarity) return "";
+    return "only " + counted(cohortSize, "submission", "submissions") +
+           ": too few to tell a rare answer from a common one (under " + std::to_string(kFewestForRarity) +
+           "); read every pair whatever its score";
+}
 
 std::vector<uint32_t> groupNumbers(size_t cohortSize, const std::vector<Group>& groups) {
     std::vector<uint32_t> numbers(cohortSize, 0);
@@ -179,7 +201,11 @@ std::vector<Fragment> fragmentsOf(const PlaceMatch& place) {
             fragment.aLast = std::max(fragment.aLast, print.aLast);
             fragment.bFirst = std::min(fragment.bFirst, print.bFirst);
             fragment.bLast = std::max(fragment.bLast, print.bLast);
-            fragment.sharedBy = std::min(fragment.sharedBy, print.sharedBy);
+            if (print.sharedBy < fragment.sharedBy) {
+                fragment.sharedBy = print.sharedBy;
+                fragment.key = print.key;
+            }
+            if (print.kind == EvidenceKind::kName) fragment.nameKeys.push_back(print.key);
             if (std::find(fragment.kinds.begin(), fragment.kinds.end(), print.kind) == fragment.kinds.end())
                 fragment.kinds.push_back(print.kind);
             fragment.evidence = std::max(fragment.evidence, print.evidence);
@@ -188,7 +214,9 @@ std::vector<Fragment> fragmentsOf(const PlaceMatch& place) {
         }
         if (!merged)
             fragments.push_back({print.aFirst, print.aLast, print.bFirst, print.bLast, print.sharedBy,
-                                 {print.kind}, print.evidence});
+                                 {print.kind}, print.evidence, print.key,
+                                 print.kind == EvidenceKind::kName ? std::vector<uint64_t>{print.key}
+                                                                   : std::vector<uint64_t>{}});
     }
     for (Fragment& fragment : fragments) std::sort(fragment.kinds.begin(), fragment.kinds.end());
     std::sort(fragments.begin(), fragments.end(), [](const Fragment& x, const Fragment& y) {
@@ -197,15 +225,44 @@ std::vector<Fragment> fragmentsOf(const PlaceMatch& place) {
     return fragments;
 }
 
-std::string whyItCounts(const Fragment& fragment, size_t cohortSize) {
+std::vector<std::string> sharedNames(const SubmissionEvidence& evidence, const Fragment& fragment) {
+    std::vector<std::string> names;
+    if (fragment.nameKeys.empty()) return names;
+    for (const auto& line : linesOf(evidence, kNamesPlace, fragment.aFirst, fragment.aLast))
+        for (const auto& name : tellingNamesOf(line.second)) {
+            if (std::find(fragment.nameKeys.begin(), fragment.nameKeys.end(), name.second) ==
+                fragment.nameKeys.end())
+                continue;
+            const std::string readable = readableLine(name.first, evidence.utf8);
+            if (std::find(names.begin(), names.end(), readable) == names.end()) names.push_back(readable);
+        }
+    return names;
+}
+
+std::string whyItCounts(const Fragment& fragment, size_t cohortSize, const std::vector<std::string>& names) {
     std::string words;
     for (EvidenceKind kind : fragment.kinds) {
         if (!words.empty()) words += "; ";
-        words += kindWords(kind);
+        if (kind == EvidenceKind::kName && !names.empty()) {
+            words += names.size() == 1 ? "the same name or constant: " : "the same names and constants: ";
+            for (size_t i = 0; i < names.size(); ++i) words += (i > 0 ? ", " : "") + names[i];
+        } else {
+            words += kindWords(kind);
+        }
     }
     words += "; shared by " + std::to_string(fragment.sharedBy) + " of " + countText(cohortSize) + " " +
              nounFor(cohortSize, "submission", "submissions");
     return words;
+}
+
+std::vector<uint32_t> alsoIn(const SimilarRun& run, const PairMatch& pair, const Fragment& fragment,
+                             bool* listed) {
+    std::vector<uint32_t> others;
+    *listed = run.holders != nullptr && run.holders->listed(fragment.key);
+    if (!*listed) return others;
+    for (uint32_t holder : run.holders->of(fragment.key))
+        if (holder != pair.a && holder != pair.b) others.push_back(holder);
+    return others;
 }
 
 std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evidence, int32_t place,
@@ -263,10 +320,21 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
                 piece["a_lines"] = {fragment.aFirst, fragment.aLast};
                 piece["b_lines"] = {fragment.bFirst, fragment.bLast};
                 piece["shared_by"] = fragment.sharedBy;
+                piece["rarity"] = rarityName(rarityOf(fragment.evidence));
                 Json kinds = Json::array();
                 for (EvidenceKind kind : fragment.kinds) kinds.push_back(evidenceKindName(kind));
                 piece["evidence"] = kinds;
-                piece["why"] = whyItCounts(fragment, cohort.size());
+                piece["why"] = whyItCounts(fragment, cohort.size(), sharedNames(a, fragment));
+                if (!fragment.nameKeys.empty()) piece["names"] = sharedNames(a, fragment);
+                bool listed = false;
+                const std::vector<uint32_t> others = alsoIn(run, pair, fragment, &listed);
+                Json also = listed ? Json::array() : Json(nullptr);
+                for (uint32_t other : others) {
+                    Json holder;
+                    pathJson(&holder, "path", cohort[other].path);
+                    also.push_back(std::move(holder));
+                }
+                piece["also_in"] = std::move(also);
                 piece["a_text"] = linesJson(a, place.place, fragment.aFirst, fragment.aLast);
                 piece["b_text"] = linesJson(b, place.place, fragment.bFirst, fragment.bLast);
                 fragments.push_back(std::move(piece));
@@ -319,7 +387,7 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
                 const Fragment& fragment = fragments.front();
                 first = "lines " + std::to_string(fragment.aFirst) + "-" + std::to_string(fragment.aLast) +
                         " and " + std::to_string(fragment.bFirst) + "-" + std::to_string(fragment.bLast) +
-                        ": " + whyItCounts(fragment, cohort.size());
+                        ": " + whyItCounts(fragment, cohort.size(), sharedNames(cohort[pair.a], fragment));
             }
         }
         std::string row = std::to_string(index + 1) + "," + scoreText(pair.score) + "," +

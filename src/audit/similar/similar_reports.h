@@ -10,6 +10,7 @@
 #include "audit/analysis/template_check.h"
 #include "audit/output/report_file.h"
 #include "audit/similar/decided_pairs.h"
+#include "audit/similar/fragment_holders.h"
 #include "audit/similar/similar_index.h"
 
 // What the reports need besides the pairs.
@@ -30,6 +31,10 @@ struct SimilarRun {
     uint32_t firstPast = UINT32_MAX;
     std::vector<std::string> pastFolders;  ///< as given
     std::vector<uint32_t> pastStarts;      ///< ascending, one a folder
+    /// The command line that made the run, as people read it (UTF-8).
+    std::string command;
+    /// Who else holds what the pairs share, or nullptr: no one is named.
+    const FragmentHolders* holders = nullptr;
 };
 
 // The folder of earlier submissions a submission comes from, as given on
@@ -63,6 +68,26 @@ std::vector<size_t> pairsInReportOrder(const SimilarRun& run);
 // found.
 std::string decisionText(const PairDecision& decision, double score);
 
+// How rare a shared thing is, from its evidence (rarityEvidence): what
+// every report calls it and how the pages colour it. Nothing: no one is
+// the wiser for it (shared by all, or evidence against); popular: an
+// honest pair shares it more often than once in e (2.7); uncommon: once
+// in e to once in 20 (evidence 3); rare: less often than that.
+enum class Rarity { kNothing, kPopular, kUncommon, kRare };
+Rarity rarityOf(double evidence);
+// "nothing", "popular", "uncommon", "rare".
+const char* rarityName(Rarity rarity);
+// Whether a place a pair shares carries evidence: it is uncommon or rare.
+// The places every report counts.
+bool carriesEvidence(const PlaceMatch& place);
+size_t placesShared(const PairMatch& pair);
+
+// The cohorts smaller than this are too small for rarity to say much.
+constexpr size_t kFewestForRarity = 100;
+// What every report says of a cohort too small for rarity to mean much:
+// "only 40 submissions: ..."; "" for one of kFewestForRarity or more.
+std::string smallCohortNotice(size_t cohortSize);
+
 // A score as every report writes it: two decimals, "0.87".
 std::string scoreText(double score);
 
@@ -85,6 +110,8 @@ struct Fragment {
     uint32_t sharedBy;                ///< the fewest sharers of the prints in it
     std::vector<EvidenceKind> kinds;  ///< ascending, each once
     double evidence;                  ///< of its strongest print
+    uint64_t key;                     ///< of a print with the fewest sharers
+    std::vector<uint64_t> nameKeys;   ///< of its names and constants (kName)
 };
 
 // How alike two submissions, or a group's, are past what they share:
@@ -94,9 +121,20 @@ std::string samenessWords(bool identical, bool byteIdentical);
 
 std::vector<Fragment> fragmentsOf(const PlaceMatch& place);
 
+// The names and constants a fragment shares, as they read in the first
+// submission's lines (evidence: the pair's first), each once.
+std::vector<std::string> sharedNames(const SubmissionEvidence& evidence, const Fragment& fragment);
+
 // Why a fragment counts, in words: "the same statements word for word;
-// shared by 2 of 300 submissions".
-std::string whyItCounts(const Fragment& fragment, size_t cohortSize);
+// shared by 2 of 300 submissions"; its names and constants named
+// ("the same names and constants: total, 1009").
+std::string whyItCounts(const Fragment& fragment, size_t cohortSize,
+                        const std::vector<std::string>& names = {});
+
+// The others than the pair's two who hold a fragment, ascending, where
+// the run lists them (see FragmentHolders); listed says whether it does.
+std::vector<uint32_t> alsoIn(const SimilarRun& run, const PairMatch& pair, const Fragment& fragment,
+                             bool* listed);
 
 // The lines of a submission in [first, last] that a place's evidence
 // comes from: its code in that place, its changed fixed text, or any of

@@ -2,7 +2,7 @@
 
 #include "audit/output/counted_words.h"
 #include "audit/output/html_text.h"
-#include "audit/submissions/html_assets.h"
+#include "audit/output/html_assets.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "audit/analysis/text_encoding.h"
 #include "audit/output/counted_words.h"
 #include "audit/output/html_text.h"
-#include "audit/submissions/html_assets.h"
+#include "audit/output/file_lines.h"
+#include "audit/output/html_assets.h"
 
 namespace {
 
@@ -109,21 +110,6 @@ bool readInPieces(const SubmissionResult& result) {
     for (const Flag& flag : result.flags)
         if (flag.kind == FlagKind::kLongLine) return true;
     return false;
-}
-
-// The file's lines as an editor counts them, without their line ends (a
-// CR before the LF included).
-std::vector<std::string_view> fileLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 // The file's lines that violations are reported on, and those that hold

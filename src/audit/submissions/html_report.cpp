@@ -10,7 +10,7 @@
 #include "audit/output/report_file.h"
 #include "audit/output/report_folder.h"
 #include "audit/output/report_folder_file.h"
-#include "audit/submissions/html_assets.h"
+#include "audit/output/html_assets.h"
 #include "audit/submissions/reports.h"
 #include "platform/error_text.h"
 

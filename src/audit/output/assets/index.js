@@ -43,13 +43,7 @@
     select.value = '';
   }
   function fromAddress() {
-    var values = {};
-    location.hash.replace(/^#/, '').split('&').forEach(function (pair) {
-      var at = pair.indexOf('=');
-      if (at > 0) {
-        try { values[pair.substring(0, at)] = decodeURIComponent(pair.substring(at + 1)); } catch (ignored) {}
-      }
-    });
+    var values = filtersInAddress();
     choose(status, values.status || '');
     choose(flag, values.flag || '');
     choose(blank, values.blank || '');
