@@ -23,8 +23,9 @@ package="$run dpkg-dev g++-mingw-w64-i686 file"
 windows="g++-mingw-w64-i686 googletest wine wine32:i386 g++-mingw-w64-x86-64 wine64 locales file"
 # similarity-tester (sim_c) is the peer bench/similar_bench compares with;
 # ninja-build runs the builds of the test script; lintian, Debian's own
-# checker, checks the Debian package.
-test="$package ninja-build lintian libgtest-dev diffutils $windows clang libclang-rt-14-dev tmux chromium fonts-wqy-microhei python3 groff man-db unzip similarity-tester"
+# checker, checks the Debian package; poppler-utils renders the report
+# pages that the browser tests print to PDF.
+test="$package ninja-build lintian poppler-utils libgtest-dev diffutils $windows clang libclang-rt-14-dev tmux chromium fonts-wqy-microhei python3 groff man-db unzip similarity-tester"
 
 case "$purpose" in
     run) wanted="$run" ;;

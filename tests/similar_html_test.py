@@ -327,9 +327,11 @@ def check_printed(browser, report, screenshots, pages):
     of both sides readable, and at the foot of every sheet the cohort's
     size, the date, the version and the command. The sheets are rendered
     with pdftoppm for a person to look at."""
-    if not all(shutil.which(tool) for tool in ("pdftotext", "pdfinfo", "pdftoppm")):
-        print("NOTE: poppler-utils missing, the printed pages are not checked")
-        return
+    missing = [tool for tool in ("pdftotext", "pdfinfo", "pdftoppm") if not shutil.which(tool)]
+    if missing:
+        # A missing test dependency fails the test: scripts/install-deps.sh test installs it.
+        raise SystemExit("FAIL: " + ", ".join(missing) + " missing (package poppler-utils): "
+                         "the printed pages cannot be checked")
     for name in pages:
         pdf = os.path.join(screenshots, "similar-print-" + name.replace("/", "-").replace(".html", ".pdf"))
         browser.pdf(os.path.join(report, name), pdf)
