@@ -123,7 +123,13 @@ def check_rarity_marks(browser, tool, directory, screenshots):
         fragments = [f for p in item["places"] for f in p["fragments"]]
         marks = [a for tag, a in page.elements if tag == "li" and "fragment" in a.get("class", "")]
         check(len(marks) == len(fragments), "a mark per fragment: %r" % marks)
-        for mark, fragment in zip(marks, fragments):
+        # Each mark is its fragment's: the page shows the places in the
+        # template's order, the JSON by their evidence.
+        unmatched = list(fragments)
+        for mark in marks:
+            fragment = next((f for f in unmatched if f["why"] == mark.get("title")), None)
+            check(fragment is not None, "a fragment of the JSON for the mark %r: %r" % (mark, unmatched))
+            unmatched.remove(fragment)
             wanted = fragment["rarity"]
             check(wanted in ("rare", "uncommon", "popular", "nothing"), "rarity %r" % wanted)
             check((wanted in mark["class"].split()) if wanted != "nothing" else "shared" not in mark["class"],

@@ -281,8 +281,12 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
             if (counted && x.sharedBy >= 2) {
                 PlaceMatch& match = byPlace[x.place];
                 match.place = x.place;
+                // Shown in its place with what it counts there: code word for
+                // word adds its names, which count with the names and constants.
+                const bool elsewhere = x.kind() == EvidenceKind::kWholeAnswerWords ||
+                                       evidencePlace(x.kind(), x.place) != x.place;
                 match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
-                                        x.sharedBy, evidence, x.key});
+                                        x.sharedBy, elsewhere ? 0.0 : evidence, x.key});
                 if (x.kind() == EvidenceKind::kWholeAnswerWords) {
                     words[x.place] = evidence;  // its names' part once the answer's is known
                 } else {
