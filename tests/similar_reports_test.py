@@ -424,7 +424,8 @@ def check_decisions(tool, directory):
 
 
 def renamed_original(first, second):
-    """The original answer in names of its own: the same answer, names aside."""
+    """The original answer with its two variables renamed first and second:
+    the same answer once names are set aside."""
     return (ORIGINAL.replace("acc", second).replace("k ", first + " ").replace("k;", first + ";")
             .replace("(k", "(" + first).replace("* k", "* " + first))
 
@@ -433,9 +434,10 @@ def check_past(tool, directory):
     folder = os.path.join(directory, "past")
     os.makedirs(folder)
     make_template(tool, folder)
-    # Last year: the original and a re-spaced copy of it (a case handled
-    # then), a file of another exam, and the answer a few wrote in their
-    # own names.
+    # The 2025 folder: the original and a re-spaced copy of it (a pair
+    # that is only reported against the current submissions), a file
+    # written for another template, and the answer a few wrote with
+    # variables of their own.
     last = {"old-" + name: content for name, content in honest().items()}
     last.update({"old-orig.c": source(ORIGINAL, ORIGINAL_SLOT), "old-spaced.c": source(SPACED, ORIGINAL_SLOT),
                  "other-exam.c": b"int main(void) { return 0; }\n"})
