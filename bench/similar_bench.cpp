@@ -29,6 +29,11 @@
 // way) and write the others themselves: their recall at the default cut
 // is reported apart. A copy of nothing but textbook answers leaves no
 // evidence: such pairs are counted and scored apart.
+// Small cohorts of 60 are measured apart too, as they are and with every
+// region's answer reading its input with the loop the exam prescribes and
+// handing its result to the function it gives, each examinee in their
+// own style, some with habits in that code (a + i for &a[i], a flush
+// after): honest pairs at the default cut, copies found.
 //
 // Next to the methods, a reference: the pairs ranked by what the generator
 // knows of each examinee's content, as a judge who knew who wrote what
@@ -280,6 +285,10 @@ struct Examinee {
     int source = -1;          ///< whom they copied from
     std::vector<bool> copied; ///< by place
     int styleTwin = -1;
+    // Habits in the code the exam prescribes (Cohort::prescribed), the
+    // same in every place: reading into a + i for &a[i], a flush after.
+    bool pointerHabit = false;
+    bool flushHabit = false;
 };
 
 const char* const kLoopNames[] = {"i", "i", "i", "i", "j", "k", "t", "idx", "m", "p"};
@@ -628,6 +637,10 @@ struct Cohort {
     /// one who took the writer's rarest answers that are no textbook one,
     /// in three places of four.
     std::vector<std::vector<int>> ringsOfFour;
+    /// Every region's answer begins by reading the input with the loop the
+    /// exam prescribes and ends by handing its result to the function it
+    /// gives, in the examinee's own style and names (withPrescribedCode).
+    bool prescribed = false;
 };
 
 std::string contentKey(const Content& content) {
@@ -887,12 +900,35 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0, const Task& task
     return cohort;
 }
 
+// The code the exam prescribes around each region's answer, in the
+// examinee's style: the reading loop in the place's loop name, and the
+// result handed over.
+std::vector<std::string> prescribedAround(const std::vector<std::string>& answer, const Examinee& examinee,
+                                          const std::vector<std::string>& names) {
+    const Approach reading{100, {"S n = read_count();", "L $0 = 0|$0 < n|$0 += 1",
+                                 examinee.pointerHabit ? "S scanf(\"%d\", a + $0);" : "S scanf(\"%d\", &a[$0]);",
+                                 "E"}};
+    const Approach handing{100, examinee.flushHabit
+                                    ? std::vector<std::string>{"S put_answer(sum);", "S fflush(stdout);"}
+                                    : std::vector<std::string>{"S put_answer(sum);"}};
+    Renderer before{examinee.style, names, {}}, after{examinee.style, names, {}};
+    before.block(reading.lines, 0, reading.lines.size(), 1);
+    after.block(handing.lines, 0, handing.lines.size(), 1);
+    std::vector<std::string> lines = before.out;
+    lines.insert(lines.end(), answer.begin(), answer.end());
+    lines.insert(lines.end(), after.out.begin(), after.out.end());
+    return lines;
+}
+
 // The examinee's code, place by place, as lines.
 std::vector<std::vector<std::string>> examineeCode(const Cohort& cohort, size_t e) {
     const Examinee& examinee = cohort.examinees[e];
     std::vector<std::vector<std::string>> code;
-    for (size_t p = 0; p < cohort.places.size(); ++p)
+    for (size_t p = 0; p < cohort.places.size(); ++p) {
         code.push_back(placeCode(cohort.places[p], examinee.places[p], examinee.style, examinee.placeNames[p]));
+        if (cohort.prescribed && cohort.places[p].kind == kRegion)
+            code.back() = prescribedAround(code.back(), examinee, examinee.placeNames[p]);
+    }
     return code;
 }
 
@@ -1373,6 +1409,54 @@ void measureQuality(int size, size_t task, const std::string& tool, const std::s
            cohort.places.size(), partialFound, cohort.partialRare.size(), cohort.partial.size());
 }
 
+// Small cohorts of 60 whose every region's answer holds the code the exam
+// prescribes (Cohort::prescribed), next to the same cohorts without it:
+// honest pairs at the default cut (a flood where the prescribed code or a
+// habit in it is taken for evidence), the colluding pairs with evidence
+// found at the cut, and AP; for each task and four seeds.
+void measurePrescribed(const std::string& tool, const std::string& work) {
+    printf("\n60 examinees whose every region's answer reads its input with the prescribed loop and hands its result\n"
+           "to the prescribed function (a quarter read into a + i, a fifth flush after), next to the same cohort\n"
+           "without that code\n");
+    printf("  %-6s %-5s %-13s %9s %18s %6s\n", "task", "seed", "code", "honest", "colluding found", "AP");
+    for (size_t task = 0; task < std::size(kTasks); ++task)
+        for (uint64_t seed = 1; seed <= 4; ++seed)
+            for (bool prescribed : {false, true}) {
+                Cohort cohort = makeCohort(60, 5150u + seed + 31u * task, 0, kTasks[task]);
+                std::mt19937_64 habits(seed * 977u + task);
+                cohort.prescribed = prescribed;
+                for (Examinee& examinee : cohort.examinees) {
+                    examinee.pointerHabit = habits() % 4 == 0;
+                    examinee.flushHabit = habits() % 5 == 0;
+                }
+                const std::string folder = work + "/prescribed-" + std::to_string(task + 1) + "-" +
+                                           std::to_string(seed) + (prescribed ? "" : "-plain");
+                writeCohort(cohort, folder);
+                const std::string output = folder + "/similar.json";
+                Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output,
+                                   "--min-score", "0.000001", "--top", "1000000"},
+                                  "/dev/null");
+                if (all.status != 0 && all.status != 1)
+                    fail("answer-audit similar ended with status " + std::to_string(all.status));
+                const PairScores scores = readSimilarJson(output);
+                PairSet withEvidence;
+                for (const auto& pair : cohort.colluding)
+                    if (!cohort.noEvidence.count(pair)) withEvidence.insert(pair);
+                int honest = 0, found = 0;
+                for (const auto& entry : scores) {
+                    if (entry.second < 0.5) continue;
+                    const std::pair<int, int> pair = {static_cast<int>(entry.first >> 32),
+                                                      static_cast<int>(entry.first & 0xffffffffu)};
+                    if (!cohort.colluding.count(pair)) ++honest;
+                    found += withEvidence.count(pair) > 0;
+                }
+                const Quality quality = judge(cohort, scores, withEvidence, cohort.noEvidence);
+                printf("  %-6zu %-5llu %-13s %9d %11d of %-4zu %6.3f\n", task + 1,
+                       static_cast<unsigned long long>(seed), prescribed ? "prescribed" : "plain", honest, found,
+                       withEvidence.size(), quality.averagePrecision);
+            }
+}
+
 // similar with three earlier years' cohorts of the same size (--past),
 // against the cohort alone (alone: its median measure).
 // Rings of four (1% of the cohort in them) added to a cohort: AP with
@@ -1521,6 +1605,7 @@ int main(int argc, char** argv) {
     for (size_t task = 0; task < std::size(kTasks); ++task)
         for (int size : sizes) measureQuality(size, task, tool, work);
     for (int size : sizes) measureRings(size, tool, work);
+    measurePrescribed(tool, work);
     if (timing > 0) measureTime(timing, tool, work);
     if (keep.empty()) removeTree(work);
     return 0;

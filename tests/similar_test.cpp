@@ -494,6 +494,146 @@ TEST(SimilarPairs, APartialCopyOfThreeAnswersAmongTenPlacesPairs) {
     EXPECT_EQ(copy.rank, 1u);  // above every honest pair
 }
 
+// An exercise set that prescribes how each answer reads its input and
+// hands over its result: every examinee's answer to place p reads n
+// numbers with the same loop and calls the prescribed functions, in their
+// own names and spacing, and computes the result in code of their own
+// (honestAnswer). Habits of a person's, in every place: a quarter read
+// with a + v for &a[v], a fifth flush the output after each answer.
+struct PrescribedStyle {
+    std::string v;       ///< the loop variable
+    bool pointer;        ///< scanf("%d", a + v)
+    bool flush;          ///< fflush(stdout); after the answer
+    bool spaced;         ///< spaces around operators
+};
+
+PrescribedStyle prescribedStyle(std::mt19937& random) {
+    const char* names[] = {"i", "j", "k", "t", "idx", "x"};
+    return {names[random() % 6], random() % 4 == 0, random() % 5 == 0, random() % 2 == 0};
+}
+
+std::string prescribedAnswer(const std::string& own, const PrescribedStyle& style) {
+    const std::string& v = style.v;
+    const std::string at = style.pointer ? "a + " + v : "&a[" + v + "]";
+    std::string answer = style.spaced ? "n = read_count();\nfor (" + v + " = 0; " + v + " < n; " + v +
+                                            "++)\n    scanf(\"%d\", " + at + ");\n"
+                                      : "n=read_count();\nfor(" + v + "=0;" + v + "<n;" + v + "++) scanf(\"%d\"," +
+                                            at + ");\n";
+    answer += own + "\nput_answer(r);";
+    if (style.flush) answer += "\nfflush(stdout);";
+    return answer;
+}
+
+// Ten places of such answers, each computed in code of the examinee's own.
+std::vector<std::string> prescribedAnswers(const PrescribedStyle& style, std::mt19937& random) {
+    std::vector<std::string> answers;
+    for (int p = 0; p < 10; ++p) answers.push_back(prescribedAnswer(honestAnswer(p, style.v, random), style));
+    return answers;
+}
+
+// Reported pairs of a cohort whose paths begin with "honest".
+size_t honestPairs(const Similarity& similarity, const std::vector<SubmissionEvidence>& cohort) {
+    size_t honest = 0;
+    for (const PairMatch& pair : similarity.pairs)
+        honest += cohort[pair.a].path.rfind("honest", 0) == 0 && cohort[pair.b].path.rfind("honest", 0) == 0;
+    return honest;
+}
+
+// A cohort whose every answer holds the code the exercise prescribes
+// reports what its pairs share beyond that code, or nothing: the
+// prescribed code and a habit repeated in every place are no flood of
+// pairs; a copy of the examinee's own code among them is still found.
+TEST(SimilarPairs, PrescribedCodeInEveryAnswerIsNoFlood) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        std::vector<SubmissionEvidence> cohort;
+        for (int s = 0; s < 58; ++s) {
+            const PrescribedStyle style = prescribedStyle(random);
+            cohort.push_back(inPlaces("honest-" + std::to_string(s), prescribedAnswers(style, random)));
+        }
+        // The copier took the writer's own code in every place, renamed.
+        const PrescribedStyle writerStyle = prescribedStyle(random);
+        PrescribedStyle copierStyle = prescribedStyle(random);
+        std::vector<std::string> writer, copier;
+        for (int p = 0; p < 10; ++p) {
+            std::mt19937 same(seed * 100 + static_cast<unsigned>(p));
+            std::mt19937 again(seed * 100 + static_cast<unsigned>(p));
+            writer.push_back(prescribedAnswer(honestAnswer(p, writerStyle.v, same), writerStyle));
+            copier.push_back(prescribedAnswer(honestAnswer(p, copierStyle.v, again), copierStyle));
+        }
+        // Two of the writer's answers are of their own: few write them.
+        writer[2] = prescribedAnswer("int z = n;\nwhile (z > 1) {\n    r ^= a[z - 1] << 3;\n    z /= 2;\n}", writerStyle);
+        copier[2] = prescribedAnswer("int y = n;\nwhile (1 < y) {\n    r ^= a[y - 1] << 3;\n    y = y / 2;\n}", copierStyle);
+        writer[7] = prescribedAnswer("for (i = 1; i < n; i++)\n    if (a[i] % 5 == a[i - 1] % 5) r = r * 3 + i;", writerStyle);
+        copier[7] = prescribedAnswer("for (k = 1; k < n; ++k) if (a[k] % 5 == a[k - 1] % 5) r = r * 3 + k;", copierStyle);
+        cohort.push_back(inPlaces("writer", writer));
+        cohort.push_back(inPlaces("copier", copier));
+        const Similarity similarity = similar(&cohort);
+        EXPECT_LE(honestPairs(similarity, cohort), 2u) << "seed " << seed;
+        EXPECT_GE(scoreOf(similarity, cohort, "writer", "copier").score, 0.5) << "seed " << seed;
+    }
+}
+
+// Short answers to ten small exercises, each a declaration, a reading, a
+// line of computing and a line of printing, in habits of the examinee's
+// own repeated in every place: which names are declared, the format they
+// read with, how they print. A habit few share, in every place, is one
+// choice of one person: two honest examinees who share it are no pair.
+std::vector<std::string> shortAnswers(std::mt19937& random) {
+    const char* declarations[] = {"int a, b, c;", "int a,b,c;", "int a, b;\nint c;", "long a, b, c;",
+                                  "int x, y, z;"};
+    const char* reads[] = {"scanf(\"%d %d %d\", &a, &b, &c);", "scanf(\"%d%d%d\",&a,&b,&c);",
+                           "scanf(\"%d\", &a);\nscanf(\"%d\", &b);\nscanf(\"%d\", &c);",
+                           "scanf(\"%d,%d,%d\", &a, &b, &c);"};
+    const char* prints[] = {"printf(\"%d\\n\", r);", "printf(\"%d\", r);", "printf(\"r=%d\\n\", r);"};
+    const char* computed[10][3] = {
+        {"r = a + b + c;", "r = a + (b + c);", "r = c + b + a;"},
+        {"r = a > b ? a : b;\nif (c > r) r = c;", "r = a;\nif (b > r) r = b;\nif (c > r) r = c;",
+         "r = max(max(a, b), c);"},
+        {"r = (a + b + c) / 3;", "r = a / 3 + b / 3 + c / 3;", "r = (a + b + c) / 3.0;"},
+        {"r = a * b * c;", "r = a * (b * c);", "r = c * b * a;"},
+        {"r = b * b - 4 * a * c;", "r = b * b - 4 * (a * c);", "r = b * b - a * c * 4;"},
+        {"r = a % b + c;", "r = c + a % b;", "r = (a % b) + c;"},
+        {"r = a * 60 * 60 + b * 60 + c;", "r = (a * 60 + b) * 60 + c;", "r = a * 3600 + b * 60 + c;"},
+        {"r = (a + b > c) && (a + c > b) && (b + c > a);", "r = a + b > c && a + c > b && b + c > a;",
+         "if (a + b > c && a + c > b && b + c > a) r = 1;\nelse r = 0;"},
+        {"r = a < b ? a : b;\nif (c < r) r = c;", "r = a;\nif (b < r) r = b;\nif (c < r) r = c;",
+         "r = min(min(a, b), c);"},
+        {"r = (a - b) * c;", "r = a * c - b * c;", "r = c * (a - b);"},
+    };
+    const auto declaration = random() % 16, read = random() % 20, print = random() % 3;
+    const char* declared = declarations[declaration < 9 ? 0 : declaration < 13 ? 1 : declaration < 14 ? 2 : declaration < 15 ? 3 : 4];
+    const char* reading = reads[read < 14 ? 0 : read < 15 ? 1 : read < 18 ? 2 : 3];
+    std::vector<std::string> answers;
+    for (int p = 0; p < 10; ++p) {
+        const auto draw = random() % 10;
+        answers.push_back(std::string(declared) + "\nint r;\n" + reading + "\n" + computed[p][draw < 6 ? 0 : draw < 9 ? 1 : 2] +
+                          "\n" + prints[print]);
+    }
+    return answers;
+}
+
+TEST(SimilarPairs, AShortAnswersHabitSharedByFewIsNoPair) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        std::vector<SubmissionEvidence> cohort;
+        for (int s = 0; s < 124; ++s) cohort.push_back(inPlaces("honest-" + std::to_string(s), shortAnswers(random)));
+        // Two who both declare long and read with "%d%d%d" (few do either),
+        // and compute each answer the most popular way.
+        for (const char* path : {"honest-habit-a", "honest-habit-b"}) {
+            std::vector<std::string> answers;
+            for (std::string answer : shortAnswers(random)) {
+                const std::string computed = answer.substr(answer.find("\nr") + 1);
+                answers.push_back("long a, b, c;\nint r;\nscanf(\"%d%d%d\",&a,&b,&c);\n" + computed);
+            }
+            cohort.push_back(inPlaces(path, answers));
+        }
+        const Similarity similarity = similar(&cohort, 0.0);
+        EXPECT_LT(scoreOf(similarity, cohort, "honest-habit-a", "honest-habit-b").score, 0.5) << "seed " << seed;
+        EXPECT_LE(honestPairs(similar(&cohort), cohort), 2u) << "seed " << seed;
+    }
+}
+
 TEST(SimilarPairs, ASharedChangeToTheFixedTextPairs) {
     std::vector<SubmissionEvidence> cohort;
     for (const Answer& answer : honestCohort()) cohort.push_back(evidence(answer));
@@ -1060,6 +1200,34 @@ TEST(SimilarEvidence, FormsThatReadAlikeGiveTheSameFingerprints) {
         EXPECT_FALSE(one.empty()) << c.forms;
         EXPECT_EQ(one, other) << c.forms;
     }
+}
+
+// Code an examinee writes alike in every place (what the exam prescribes,
+// a habit of the person's) is no part of any place's whole answer: the
+// same answers wrapped in the same reading and hand-over, in other names,
+// spacing and habits (a + k for &a[j], a flush after each), give the same
+// whole answers. Wrapped in one place alone, it is that place's answer.
+TEST(SimilarEvidence, CodeRepeatedInEveryPlaceIsNoPartOfAnyAnswer) {
+    const std::vector<std::string> own = {"r = a[0] * 3;", "for (i = 1; i < n; i++) r = r * 7 + a[i];",
+                                          "r = n % 11;", ""};
+    auto wrapped = [&](const std::string& before, const std::string& after, size_t places) {
+        std::vector<std::string> answers;
+        for (size_t p = 0; p < own.size(); ++p) answers.push_back(p < places ? before + own[p] + after : own[p]);
+        return inPlaces("wrapped", answers);
+    };
+    // The whole answers' keys, by place.
+    auto wholes = [](const SubmissionEvidence& made) {
+        std::map<int32_t, uint64_t> keys;
+        for (const Fingerprint& print : made.prints)
+            if (print.kind() == EvidenceKind::kWholeAnswer) keys[print.place] = print.key;
+        return keys;
+    };
+    const std::string reading = "n = read_count();\nfor (j = 0; j < n; j++) scanf(\"%d\", &a[j]);\n";
+    const std::string pointer = "n=read_count();\nfor(k=0;k<n;++k) scanf(\"%d\",a+k);\n";
+    const auto plain = wholes(wrapped(reading, "\nput_answer(r);", 4));
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ(wholes(wrapped(pointer, "\nput_answer(r);\nfflush(stdout);", 4)), plain);
+    EXPECT_NE(wholes(wrapped(pointer, "\nput_answer(r);", 1)).at(0), plain.at(0));
 }
 
 TEST(SimilarEvidence, KeptEvidenceIsTheEvidenceInTheMemoryGiven) {

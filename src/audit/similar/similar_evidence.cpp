@@ -21,6 +21,13 @@ constexpr size_t kAnswerPairDistance = 2;
 constexpr size_t kAnswerRun = 4;
 // Statements shorter than this say nothing of their own (`break`, `i++`).
 constexpr size_t kShortestStatement = 3;
+// Code an examinee writes alike in every place belongs to no one answer:
+// it is the code the exam prescribes for every answer (reading the input,
+// calling the functions given), or a habit of the person's (the same
+// declaration, the same way of reading or printing in every exercise). A
+// statement or a part of an answer found in every place the examinee
+// wrote in, and in at least this many, is repeated (repeatedInPlaces).
+constexpr size_t kLeastRepeatedPlaces = 3;
 
 uint64_t mix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -54,20 +61,42 @@ uint64_t keyOf(uint64_t hash, int32_t place, EvidenceKind kind) {
                    static_cast<uint64_t>(kind) + 1000);
 }
 
+// The statements a part of an answer is made of: from, to (indexes of a
+// submission's statements, see PlacedStatement); none for other prints.
+struct StatementSpan {
+    uint32_t from = 1, to = 0;
+};
+
+// The fingerprints of a submission as they are made, each with the hash
+// its key was made of and the statements it covers (hashes[i] and
+// spans[i] are prints[i]'s).
 class Prints {
 public:
-    explicit Prints(std::vector<Fingerprint>* prints) : prints_(*prints) {}
+    Prints(std::vector<Fingerprint>* prints, std::vector<uint64_t>* hashes, std::vector<StatementSpan>* spans)
+        : prints_(*prints), hashes_(*hashes), spans_(*spans) {}
     void add(uint64_t hash, int32_t place, EvidenceKind kind, int first, int last,
-             uint32_t statements = 0) {
+             uint32_t statements = 0, StatementSpan span = {}) {
         Fingerprint print{keyOf(hash, place, kind), place, first, last, 0,
                           std::min(statements, kMostStatementsCounted) & 0xFu,
                           static_cast<uint32_t>(kind) & 0xFu};
         prints_.push_back(print);
+        hashes_.push_back(hash);
+        spans_.push_back(span);
     }
 
 private:
     std::vector<Fingerprint>& prints_;
+    std::vector<uint64_t>& hashes_;
+    std::vector<StatementSpan>& spans_;
 };
+
+// Whether what an examinee wrote in this many places (distinct), of the
+// written places they wrote code in, is repeated (kLeastRepeatedPlaces).
+// Not in every place, it may be the answer's: a loop that two of the
+// exercises need is no habit.
+bool repeatedInPlaces(size_t places, size_t written) {
+    return places >= kLeastRepeatedPlaces && places >= written;
+}
 
 // Whether a statement declares variables: it begins with a type.
 bool declares(const Statement& statement) { return isTypeWord(statement.concrete.front()); }
@@ -90,6 +119,20 @@ bool harmlessDeclaration(const Statement& statement) {
     if (i < words.size() && words[i] == "-") ++i;
     return i + 1 == words.size() && (words[i] == "I" || words[i] == "N" || words[i] == "C" || words[i] == "S");
 }
+
+// A statement as whole answers are made of it: its hashes names set
+// aside (constants kept) and word for word.
+struct PlacedStatement {
+    int32_t place;
+    uint64_t whole, concrete;
+    bool harmless;  ///< harmlessDeclaration
+    int firstLine, lastLine;
+    size_t words;  ///< its words
+    /// In every place the examinee wrote in, names set aside (the examinee
+    /// may choose them anew for each), constants kept; never one of fewer
+    /// than kShortestStatement + 1 words (`s = 0;` is no loop's `i = 0;`).
+    bool repeated = false;
+};
 
 // A place's whole answer: its hash and lines; none for a place without
 // a statement.
@@ -124,9 +167,14 @@ struct EvidenceWorkspace::Lists {
     std::vector<NumberedLine> numbered;
     std::vector<Token> tokens;
     Statements statements;
-    std::vector<uint64_t> concreteHashes, abstractHashes;  ///< a statement each
+    std::vector<uint64_t> abstractHashes;  ///< a statement each
     std::vector<uint64_t> sorted, sortedWords;
-    std::vector<uint64_t> wholeHashes;  ///< a statement each: names set aside, constants kept
+    std::vector<PlacedStatement> placed;  ///< every place's statements, in the order of the places
+    std::vector<std::pair<uint64_t, int32_t>> spread;  ///< a hash and a place it is in (repeatedHashes)
+    std::vector<uint64_t> repeated;  ///< hashes of what the examinee repeats, ascending
+    std::vector<uint64_t> printHashes;  ///< what each of prints' keys is made of
+    std::vector<StatementSpan> printSpans;  ///< the statements each of prints covers
+    std::vector<uint32_t> wordStatements;  ///< words' statements (indexes of placed)
     std::vector<uint64_t> words;  ///< a token's abstract form each, and ";" after each statement
     std::vector<int> wordLines;
     std::vector<uint64_t> grams;
@@ -149,23 +197,21 @@ uint64_t roomOf(const std::vector<T>& list) {
 }
 
 // The fingerprints of each statement of a place, word for word and with
-// names set aside, and of pairs of near statements. Each statement's hashes
-// are kept in scratch for the whole answer, and its words, hashed once,
-// for the runs of code.
+// names set aside, and of pairs of near statements. Each statement is
+// kept in scratch.placed for the whole answers, and its words, hashed
+// once, for the runs of code.
 void statementPrints(int32_t place, const Statements& statements, Scratch& scratch, Prints* prints) {
     // Each word hashed once: the sequences are made of the same hashes.
     std::vector<uint64_t>& words = scratch.words;
     std::vector<int>& wordLines = scratch.wordLines;
     words.clear();
     wordLines.clear();
+    scratch.wordStatements.clear();
+    const uint32_t base = static_cast<uint32_t>(scratch.placed.size());
     const uint64_t semicolon = hashText(";");
     // Statements, word for word and with names set aside.
-    std::vector<uint64_t>& concreteHashes = scratch.concreteHashes;
     std::vector<uint64_t>& abstractHashes = scratch.abstractHashes;
-    concreteHashes.clear();
     abstractHashes.clear();
-    std::vector<uint64_t>& wholeHashes = scratch.wholeHashes;
-    wholeHashes.clear();
     for (const Statement& statement : statements) {
         uint64_t abstract = kWordsSeed, whole = kWordsSeed;
         for (size_t k = 0; k < statement.abstract.size(); ++k) {
@@ -176,17 +222,21 @@ void statementPrints(int32_t place, const Statements& statements, Scratch& scrat
             whole = combine(whole, constant ? hashText(statement.concrete[k], kConstantSeed) : hash);
             words.push_back(hash);
             wordLines.push_back(statement.firstLine);
+            scratch.wordStatements.push_back(static_cast<uint32_t>(scratch.placed.size()));
         }
-        wholeHashes.push_back(whole);
+        scratch.placed.push_back({place, whole, hashWords(statement.concrete), harmlessDeclaration(statement),
+                                  statement.firstLine, statement.lastLine, statement.abstract.size()});
         words.push_back(semicolon);
         wordLines.push_back(statement.lastLine);
-        const uint64_t concrete = hashWords(statement.concrete);
+        scratch.wordStatements.push_back(static_cast<uint32_t>(scratch.placed.size() - 1));
+        const uint64_t concrete = scratch.placed.back().concrete;
         abstractHashes.push_back(abstract);
-        concreteHashes.push_back(concrete);
         if (statement.abstract.size() < kShortestStatement) continue;
-        prints->add(concrete, place, EvidenceKind::kStatement, statement.firstLine, statement.lastLine);
+        const StatementSpan span{static_cast<uint32_t>(scratch.placed.size() - 1),
+                                 static_cast<uint32_t>(scratch.placed.size() - 1)};
+        prints->add(concrete, place, EvidenceKind::kStatement, statement.firstLine, statement.lastLine, 0, span);
         prints->add(abstract, place, EvidenceKind::kRenamedStatement, statement.firstLine,
-                    statement.lastLine);
+                    statement.lastLine, 0, span);
     }
     // Pairs of near statements, in either order.
     for (size_t i = 0; i < statements.size(); ++i)
@@ -197,39 +247,60 @@ void statementPrints(int32_t place, const Statements& statements, Scratch& scrat
             uint64_t high = std::max(abstractHashes[i], abstractHashes[j]);
             prints->add(combine(low, high), place, EvidenceKind::kStatementPair,
                         std::min(statements[i].firstLine, statements[j].firstLine),
-                        std::max(statements[i].lastLine, statements[j].lastLine));
+                        std::max(statements[i].lastLine, statements[j].lastLine), 0,
+                        {base + static_cast<uint32_t>(i), base + static_cast<uint32_t>(j)});
         }
 }
 
-// The fingerprints of a place's whole answer, from its statements' hashes
-// in scratch (statementPrints), kept in wholes too.
-void wholeAnswerPrints(int32_t place, const Statements& statements, Scratch& scratch, Prints* prints,
-                       std::vector<WholeAnswer>* wholes) {
-    const std::vector<uint64_t>& wholeHashes = scratch.wholeHashes;
-    const std::vector<uint64_t>& concreteHashes = scratch.concreteHashes;
-    // The whole answer: its statements in any order, declarations of one
-    // variable with at most a word for its value aside (a harmless line
-    // inserted is most often one; a declaration that computes is part of
-    // the answer), names set aside but its
-    // constants kept: answers that differ in a bound or a constant are
-    // different answers, which honest examinees write alike far less often
-    // (a copy with its constants changed still shares its statements and
-    // runs of code).
+// The hashes of what the examinee wrote in many places, ascending, into
+// scratch.repeated: of spread's (hash, place) pairs, those whose hash is
+// in repeatedInPlaces of written places.
+void repeatedHashes(size_t written, Scratch& scratch) {
+    std::vector<std::pair<uint64_t, int32_t>>& spread = scratch.spread;
+    std::sort(spread.begin(), spread.end());
+    spread.erase(std::unique(spread.begin(), spread.end()), spread.end());
+    scratch.repeated.clear();
+    for (size_t i = 0; i < spread.size();) {
+        size_t end = i + 1;
+        while (end < spread.size() && spread[end].first == spread[i].first) ++end;
+        if (repeatedInPlaces(end - i, written)) scratch.repeated.push_back(spread[i].first);
+        i = end;
+    }
+}
+
+bool isRepeated(const Scratch& scratch, uint64_t hash) {
+    return std::binary_search(scratch.repeated.begin(), scratch.repeated.end(), hash);
+}
+
+// The fingerprints of each place's whole answer, from the statements of
+// scratch.placed, kept in wholes too. The whole answer: its statements in
+// any order, declarations of one variable with at most a word for its
+// value aside (a harmless line inserted is most often one; a declaration
+// that computes is part of the answer), and the statements the examinee
+// repeats in every place aside (kLeastRepeatedPlaces: the prescribed code
+// and the person's habits are no answer's own); names set aside but its
+// constants kept: answers that differ in a bound or a constant are
+// different answers, which honest examinees write alike far less often (a
+// copy with its constants changed still shares its statements and runs of
+// code). A place of nothing but such statements has no whole answer.
+void wholeAnswerPrints(Scratch& scratch, Prints* prints, std::vector<WholeAnswer>* wholes) {
+    const std::vector<PlacedStatement>& placed = scratch.placed;
     std::vector<uint64_t>& sorted = scratch.sorted;
     std::vector<uint64_t>& sortedWords = scratch.sortedWords;
-    sorted.clear();
-    sortedWords.clear();
-    for (size_t i = 0; i < statements.size(); ++i)
-        if (!harmlessDeclaration(statements[i])) {
-            sorted.push_back(wholeHashes[i]);
-            sortedWords.push_back(concreteHashes[i]);
+    for (size_t i = 0; i < placed.size();) {
+        const int32_t place = placed[i].place;
+        sorted.clear();
+        sortedWords.clear();
+        int first = placed[i].firstLine, last = placed[i].lastLine;
+        for (; i < placed.size() && placed[i].place == place; ++i) {
+            const PlacedStatement& statement = placed[i];
+            first = std::min(first, statement.firstLine);
+            last = std::max(last, statement.lastLine);
+            if (statement.harmless || statement.repeated) continue;
+            sorted.push_back(statement.whole);
+            sortedWords.push_back(statement.concrete);
         }
-    int first = statements.front().firstLine, last = statements.front().lastLine;
-    for (const Statement& statement : statements) {
-        first = std::min(first, statement.firstLine);
-        last = std::max(last, statement.lastLine);
-    }
-    if (!sorted.empty()) {
+        if (sorted.empty()) continue;
         std::sort(sorted.begin(), sorted.end());
         uint64_t whole = 0x77;
         for (uint64_t hash : sorted) whole = combine(whole, hash);
@@ -243,6 +314,61 @@ void wholeAnswerPrints(int32_t place, const Statements& statements, Scratch& scr
                     static_cast<uint32_t>(sortedWords.size()));
         wholes->push_back({place, whole, wordsHash, first, last});
     }
+}
+
+// Whether a fingerprint is of a part of a place's answer: a statement, a
+// pair of them, a run of code.
+bool partOfAnswer(EvidenceKind kind) {
+    return kind == EvidenceKind::kStatement || kind == EvidenceKind::kRenamedStatement ||
+           kind == EvidenceKind::kStatementPair || kind == EvidenceKind::kSequence;
+}
+
+// What the examinee repeats in every place (repeatedInPlaces of written
+// places) is the person's, not a place's: each statement so repeated is
+// marked (PlacedStatement::repeated), and each part of an answer so
+// repeated is keyed once, in kNamesPlace, where a pair's evidence counts
+// once however many places show it. A part that joins a repeated
+// statement to an answer's own code (a pair of statements, a run of code
+// across both) is dropped: the answer's own code has parts of its own, and
+// the repeated code's rarity would be counted again in every place.
+void personsParts(size_t written, Scratch& scratch) {
+    std::vector<PlacedStatement>& placed = scratch.placed;
+    scratch.spread.clear();
+    for (const PlacedStatement& statement : placed)
+        if (statement.words > kShortestStatement) scratch.spread.push_back({statement.whole, statement.place});
+    repeatedHashes(written, scratch);
+    for (PlacedStatement& statement : placed)
+        statement.repeated = statement.words > kShortestStatement && isRepeated(scratch, statement.whole);
+    std::vector<Fingerprint>& prints = scratch.prints;
+    std::vector<uint64_t>& hashes = scratch.printHashes;
+    std::vector<StatementSpan>& spans = scratch.printSpans;
+    auto partHash = [&](size_t i) { return combine(hashes[i], static_cast<uint64_t>(prints[i].kind())); };
+    scratch.spread.clear();
+    for (size_t i = 0; i < prints.size(); ++i)
+        if (partOfAnswer(prints[i].kind())) scratch.spread.push_back({partHash(i), prints[i].place});
+    repeatedHashes(written, scratch);
+    size_t kept = 0;
+    for (size_t i = 0; i < prints.size(); ++i) {
+        Fingerprint print = prints[i];
+        if (partOfAnswer(print.kind())) {
+            if (isRepeated(scratch, partHash(i))) {
+                print.key = keyOf(hashes[i], kNamesPlace, print.kind());
+                print.place = kNamesPlace;
+            } else {
+                bool joinsRepeated = false;
+                for (uint32_t k = spans[i].from; k <= spans[i].to && !joinsRepeated; ++k)
+                    joinsRepeated = placed[k].repeated;
+                if (joinsRepeated) continue;
+            }
+        }
+        prints[kept] = print;
+        hashes[kept] = hashes[i];
+        spans[kept] = spans[i];
+        ++kept;
+    }
+    prints.resize(kept);
+    hashes.resize(kept);
+    spans.resize(kept);
 }
 
 // The fingerprints of a place's runs of code, from its words in scratch
@@ -269,7 +395,8 @@ void sequencePrints(int32_t place, Scratch& scratch, Prints* prints) {
         if (least != lastChosen) {
             auto span = std::minmax_element(wordLines.begin() + static_cast<long>(least),
                                             wordLines.begin() + static_cast<long>(least + kGram));
-            prints->add(grams[least], place, EvidenceKind::kSequence, *span.first, *span.second);
+            prints->add(grams[least], place, EvidenceKind::kSequence, *span.first, *span.second, 0,
+                        {scratch.wordStatements[least], scratch.wordStatements[least + kGram - 1]});
             lastChosen = least;
         }
         if (end == grams.size()) break;
@@ -279,8 +406,7 @@ void sequencePrints(int32_t place, Scratch& scratch, Prints* prints) {
 // The fingerprints of one place's code: the lines of lines that are of
 // place, made in scratch.
 void placePrints(int32_t place, const KeptCode& code, const std::vector<const KeptCode::Line*>& lines,
-                 Scratch& scratch, Prints* prints, std::vector<NameUse>* names,
-                 std::vector<WholeAnswer>* wholes) {
+                 Scratch& scratch, Prints* prints, std::vector<NameUse>* names) {
     scratch.numbered.clear();
     for (const KeptCode::Line* line : lines) scratch.numbered.push_back({line->sourceLine, code.textOf(*line)});
     tokenize(scratch.numbered, &scratch.tokens);
@@ -290,7 +416,6 @@ void placePrints(int32_t place, const KeptCode& code, const std::vector<const Ke
     const Statements& statements = scratch.statements;
     if (statements.empty()) return;
     statementPrints(place, statements, scratch, prints);
-    wholeAnswerPrints(place, statements, scratch, prints, wholes);
     sequencePrints(place, scratch, prints);
 }
 
@@ -339,7 +464,10 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
     evidence.changed = std::move(changed);
     // Made in the workspace's list, then kept at their size.
     scratch.prints.clear();
-    Prints prints(&scratch.prints);
+    scratch.printHashes.clear();
+    scratch.printSpans.clear();
+    scratch.placed.clear();
+    Prints prints(&scratch.prints, &scratch.printHashes, &scratch.printSpans);
     // Code, place by place, in the order of the places.
     std::vector<const KeptCode::Line*> lines;
     lines.reserve(evidence.code.lines.size());
@@ -358,8 +486,14 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
         placeLines.clear();
         const int32_t place = lines[i]->place;
         for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
-        placePrints(place, evidence.code, placeLines, scratch, &prints, &names, &wholes);
+        placePrints(place, evidence.code, placeLines, scratch, &prints, &names);
     }
+    // The places written in (with a statement), then what is repeated in many.
+    size_t written = 0;
+    for (size_t i = 0; i < scratch.placed.size(); ++i)
+        written += i == 0 || scratch.placed[i].place != scratch.placed[i - 1].place;
+    personsParts(written, scratch);
+    wholeAnswerPrints(scratch, &prints, &wholes);
     // Answers of two places together, each with the next: a template of
     // many places gives a few such keys per place, not one per pair. They
     // only bring a pair together: each is a key, no fingerprint.
@@ -511,8 +645,10 @@ EvidenceWorkspace::~EvidenceWorkspace() = default;
 uint64_t EvidenceWorkspace::bytes() const {
     const Lists& l = *lists_;
     return roomOf(l.numbered) + roomOf(l.tokens) + roomOf(l.statements.concreteWords) +
-           roomOf(l.statements.abstractWords) + roomOf(l.statements.list) + roomOf(l.concreteHashes) +
-           roomOf(l.abstractHashes) + roomOf(l.sorted) + roomOf(l.sortedWords) + roomOf(l.wholeHashes) +
+           roomOf(l.statements.abstractWords) + roomOf(l.statements.list) +
+           roomOf(l.abstractHashes) + roomOf(l.sorted) + roomOf(l.sortedWords) +
+           roomOf(l.placed) + roomOf(l.spread) + roomOf(l.repeated) + roomOf(l.printHashes) +
+           roomOf(l.printSpans) + roomOf(l.wordStatements) +
            roomOf(l.words) + roomOf(l.wordLines) + roomOf(l.grams) + roomOf(l.prints) + roomOf(l.seen) +
            roomOf(l.stamps);
 }
