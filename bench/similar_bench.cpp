@@ -1407,6 +1407,32 @@ void measureQuality(int size, size_t task, const std::string& tool, const std::s
     printf("  partial copies (2 or 3 of %zu places) with an answer fewer than 2%% wrote: %d of %zu found at the "
            "default cut (%zu partial copies in all)\n",
            cohort.places.size(), partialFound, cohort.partialRare.size(), cohort.partial.size());
+    // Each of them: its score, and the honest pairs ranked above it by
+    // similar and by the reference (where the reference ranks more than
+    // two above it, the code alone cannot single it out at the cut).
+    auto honestAbove = [&](const PairScores& scores, uint64_t key) {
+        auto at = scores.find(key);
+        const double score = at != scores.end() ? at->second : 0.0;
+        int above = 0;
+        for (const auto& entry : scores)
+            above += entry.second > score &&
+                     !cohort.colluding.count({static_cast<int>(entry.first >> 32),
+                                              static_cast<int>(entry.first & 0xffffffffu)});
+        return std::make_pair(score, above);
+    };
+    for (const auto& pair : cohort.partialRare) {
+        const uint64_t key = pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second));
+        const auto mine = honestAbove(ours, key), reference = honestAbove(known, key);
+        std::string places;
+        for (size_t p : cohort.copiedPlaces.at(pair)) {
+            const Content& content = cohort.examinees[static_cast<size_t>(pair.second)].places[p];
+            places += (places.empty() ? "" : ", ") + std::to_string(p) + ": " +
+                      (blank(content) ? std::string("blank")
+                                      : std::to_string(cohort.popularity[p].at(contentKey(content))) + " wrote it");
+        }
+        printf("    partial copy %d ~ %d (%s): score %.3f, %d honest pairs above it; reference: %d above\n",
+               pair.first, pair.second, places.c_str(), mine.first, mine.second, reference.second);
+    }
 }
 
 // Small cohorts of 60 whose every region's answer holds the code the exam

@@ -3,7 +3,8 @@
 // of the lines given, in order, on its own line's number; statements span
 // lines that exist; the same code always gives the same fingerprints,
 // is the same code as itself and no longer with one more place, and
-// has the digest of its bytes alone.
+// has the digest of its bytes alone; a place has one whole answer at most,
+// and only code in three places or more has parts kept for the person.
 //
 // Input: the code; a line end splits it into lines, a byte 0x01 starts
 // the next marked place.
@@ -88,6 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(first.prints[i].firstLine <= first.prints[i].lastLine);
         keys.push_back(first.prints[i].key);
     }
+    // At most one whole answer of each kind in a place; parts of answers
+    // keyed once for the person (kNamesPlace) only where the code is in
+    // three places or more, the least in which anything is repeated.
+    std::vector<std::pair<int32_t, int>> wholes;
+    for (const Fingerprint& print : first.prints) {
+        if (print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords) {
+            check(print.place >= 0 && print.place <= place);
+            wholes.push_back({print.place, static_cast<int>(print.kind())});
+        }
+        if (print.place == kNamesPlace && print.kind() != EvidenceKind::kName) check(place >= 2);
+    }
+    std::sort(wholes.begin(), wholes.end());
+    check(std::adjacent_find(wholes.begin(), wholes.end()) == wholes.end());
     // Each key once.
     std::sort(keys.begin(), keys.end());
     check(std::adjacent_find(keys.begin(), keys.end()) == keys.end());

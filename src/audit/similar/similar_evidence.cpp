@@ -25,9 +25,14 @@ constexpr size_t kShortestStatement = 3;
 // it is the code the exam prescribes for every answer (reading the input,
 // calling the functions given), or a habit of the person's (the same
 // declaration, the same way of reading or printing in every exercise). A
-// statement or a part of an answer found in every place the examinee
-// wrote in, and in at least this many, is repeated (repeatedInPlaces).
+// statement or a part of an answer found in as many places as the
+// examinee wrote answers of kLeastAroundStatements statements or more in
+// (a slot's line or two holds no code around its answer), and in at least
+// kLeastRepeatedPlaces, is repeated (repeatedInPlaces).
 constexpr size_t kLeastRepeatedPlaces = 3;
+constexpr size_t kLeastAroundStatements = 3;
+// Statements repeated so, fewest, that are code around the answers.
+constexpr size_t kLeastAroundRepeated = 2;
 
 uint64_t mix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -90,8 +95,9 @@ private:
     std::vector<StatementSpan>& spans_;
 };
 
-// Whether what an examinee wrote in this many places (distinct), of the
-// written places they wrote code in, is repeated (kLeastRepeatedPlaces).
+// Whether what an examinee wrote in this many places (distinct) is
+// repeated, where they wrote answers of kLeastAroundStatements or more in
+// written places (kLeastRepeatedPlaces).
 // Not in every place, it may be the answer's: a loop that two of the
 // exercises need is no habit.
 bool repeatedInPlaces(size_t places, size_t written) {
@@ -324,19 +330,26 @@ bool partOfAnswer(EvidenceKind kind) {
 }
 
 // What the examinee repeats in every place (repeatedInPlaces of written
-// places) is the person's, not a place's: each statement so repeated is
-// marked (PlacedStatement::repeated), and each part of an answer so
-// repeated is keyed once, in kNamesPlace, where a pair's evidence counts
-// once however many places show it. A part that joins a repeated
-// statement to an answer's own code (a pair of statements, a run of code
-// across both) is dropped: the answer's own code has parts of its own, and
-// the repeated code's rarity would be counted again in every place.
+// places), where it is code around the answers (kLeastAroundRepeated
+// statements or more), is the person's, not a place's: each statement so
+// repeated is marked (PlacedStatement::repeated), and each part of an
+// answer so repeated is keyed once, in kNamesPlace, where a pair's
+// evidence counts once however many places show it. A part that joins a
+// repeated statement to an answer's own code (a pair of statements, a run
+// of code across both) is dropped: the answer's own code has parts of its
+// own, and the repeated code's rarity would be counted again in every
+// place.
 void personsParts(size_t written, Scratch& scratch) {
     std::vector<PlacedStatement>& placed = scratch.placed;
     scratch.spread.clear();
     for (const PlacedStatement& statement : placed)
         if (statement.words > kShortestStatement) scratch.spread.push_back({statement.whole, statement.place});
     repeatedHashes(written, scratch);
+    // One statement alone in every answer is the answers' (a loop that
+    // each exercise needs): code around them is two or more. Without it,
+    // nothing is the person's: to key a part once for some examinees and
+    // in its place for others would make the place's key rare.
+    if (scratch.repeated.size() < kLeastAroundRepeated) return;
     for (PlacedStatement& statement : placed)
         statement.repeated = statement.words > kShortestStatement && isRepeated(scratch, statement.whole);
     std::vector<Fingerprint>& prints = scratch.prints;
@@ -488,10 +501,14 @@ SubmissionEvidence build(std::string path, const std::vector<CodeLine>& code,
         for (; i < lines.size() && lines[i]->place == place; ++i) placeLines.push_back(lines[i]);
         placePrints(place, evidence.code, placeLines, scratch, &prints, &names);
     }
-    // The places written in (with a statement), then what is repeated in many.
+    // The places with answers of kLeastAroundStatements or more (the code
+    // around an answer is repeated in these), then what is repeated in all
+    // of them.
     size_t written = 0;
-    for (size_t i = 0; i < scratch.placed.size(); ++i)
-        written += i == 0 || scratch.placed[i].place != scratch.placed[i - 1].place;
+    for (size_t i = 0, end = 0; i < scratch.placed.size(); i = end) {
+        while (end < scratch.placed.size() && scratch.placed[end].place == scratch.placed[i].place) ++end;
+        written += end - i >= kLeastAroundStatements;
+    }
     personsParts(written, scratch);
     wholeAnswerPrints(scratch, &prints, &wholes);
     // Answers of two places together, each with the next: a template of

@@ -2,7 +2,7 @@
 // code the examinee wrote in each marked place, of the changes made to
 // the fixed text, and of the names and constants the examinee chose; and
 // what reports need to show them (the code and the changed lines). Code
-// the examinee writes alike in every place (what the exam prescribes for
+// the examinee writes around every answer (what the exam prescribes for
 // every answer, a habit of the person's) is no place's: it is set aside
 // from the whole answers, and its parts are kept once, in kNamesPlace.
 #pragma once
