@@ -1228,6 +1228,15 @@ TEST(SimilarEvidence, CodeRepeatedInEveryPlaceIsNoPartOfAnyAnswer) {
     ASSERT_EQ(plain.size(), 4u);
     EXPECT_EQ(wholes(wrapped(pointer, "\nput_answer(r);\nfflush(stdout);", 4)), plain);
     EXPECT_NE(wholes(wrapped(pointer, "\nput_answer(r);", 1)).at(0), plain.at(0));
+    // One statement alone in every answer, the loop each exercise needs,
+    // stays the answers': the first answer's whole answer is the same
+    // whatever the others are.
+    const std::vector<std::string> loops = {"for (i = 0; i < n; i++) r += a[i] * 3;",
+                                            "for (i = 0; i < n; i++) r += a[i] * 5;",
+                                            "for (i = 0; i < n; i++) r += a[i] * 7;"};
+    const std::vector<std::string> others = {loops[0], "r = a[1] * 5;\nr -= n;\nr %= 9;",
+                                             "r = a[2] * 7;\nr += n;\nr %= 8;"};
+    EXPECT_EQ(wholes(inPlaces("loops", loops)).at(0), wholes(inPlaces("others", others)).at(0));
 }
 
 TEST(SimilarEvidence, KeptEvidenceIsTheEvidenceInTheMemoryGiven) {
