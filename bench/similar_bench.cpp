@@ -673,7 +673,8 @@ double sharedRarity(const Cohort& cohort, const std::vector<std::map<std::string
 
 // The colluding pairs whose shared content is rarer than that of every
 // honest pair: each pair of the cohort is weighed (a pass over all pairs,
-// which the benchmark may afford and the tool never does).
+// which the benchmark may afford for the cohorts it judges, not for the
+// ones it only times, and the tool never does).
 void markClearEvidence(Cohort* cohortPointer) {
     Cohort& cohort = *cohortPointer;
     const size_t size = cohort.examinees.size(), places = cohort.places.size();
@@ -883,7 +884,6 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0, const Task& task
             if (!blank(content) && cohort.popularity[p].at(contentKey(content)) * 50 < size)
                 cohort.partialRare.insert(pair);
         }
-    markClearEvidence(&cohort);
     return cohort;
 }
 
@@ -1307,6 +1307,7 @@ Quality printQualityRow(const char* name, const Cohort& cohort, const PairScores
 
 void measureQuality(int size, size_t task, const std::string& tool, const std::string& work) {
     Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size) + 7919u * task, 0, kTasks[task]);
+    markClearEvidence(&cohort);
     std::string folder = work + "/cohort-" + std::to_string(task + 1) + "-" + std::to_string(size);
     writeCohort(cohort, folder);
     size_t copied = cohort.colluding.size();
@@ -1381,6 +1382,7 @@ void measureQuality(int size, size_t task, const std::string& tool, const std::s
 void measureRings(int size, const std::string& tool, const std::string& work) {
     // The cohort of measureQuality, some of its honest examinees now rings.
     Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size), std::max(1, size / 400));
+    markClearEvidence(&cohort);
     std::string folder = work + "/rings-" + std::to_string(size);
     writeCohort(cohort, folder);
     const std::string table = folder + "/table.txt";
