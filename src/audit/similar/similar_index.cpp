@@ -475,29 +475,58 @@ struct WholeAnswers {
     Range of(uint32_t s) const { return {list.data() + first[s], list.data() + first[s + 1]}; }
 };
 
+// Sets each fingerprint's sharedBy from the counts, the jobs taking the
+// submissions in turn: nothing is allocated.
+void settleSharers(std::vector<SubmissionEvidence>* cohort, const SharerCounts& counts, unsigned jobs) {
+    forEachJob(jobs, [&](unsigned job) {
+        for (size_t s = job; s < cohort->size(); s += jobs)
+            for (Fingerprint& print : (*cohort)[s].prints) {
+                const uint32_t sharers = counts.count(print.key);
+                assert(sharers >= 1 && sharers <= kMostInCohort);
+                print.sharedBy = sharers & kMostInCohort;
+            }
+    });
+}
+
 // What indexing, finding crowds, scoring with this many jobs, and keeping
 // top pairs will take before any pair's details: the index's entries
 // (counted exactly: each rare key, each rare meeting, and the all-answers
 // keys, whichever are indexed, at most: *entries), the whole answers, the
-// crowds' lists and each job's scratch.
+// crowds' lists and each job's scratch. The fingerprints' sharedBy are
+// settled; the jobs count the submissions in turn.
 uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts,
                        uint32_t mostSharers, unsigned jobs, size_t top, uint64_t* mostEntries) {
+    struct Tally {
+        uint64_t entries = 0, wholes = 0, mostMet = 0;
+    };
+    std::vector<Tally> tallies(jobs);
+    forEachJob(jobs, [&](unsigned job) {
+        Tally& tally = tallies[job];
+        for (size_t s = job; s < cohort.size(); s += jobs) {
+            const SubmissionEvidence& evidence = cohort[s];
+            uint64_t met = 0;
+            for (const Fingerprint& print : evidence.prints) {
+                const uint32_t sharers = print.sharedBy;
+                assert(sharers == counts.count(print.key));
+                if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+                tally.entries += sharers >= 2 && sharers <= mostSharers;
+                tally.wholes +=
+                    print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+            }
+            for (uint64_t key : evidence.meetings) {
+                const uint32_t sharers = counts.count(key);
+                if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+                tally.entries += sharers >= 2 && sharers <= mostSharers;
+            }
+            tally.entries += 2 * evidence.hasAllAnswers;
+            tally.mostMet = std::max(tally.mostMet, met);
+        }
+    });
     uint64_t entries = 0, wholes = 0, mostMet = 0;
-    for (const SubmissionEvidence& evidence : cohort) {
-        uint64_t met = 0;
-        for (const Fingerprint& print : evidence.prints) {
-            const uint32_t sharers = counts.count(print.key);
-            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
-            entries += sharers >= 2 && sharers <= mostSharers;
-            wholes += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
-        }
-        for (uint64_t key : evidence.meetings) {
-            const uint32_t sharers = counts.count(key);
-            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
-            entries += sharers >= 2 && sharers <= mostSharers;
-        }
-        entries += 2 * evidence.hasAllAnswers;
-        mostMet = std::max(mostMet, met);
+    for (const Tally& tally : tallies) {
+        entries += tally.entries;
+        wholes += tally.wholes;
+        mostMet = std::max(mostMet, tally.mostMet);
     }
     *mostEntries = entries;
     // A job's contributions for one submission: each submission that meets
@@ -507,8 +536,11 @@ uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const Shar
     // Finding crowds: a candidate, a crowd and a member's place each, and
     // the tokens of two submissions' code at a time.
     const uint64_t crowds = 64 * cohort.size() + 4 * kMostCodeKept;
+    // Where each submission's entries go, and how many it took, while the
+    // index is made.
+    const uint64_t rooms = (sizeof(uint64_t) + sizeof(uint32_t)) * (cohort.size() + 1);
     return sizeof(Entry) * entries + sizeof(WholeAnswerKey) * wholes + sizeof(size_t) * (cohort.size() + 1) +
-           jobs * scratch + crowds;
+           rooms + jobs * scratch + crowds;
 }
 
 // What a pair's details hold.
@@ -525,66 +557,98 @@ struct CohortIndex {
     WholeAnswers wholes;
 };
 
-// Sets each fingerprint's sharedBy from the counts, and indexes the cohort,
-// in one pass over its fingerprints. The answers of all places together are
-// indexed however many share them (all but everyone) where sharing them
-// alone would score minScore and 0.5: a ring that copied one whole
-// submission is found, however large, and no crowd of honest examinees
-// who all wrote the popular answers is paired in full.
-CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
-                        uint32_t mostSharers, double threshold, double minScore, uint64_t mostEntries) {
-    std::vector<SubmissionEvidence>& cohort = *cohortPointer;
+// Indexes the cohort, its fingerprints' sharedBy settled. The answers of
+// all places together are indexed however many share them (all but
+// everyone) where sharing them alone would score minScore and 0.5: a ring
+// that copied one whole submission is found, however large, and no crowd
+// of honest examinees who all wrote the popular answers is paired in
+// full. The jobs take the submissions in turn, each writing where its
+// submissions' entries go: the index is what one pass in submission order
+// would make.
+CohortIndex indexCohort(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts,
+                        uint32_t mostSharers, double threshold, double minScore, uint64_t mostEntries,
+                        unsigned jobs) {
+    const size_t size = cohort.size();
+    auto isWhole = [](const Fingerprint& print) {
+        return print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+    };
+    auto isRare = [&](uint32_t sharers) { return sharers >= 2 && sharers <= mostSharers; };
+    // Where each submission's entries (at most) and whole answers begin.
+    std::vector<uint64_t> entryFirst(size + 1, 0);
     CohortIndex index;
-    index.rare.reserve(static_cast<size_t>(mostEntries));  // never grown: taken at its size
     WholeAnswers& wholes = index.wholes;
-    size_t wholeCount = 0;  // taken at once, the list never moves
-    for (const SubmissionEvidence& evidence : cohort)
-        for (const Fingerprint& print : evidence.prints)
-            wholeCount += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
-    wholes.list.reserve(wholeCount);
-    wholes.first.reserve(cohort.size() + 1);
-    wholes.first.push_back(0);
-    for (uint32_t s = 0; s < cohort.size(); ++s) {
-        std::pmr::vector<Fingerprint>& prints = cohort[s].prints;
-        const size_t from = wholes.list.size();
-        for (Fingerprint& print : prints) {
-            const uint32_t sharers = counts.count(print.key);
-            assert(sharers >= 1 && sharers <= kMostInCohort);
-            print.sharedBy = sharers & kMostInCohort;
-            if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s});
-            if (print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords)
-                wholes.list.push_back({print.key, print.place, print.sharedBy, print.statements,
-                                       print.kind() == EvidenceKind::kWholeAnswerWords});
-        }
-        for (uint64_t key : cohort[s].meetings) {
-            const uint32_t sharers = counts.count(key);
-            if (sharers >= 2 && sharers <= mostSharers) index.rare.push_back({key, s});
-        }
-        if (cohort[s].hasAllAnswers) {
-            // What two who share all answers share at least: in each place
-            // its answer; word for word, where that is rarer, for two who
-            // share all answers word for word.
-            EvidenceSum sum, wordsSum;
-            for (size_t i = from; i < wholes.list.size(); ++i) {
-                const WholeAnswerKey& whole = wholes.list[i];
-                const double evidence = wholeAnswerEvidence(whole.sharedBy, whole.statements, cohort.size());
-                if (!whole.words) sum.add(whole.place, evidence);
-                wordsSum.add(whole.place, evidence);
+    wholes.first.assign(size + 1, 0);
+    forEachJob(jobs, [&](unsigned job) {
+        for (size_t s = job; s < size; s += jobs) {
+            uint64_t entries = 2 * cohort[s].hasAllAnswers, whole = 0;
+            for (const Fingerprint& print : cohort[s].prints) {
+                assert(print.sharedBy == counts.count(print.key));
+                entries += isRare(print.sharedBy);
+                whole += isWhole(print);
             }
-            auto indexAll = [&](uint64_t key, double shared) {
-                const uint32_t sharers = counts.count(key);
-                const bool rareEnough =
-                    sharers < cohort.size() && scoreOfEvidence(shared, threshold) >= std::max(minScore, 0.5);
-                if (sharers >= 2 && (sharers <= mostSharers || rareEnough)) index.rare.push_back({key, s});
-            };
-            indexAll(cohort[s].allAnswers, sum.total());
-            indexAll(cohort[s].allWords, wordsSum.total());
+            for (uint64_t key : cohort[s].meetings) entries += isRare(counts.count(key));
+            entryFirst[s + 1] = entries;
+            wholes.first[s + 1] = static_cast<size_t>(whole);
         }
-        std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
-                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.before(y); });
-        wholes.first.push_back(wholes.list.size());
+    });
+    for (size_t s = 0; s < size; ++s) {
+        entryFirst[s + 1] += entryFirst[s];
+        wholes.first[s + 1] += wholes.first[s];
         wholes.places = std::max(wholes.places, cohort[s].places);
     }
+    assert(entryFirst[size] <= mostEntries);
+    (void)mostEntries;
+    index.rare.resize(static_cast<size_t>(entryFirst[size]));  // never grown: taken at its size
+    wholes.list.resize(wholes.first[size]);
+    std::vector<uint32_t> taken(size, 0);  // of each submission's room
+    forEachJob(jobs, [&](unsigned job) {
+        for (size_t s = job; s < size; s += jobs) {
+            const uint32_t submission = static_cast<uint32_t>(s);
+            Entry* entry = index.rare.data() + entryFirst[s];
+            WholeAnswerKey* whole = wholes.list.data() + wholes.first[s];
+            for (const Fingerprint& print : cohort[s].prints) {
+                if (isRare(print.sharedBy)) *entry++ = {print.key, submission};
+                if (isWhole(print))
+                    *whole++ = {print.key, print.place, print.sharedBy, print.statements,
+                                print.kind() == EvidenceKind::kWholeAnswerWords};
+            }
+            for (uint64_t key : cohort[s].meetings)
+                if (isRare(counts.count(key))) *entry++ = {key, submission};
+            const WholeAnswers::Range mine{wholes.list.data() + wholes.first[s], whole};
+            if (cohort[s].hasAllAnswers) {
+                // What two who share all answers share at least: in each place
+                // its answer; word for word, where that is rarer, for two who
+                // share all answers word for word.
+                EvidenceSum sum, wordsSum;
+                for (const WholeAnswerKey& answer : mine) {
+                    const double evidence = wholeAnswerEvidence(answer.sharedBy, answer.statements, size);
+                    if (!answer.words) sum.add(answer.place, evidence);
+                    wordsSum.add(answer.place, evidence);
+                }
+                auto indexAll = [&](uint64_t key, double shared) {
+                    const uint32_t sharers = counts.count(key);
+                    const bool rareEnough =
+                        sharers < size && scoreOfEvidence(shared, threshold) >= std::max(minScore, 0.5);
+                    if (sharers >= 2 && (sharers <= mostSharers || rareEnough)) *entry++ = {key, submission};
+                };
+                indexAll(cohort[s].allAnswers, sum.total());
+                indexAll(cohort[s].allWords, wordsSum.total());
+            }
+            assert(whole == wholes.list.data() + wholes.first[s + 1]);
+            assert(entry <= index.rare.data() + entryFirst[s + 1]);
+            taken[s] = static_cast<uint32_t>(entry - (index.rare.data() + entryFirst[s]));
+            std::sort(wholes.list.data() + wholes.first[s], whole,
+                      [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.before(y); });
+        }
+    });
+    // The room an all-answers key left unused closed up, in order.
+    size_t kept = 0;
+    for (size_t s = 0; s < size; ++s) {
+        const Entry* from = index.rare.data() + entryFirst[s];
+        if (kept != entryFirst[s]) std::copy(from, from + taken[s], index.rare.data() + kept);
+        kept += taken[s];
+    }
+    index.rare.resize(kept);
     // By key alone: within a run the order of submissions matters nowhere.
     std::sort(index.rare.begin(), index.rare.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
     return index;
@@ -806,7 +870,10 @@ std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, co
         uint32_t statements = 0;
         for (const Fingerprint& print : cohort[s].prints)
             if (print.kind() == EvidenceKind::kWholeAnswerWords) statements += print.statements;
-        if (!cohort[s].hasAllAnswers || statements < kLeastCrowdStatements) continue;
+        // The same code is the same answers word for word: one whose
+        // answers no one else wrote so is in no crowd.
+        if (!cohort[s].hasAllAnswers || statements < kLeastCrowdStatements || counts.count(cohort[s].allWords) < 2)
+            continue;
         const FileDigest digest = digestOf(codeTokens(cohort[s]));
         candidates.push_back({digest.first, digest.second, digest.length, s});
     }
@@ -933,6 +1000,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     similarity.threshold = evidenceThreshold(size, places);
     const double partial = partialThreshold(size, places);
     uint64_t mostEntries = 0;
+    settleSharers(&cohort, counts, jobs);
     const uint64_t indexing = indexingBytes(cohort, counts, mostSharers, jobs, options.top, &mostEntries);
     if (options.memory > 0 && indexing > options.memory) {
         similarity.outOfMemory = true;
@@ -940,7 +1008,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     }
     uint64_t held = indexing;
     const CohortIndex index =
-        indexCohort(&cohort, counts, mostSharers, similarity.threshold, options.minScore, mostEntries);
+        indexCohort(cohort, counts, mostSharers, similarity.threshold, options.minScore, mostEntries, jobs);
     assert(index.rare.size() <= mostEntries);
     const std::vector<Entry>& entries = index.rare;
     const WholeAnswers& wholes = index.wholes;
