@@ -102,10 +102,13 @@ def file_lines(folder, path):
 
 
 def check_fragments(folder, pair):
-    """Every fragment's lines are the files' own lines at those numbers;
+    """A place that counts shows what it counts; every fragment's lines
+    are the files' own lines at those numbers;
     the others that hold it are named, and hold it; its names and
     constants are named, and written on both sides."""
     for place in pair["places"]:
+        check(place["fragments"] or place["evidence"] == 0,
+              "a place that counts shows what it counts: %r" % place)
         for fragment in place["fragments"]:
             others = fragment["also_in"]
             check(isinstance(others, list) and len(others) == fragment["shared_by"] - 2,
@@ -190,6 +193,32 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
     check(notice == "notice: only %d submissions: too few to tell a rare answer from a common one (under 100); "
           "read every pair whatever its score" % len(files), "a small cohort said so: %r" % notice)
     check(summary.startswith("%d submissions: %d pair" % (len(files), len(pairs))), "the summary: %r" % summary)
+
+
+def check_names_shown(tool, directory):
+    """Two who wrote an answer word for word, a third the same answer in
+    other names, every name of it common: what the names add is counted
+    with the names and constants, and shown there."""
+    folder = os.path.join(directory, "names-shown")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    files = honest()
+    words = "    for (%s = n; %s >= 1; %s--)\n        sum += %s * 2 + 1;\n"
+    files.update({"w1.c": source(words % (("i",) * 4)), "w2.c": source(words % (("i",) * 4)),
+                  "w3.c": source(words % (("j",) * 4))})
+    write(os.path.join(folder, "subs"), files)
+    run(tool, ["template.c", "subs", "--json", "pairs.json", "--min-score", "0.000001"], folder, 1)
+    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
+        reported = [json.loads(line) for line in stream]
+    twins = [item for item in reported
+             if {os.path.basename(item["a"]), os.path.basename(item["b"])} == {"w1.c", "w2.c"}]
+    check(len(twins) == 1, "the pair who wrote it word for word is scored: %r" % reported)
+    names = [place for place in twins[0]["places"] if place["kind"] == "names"]
+    check(names and names[0]["evidence"] > 0 and
+          any("whole-answer-words" in fragment["evidence"] for fragment in names[0]["fragments"]),
+          "the names place shows the answer its names came from: %r" % twins[0]["places"])
+    for item in reported:
+        check_fragments(folder, item)
 
 
 def same_bytes(folder, pair):
@@ -525,6 +554,7 @@ def main():
         for name, extra, pairs, groups, status in CASES:
             check_case(tool, directory, name, extra, pairs, groups, status)
         check_crowds(tool, directory)
+        check_names_shown(tool, directory)
         check_hostile_names(tool, directory)
         check_errors(tool, directory)
         check_decisions(tool, directory)

@@ -262,7 +262,8 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                                      size_t cohort, uint32_t mostSharers, double threshold) {
     const std::vector<Fingerprint> a = byKey(first.prints), b = byKey(second.prints);
     std::map<int32_t, PlaceMatch> byPlace;
-    std::map<int32_t, double> answers, words;  ///< the evidence of whole answers shared, by place
+    std::map<int32_t, double> answers;  ///< the evidence of whole answers shared, by place
+    std::map<int32_t, SharedPrint> words;  ///< whole answers shared word for word, by place
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const Fingerprint& x = a[i];
@@ -288,23 +289,36 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                 match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
                                         x.sharedBy, elsewhere ? 0.0 : evidence, x.key});
                 if (x.kind() == EvidenceKind::kWholeAnswerWords) {
-                    words[x.place] = evidence;  // its names' part once the answer's is known
+                    words[x.place] = match.prints.back();  // its names' part once the answer's is known
+                    words[x.place].evidence = evidence;
                 } else {
                     if (x.kind() == EvidenceKind::kWholeAnswer) answers[x.place] = evidence;
+                    const SharedPrint shown = match.prints.back();
                     PlaceMatch& counts = byPlace[evidencePlace(x.kind(), x.place)];
                     counts.place = evidencePlace(x.kind(), x.place);
                     counts.evidence = std::max(counts.evidence, evidence);
+                    // And where it counts, with what it counts there.
+                    if (elsewhere) {
+                        counts.prints.push_back(shown);
+                        counts.prints.back().evidence = evidence;
+                    }
                 }
             }
             ++i;
             ++j;
         }
     }
-    // What an answer word for word adds to the answer: its names (addWholeAnswers).
+    // What an answer word for word adds to the answer: its names
+    // (addWholeAnswers), shown with the names and constants as what they
+    // count there. One that adds nothing is shown in its place alone.
     for (const auto& entry : words) {
+        SharedPrint shown = entry.second;
+        shown.evidence = kNamesFactor * (shown.evidence - answers[entry.first]);
+        if (!(shown.evidence > 0)) continue;
         PlaceMatch& names = byPlace[kNamesPlace];
         names.place = kNamesPlace;
-        names.evidence = std::max(names.evidence, kNamesFactor * (entry.second - answers[entry.first]));
+        names.evidence = std::max(names.evidence, shown.evidence);
+        names.prints.push_back(shown);
     }
     std::vector<PlaceMatch> places;
     for (auto& entry : byPlace) {
