@@ -1113,6 +1113,7 @@ PairScores readSimilarJson(const std::string& path) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         nlohmann::json item = nlohmann::json::parse(line);
+        if (item.contains("record")) continue;  // a group's line
         scores[pairKey(indexOfPath(item["a"]), indexOfPath(item["b"]))] = item["score"].get<double>();
     }
     return scores;
@@ -1405,6 +1406,21 @@ void measureRings(int size, const std::string& tool, const std::string& work) {
             group = 0;
         }
     }
+    // Honest members drawn in: a member of a group with no colluding pair
+    // with any other member of it.
+    std::map<int, std::vector<size_t>> groups;
+    for (const auto& entry : groupOf) groups[entry.second].push_back(entry.first);
+    size_t drawnIn = 0, grouped = 0;
+    for (const auto& entry : groups)
+        for (size_t member : entry.second) {
+            ++grouped;
+            bool colluding = false;
+            for (size_t other : entry.second)
+                colluding = colluding || (other != member &&
+                                          cohort.colluding.count(std::minmax(static_cast<int>(member),
+                                                                             static_cast<int>(other))) > 0);
+            drawnIn += !colluding;
+        }
     size_t members = 0, found = 0, fourthFound = 0;
     for (const std::vector<int>& ring : cohort.ringsOfFour) {
         auto writer = groupOf.find(static_cast<size_t>(ring[0]));
@@ -1425,6 +1441,8 @@ void measureRings(int size, const std::string& tool, const std::string& work) {
     printf("  ring members in their writer's group: %zu of %zu (%.0f%%); fourth members: %zu of %zu\n", found, members,
            members > 0 ? 100.0 * static_cast<double>(found) / static_cast<double>(members) : 0.0, fourthFound,
            cohort.ringsOfFour.size());
+    printf("  members of any group with no colluding partner in it (honest drawn in): %zu of %zu in %zu groups\n",
+           drawnIn, grouped, groups.size());
 }
 
 void measurePastTime(int size, const std::string& tool, const std::string& work, const std::string& folder,

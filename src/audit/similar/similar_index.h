@@ -108,7 +108,8 @@ struct PairMatch {
 // A submission weighed against a group as one author.
 struct GroupCandidate {
     uint32_t submission;
-    double score;  ///< of its evidence against the group as one author
+    double score;     ///< of its evidence against the group as one author
+    double evidence;  ///< that evidence, in natural logarithm units (as PairMatch::evidence)
 };
 
 // Three or more submissions joined by pairs over the minimum score, or a
