@@ -21,6 +21,7 @@ import io
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -594,6 +595,28 @@ def check_ring(tool, directory):
     with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
         check('<code>subs/renamed.c</code> <span class="joined">(joined: ' in stream.read(),
               "the HTML report's group lists it")
+    # The least --memory in which the run finishes finds the same group; a
+    # MiB less ends it with its message, nothing written, an earlier report
+    # in the way left as it was.
+    reports = ["--json", "tight.json", "--csv", "tight.csv", "--html", "tight"]
+    least = next(mib for mib in range(1, 257)
+                 if subprocess.run([tool, "similar", "template.c", "subs", "--memory", str(mib), "--json", "-"],
+                                   cwd=folder, capture_output=True).returncode == 1)
+    check(least > 1, "the cohort needs more than a MiB: %d" % least)
+    result = run(tool, ["template.c", "subs", "--memory", str(least)] + reports, folder, 1)
+    check("group 1: 5 submissions, 6 pairs scoring 0.99 to 0.99\n" in result.stdout.decode("utf-8"),
+          "in the least memory, the same group: %r" % result.stdout)
+    for name in ("tight.json", "tight.csv"):
+        os.remove(os.path.join(folder, name))
+    shutil.rmtree(os.path.join(folder, "tight"))
+    with open(os.path.join(folder, "tight.csv"), "wb") as out:
+        out.write(b"earlier")
+    result = run(tool, ["template.c", "subs", "--memory", str(least - 1)] + reports, folder, 2)
+    check(re.search(rb"does not fit in the memory given: give more with --memory|within the memory budget",
+                    result.stderr), "the memory is named: %r" % result.stderr)
+    check(result.stdout == b"" and not os.path.exists(os.path.join(folder, "tight.json")) and
+          not os.path.exists(os.path.join(folder, "tight")) and
+          open(os.path.join(folder, "tight.csv"), "rb").read() == b"earlier", "nothing written")
 
 
 def main():

@@ -749,7 +749,7 @@ SubmissionEvidence eightAnswers(const std::string& path, const std::string& name
 // the group and it alone, make it a member. Pair by pair it stays under
 // the cut. An honest pair that shares an unusual answer, and one who
 // wrote one of the ring's answers and otherwise their own, stay out.
-TEST(SimilarGroups, AFourthWhoTookThreeOfFourRareAnswersAndWroteTheRestJoins) {
+std::vector<SubmissionEvidence> ringOfFourAmong300() {
     std::vector<SubmissionEvidence> cohort;
     for (int s = 0; s < 300; ++s) {
         std::vector<int> constants;
@@ -763,6 +763,11 @@ TEST(SimilarGroups, AFourthWhoTookThreeOfFourRareAnswersAndWroteTheRestJoins) {
     for (int r = 0; r < 3; ++r)
         cohort.push_back(eightAnswers("ring-" + std::to_string(r), names[r], {11, 12, 13, 14, 7, 7, 7, 7}));
     cohort.push_back(eightAnswers("ring-4th", "sum", {11, 12, 13, 931, 941, 942, 943, 944}));
+    return cohort;
+}
+
+TEST(SimilarGroups, AFourthWhoTookThreeOfFourRareAnswersAndWroteTheRestJoins) {
+    std::vector<SubmissionEvidence> cohort = ringOfFourAmong300();
     auto path = [&](uint32_t s) { return cohort[s].path; };
     SimilarOptions options;
     options.minScore = 0;  // every pair met, to see the fourth's
@@ -790,6 +795,58 @@ TEST(SimilarGroups, AFourthWhoTookThreeOfFourRareAnswersAndWroteTheRestJoins) {
         EXPECT_EQ(path(near.submission).rfind("honest-", 0), std::string::npos) << path(near.submission);
         EXPECT_LT(near.score, 0.5);
     }
+}
+
+// The least memory (SimilarOptions::memory) in which findSimilar finishes
+// on cohort, by bisection.
+uint64_t leastMemory(const std::vector<SubmissionEvidence>& cohort, SimilarOptions options) {
+    uint64_t fails = 0, fits = uint64_t{1} << 26;
+    std::vector<SubmissionEvidence> copy = cohort;
+    options.memory = fits;
+    EXPECT_FALSE(findSimilar(&copy, options).outOfMemory);
+    while (fits - fails > 1) {
+        options.memory = fails + (fits - fails) / 2;
+        (findSimilar(&copy, options).outOfMemory ? fails : fits) = options.memory;
+    }
+    return fits;
+}
+
+// Growing the groups is counted against the memory given: in the least
+// memory that fits, the run is the one without a limit; in a byte less,
+// it ends out of memory with nothing kept, no pair and no group half
+// grown. With the ring's pairs set apart there is no group to grow, and
+// the same pairs fit in less.
+TEST(SimilarGroups, GrowingGroupsIsCountedAgainstTheMemoryGiven) {
+    std::vector<SubmissionEvidence> cohort = ringOfFourAmong300();
+    std::vector<SubmissionEvidence> copy = cohort;
+    const Similarity unlimited = findSimilar(&copy, SimilarOptions());
+    ASSERT_EQ(unlimited.groups.size(), 1u);
+    ASSERT_EQ(unlimited.groups[0].joined.size(), 1u);
+    const uint64_t least = leastMemory(cohort, SimilarOptions());
+    SimilarOptions options;
+    options.memory = least;
+    Similarity within = findSimilar(&copy, options);
+    ASSERT_FALSE(within.outOfMemory);
+    ASSERT_EQ(within.groups.size(), 1u);
+    EXPECT_EQ(within.groups[0].members, unlimited.groups[0].members);
+    EXPECT_EQ(within.groups[0].joined.size(), 1u);
+    EXPECT_EQ(within.groups[0].near.size(), unlimited.groups[0].near.size());
+    EXPECT_EQ(within.pairs.size(), unlimited.pairs.size());
+    options.memory = least - 1;
+    const Similarity over = findSimilar(&copy, options);
+    EXPECT_TRUE(over.outOfMemory);
+    EXPECT_TRUE(over.pairs.empty());
+    EXPECT_TRUE(over.groups.empty());
+    SimilarOptions apart;
+    std::vector<uint32_t> ring;
+    for (uint32_t s = 0; s < cohort.size(); ++s)
+        if (cohort[s].path == "ring-0" || cohort[s].path == "ring-1" || cohort[s].path == "ring-2") ring.push_back(s);
+    ASSERT_EQ(ring.size(), 3u);
+    apart.setApart = {{ring[0], ring[1]}, {ring[0], ring[2]}, {ring[1], ring[2]}};
+    const Similarity noGroup = findSimilar(&copy, apart);
+    EXPECT_TRUE(noGroup.groups.empty());
+    EXPECT_EQ(noGroup.pairs.size(), unlimited.pairs.size());
+    EXPECT_LT(leastMemory(cohort, apart), least);
 }
 
 // A cohort of honest submissions, each an answer of its own in eight

@@ -207,6 +207,8 @@ public:
                         sum + unmatched * std::log(1.0 - kCopiedShare) - partial + threshold);
     }
     void clear() { places_.clear(); }
+    // What it holds beyond itself, for the memory account.
+    uint64_t bytes() const { return sizeof(places_[0]) * places_.capacity(); }
 
 private:
     std::vector<std::pair<int32_t, double>> places_;
@@ -617,10 +619,21 @@ CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const Sh
 // or meet one in the index (answers rare together); one in another group,
 // of an earlier year where all members are, or in a pair set apart with a
 // member, is none.
-void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector<Entry>& entries,
+//
+// Memory: what it makes is counted as it is made, with heldBefore (what
+// the run holds already), against options.memory; returns false, the groups
+// half grown, where it does not fit.
+bool growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector<Entry>& entries,
                 const WholeAnswers& wholes, uint32_t mostSharers, double threshold, double partial,
-                const SimilarOptions& options, std::vector<Group>* groups) {
+                const SimilarOptions& options, uint64_t heldBefore, std::vector<Group>* groups) {
     const size_t size = cohort.size();
+    // What the groups keep (each submission's group, the members joined
+    // and near), and what weighing one group takes while it lasts.
+    uint64_t kept = sizeof(uint32_t) * size;
+    auto fits = [&](uint64_t lasting) {
+        return options.memory == 0 || heldBefore + kept + lasting <= options.memory;
+    };
+    if (!fits(0)) return false;
     std::vector<uint32_t> groupOf(size, UINT32_MAX);
     for (size_t g = 0; g < groups->size(); ++g)
         for (uint32_t member : (*groups)[g].members) groupOf[member] = static_cast<uint32_t>(g);
@@ -654,6 +667,8 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
         prints.erase(std::unique(prints.begin(), prints.end(),
                                  [](const Fingerprint* x, const Fingerprint* y) { return x->key == y->key; }),
                      prints.end());
+        uint64_t lasting = sizeof(uint32_t) * members.capacity() + sizeof(const Fingerprint*) * prints.capacity();
+        if (!fits(lasting)) return false;
         for (const Fingerprint* print : prints) {
             auto run = runOf(entries, print->key);
             auto end = run;
@@ -696,15 +711,29 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
                 meet(cohort[member].allWords);
             }
         }
+        // A candidate's entry: a node of the map (its key, its sum and
+        // three links, as the standard library's trees keep them) and its places.
+        constexpr uint64_t kNodeBytes = sizeof(std::pair<const uint32_t, EvidenceSum>) + 4 * sizeof(void*);
+        lasting += kNodeBytes * weighed.size();
+        for (const auto& entry : weighed) lasting += entry.second.bytes();
+        if (!fits(lasting)) return false;
         // The group's whole answers, by place, names set aside then
         // word for word, and key.
         std::vector<WholeAnswerKey> groupAnswers;
+        size_t answers = 0;
+        for (uint32_t member : members) answers += wholes.of(member).size();
+        lasting += sizeof(WholeAnswerKey) * answers;
+        if (!fits(lasting)) return false;
+        groupAnswers.reserve(answers);
         for (uint32_t member : members)
             for (const WholeAnswerKey& theirs : wholes.of(member)) groupAnswers.push_back(theirs);
         std::sort(groupAnswers.begin(), groupAnswers.end(), [](const WholeAnswerKey& x, const WholeAnswerKey& y) {
             return x.before(y) || (!y.before(x) && x.key < y.key);
         });
+        lasting += sizeof(GroupCandidate) * weighed.size();
+        if (!fits(lasting)) return false;
         std::vector<GroupCandidate> scored;
+        scored.reserve(weighed.size());
         for (auto& entry : weighed) {
             const uint32_t other = entry.first;
             bool apart = false;
@@ -751,6 +780,9 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
             for (int32_t place : otherwise) unmatched += !sum.has(place);
             const double evidence = sum.ofPair(unmatched, threshold, partial);
             scored.push_back({other, scoreOfEvidence(evidence, groupThreshold), evidence});
+            // Its places found in whole answers, and the places that count against it.
+            lasting += sizeof(int32_t) * otherwise.capacity();
+            if (!fits(lasting)) return false;
         }
         group.near.clear();
         for (const GroupCandidate& candidate : scored) {
@@ -769,10 +801,14 @@ void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector
         }
         std::stable_sort(group.near.begin(), group.near.end(),
                          [](const GroupCandidate& x, const GroupCandidate& y) { return x.score > y.score; });
+        kept += sizeof(GroupCandidate) * (group.joined.capacity() + group.near.capacity()) +
+                sizeof(uint32_t) * (group.members.capacity() - members.size());
+        if (!fits(lasting)) return false;
     }
     std::stable_sort(groups->begin(), groups->end(), [](const Group& x, const Group& y) {
         return x.members.size() > y.members.size();
     });
+    return true;
 }
 
 // Keeps pair among the top best of kept.
@@ -1105,6 +1141,10 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     });
     similarity.groups = groupsOf(pairsThatGroup(similarity.pairs, options.setApart), cohort, crowdOf, crowds,
                                  options.setApart);
-    growGroups(cohort, entries, wholes, mostSharers, similarity.threshold, partial, options, &similarity.groups);
+    if (!growGroups(cohort, entries, wholes, mostSharers, similarity.threshold, partial, options, held,
+                    &similarity.groups)) {
+        similarity = Similarity();
+        similarity.outOfMemory = true;
+    }
     return similarity;
 }
