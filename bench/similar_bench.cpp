@@ -3,8 +3,9 @@
 // baselines, at 300 and 3,000 examinees; and its time next to the audit
 // of the same 10,000 submissions, and with three earlier years' cohorts
 // of that size given with --past; and with rings of four added, whose
-// fourth member took part of the ring's answers: AP and the share of ring
-// members found in their group.
+// fourth member took part of the ring's answers: AP, the share of ring
+// members found in their group and the honest drawn into a group; and
+// with an earlier year's cohort (--past): AP with and without it.
 //
 // The cohort: a task with eight marked places (four regions, two line
 // slots, two inline slots); two tasks of other approaches on one template. For each place a few approaches, the textbook
