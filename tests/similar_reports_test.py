@@ -247,8 +247,7 @@ def check_names_shown(tool, directory):
                   "w3.c": source(words % (("j",) * 4))})
     write(os.path.join(folder, "subs"), files)
     run(tool, ["template.c", "subs", "--json", "pairs.json", "--min-score", "0.000001"], folder, 1)
-    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
-        reported = [json.loads(line) for line in stream]
+    reported = json_report(os.path.join(folder, "pairs.json"))[0]
     twins = [item for item in reported
              if {os.path.basename(item["a"]), os.path.basename(item["b"])} == {"w1.c", "w2.c"}]
     check(len(twins) == 1, "the pair who wrote it word for word is scored: %r" % reported)
