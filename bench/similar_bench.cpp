@@ -3,8 +3,9 @@
 // baselines, at 300 and 3,000 examinees; and its time next to the audit
 // of the same 10,000 submissions, and with three earlier years' cohorts
 // of that size given with --past; and with rings of four added, whose
-// fourth member took part of the ring's answers: AP and the share of ring
-// members found in their group.
+// fourth member took part of the ring's answers: AP, the share of ring
+// members found in their group and the honest drawn into a group; and
+// with an earlier year's cohort (--past): AP with and without it.
 //
 // The cohort: a task with eight marked places (four regions, two line
 // slots, two inline slots); two tasks of other approaches on one template. For each place a few approaches, the textbook
@@ -686,7 +687,8 @@ double sharedRarity(const Cohort& cohort, const std::vector<std::map<std::string
 
 // The colluding pairs whose shared content is rarer than that of every
 // honest pair: each pair of the cohort is weighed (a pass over all pairs,
-// which the benchmark may afford and the tool never does).
+// which the benchmark may afford for the cohorts it judges, not for the
+// ones it only times, and the tool never does).
 void markClearEvidence(Cohort* cohortPointer) {
     Cohort& cohort = *cohortPointer;
     const size_t size = cohort.examinees.size(), places = cohort.places.size();
@@ -896,7 +898,6 @@ Cohort makeCohort(int size, uint64_t seed, int ringsOfFour = 0, const Task& task
             if (!blank(content) && cohort.popularity[p].at(contentKey(content)) * 50 < size)
                 cohort.partialRare.insert(pair);
         }
-    markClearEvidence(&cohort);
     return cohort;
 }
 
@@ -1006,13 +1007,15 @@ void removeTree(const std::string& path) {
 
 // Writes the template, the submissions (in folders of 100) and, for the
 // peers, each examinee's code alone.
-void writeCohort(const Cohort& cohort, const std::string& folder) {
+// Only the examinees from first to last (excluded), each named by its
+// index in the cohort.
+void writeCohort(const Cohort& cohort, const std::string& folder, size_t first = 0, size_t last = SIZE_MAX) {
     removeTree(folder);
     mkdir(folder.c_str(), 0755);
     mkdir((folder + "/subs").c_str(), 0755);
     mkdir((folder + "/code").c_str(), 0755);
     writeBytes(folder + "/template.c", templateText(cohort.title, cohort.places));
-    for (size_t e = 0; e < cohort.examinees.size(); ++e) {
+    for (size_t e = first; e < std::min(last, cohort.examinees.size()); ++e) {
         std::string room = folder + "/subs/room" + std::to_string(e / 100);
         mkdir(room.c_str(), 0755);
         writeBytes(room + "/" + fileName(e), submissionText(cohort, e));
@@ -1149,6 +1152,7 @@ PairScores readSimilarJson(const std::string& path) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         nlohmann::json item = nlohmann::json::parse(line);
+        if (item.contains("record")) continue;  // a group's line
         scores[pairKey(indexOfPath(item["a"]), indexOfPath(item["b"]))] = item["score"].get<double>();
     }
     return scores;
@@ -1343,6 +1347,7 @@ Quality printQualityRow(const char* name, const Cohort& cohort, const PairScores
 
 void measureQuality(int size, size_t task, const std::string& tool, const std::string& work) {
     Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size) + 7919u * task, 0, kTasks[task]);
+    markClearEvidence(&cohort);
     std::string folder = work + "/cohort-" + std::to_string(task + 1) + "-" + std::to_string(size);
     writeCohort(cohort, folder);
     size_t copied = cohort.colluding.size();
@@ -1491,6 +1496,7 @@ void measurePrescribed(const std::string& tool, const std::string& work) {
 void measureRings(int size, const std::string& tool, const std::string& work) {
     // The cohort of measureQuality, some of its honest examinees now rings.
     Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size), std::max(1, size / 400));
+    markClearEvidence(&cohort);
     std::string folder = work + "/rings-" + std::to_string(size);
     writeCohort(cohort, folder);
     const std::string table = folder + "/table.txt";
@@ -1515,6 +1521,21 @@ void measureRings(int size, const std::string& tool, const std::string& work) {
             group = 0;
         }
     }
+    // Honest members drawn in: a member of a group with no colluding pair
+    // with any other member of it.
+    std::map<int, std::vector<size_t>> groups;
+    for (const auto& entry : groupOf) groups[entry.second].push_back(entry.first);
+    size_t drawnIn = 0, grouped = 0;
+    for (const auto& entry : groups)
+        for (size_t member : entry.second) {
+            ++grouped;
+            bool colluding = false;
+            for (size_t other : entry.second)
+                colluding = colluding || (other != member &&
+                                          cohort.colluding.count(std::minmax(static_cast<int>(member),
+                                                                             static_cast<int>(other))) > 0);
+            drawnIn += !colluding;
+        }
     size_t members = 0, found = 0, fourthFound = 0;
     for (const std::vector<int>& ring : cohort.ringsOfFour) {
         auto writer = groupOf.find(static_cast<size_t>(ring[0]));
@@ -1535,6 +1556,71 @@ void measureRings(int size, const std::string& tool, const std::string& work) {
     printf("  ring members in their writer's group: %zu of %zu (%.0f%%); fourth members: %zu of %zu\n", found, members,
            members > 0 ? 100.0 * static_cast<double>(found) / static_cast<double>(members) : 0.0, fourthFound,
            cohort.ringsOfFour.size());
+    printf("  members of any group with no colluding partner in it (honest drawn in): %zu of %zu in %zu groups\n",
+           drawnIn, grouped, groups.size());
+}
+
+// A past cohort: a cohort of twice the size, its second half last year's
+// (--past), colluders and rings drawn over both halves, so that some of
+// this year's copied last year's answers. AP of the current cohort alone;
+// with last year's: over this year's pairs and those with last year (a
+// pair of two of last year's is never scored), and over this year's
+// pairs alone (what last year's submissions, counted for rarity and
+// compared, take from them); and the copies of last year's found at the
+// default cut.
+void measurePast(int size, const std::string& tool, const std::string& work) {
+    Cohort cohort = makeCohort(2 * size, 20261212u + static_cast<uint64_t>(size) + 104729u);
+    const std::string folder = work + "/past-" + std::to_string(size);
+    const size_t current = static_cast<size_t>(size);
+    removeTree(folder);
+    mkdir(folder.c_str(), 0755);
+    writeCohort(cohort, folder + "/current", 0, current);
+    writeCohort(cohort, folder + "/last", current);
+    auto similar = [&](const std::vector<std::string>& past, const std::string& output) {
+        std::vector<std::string> command = {tool, "similar", folder + "/current/template.c", folder + "/current/subs",
+                                            "--json", output, "--min-score", "0.000001", "--top", "1000000"};
+        command.insert(command.end(), past.begin(), past.end());
+        Measure measure = run(command, "/dev/null");
+        if (measure.status != 0 && measure.status != 1)
+            fail("answer-audit similar ended with status " + std::to_string(measure.status));
+        return readSimilarJson(output);
+    };
+    const PairScores alone = similar({}, folder + "/alone.json");
+    const PairScores withPast = similar({"--past", folder + "/last/subs"}, folder + "/with-past.json");
+    auto isCurrent = [&](int e) { return static_cast<size_t>(e) < current; };
+    PairSet thisYear, withLastYear, excluded;
+    for (const auto& pair : cohort.colluding) {
+        if (cohort.noEvidence.count(pair)) excluded.insert(pair);
+        else if (isCurrent(pair.first) && isCurrent(pair.second)) thisYear.insert(pair);
+        else if (isCurrent(pair.first) || isCurrent(pair.second)) withLastYear.insert(pair);
+    }
+    PairSet both = thisYear;
+    both.insert(withLastYear.begin(), withLastYear.end());
+    // This year's pairs alone: those with last year's left out.
+    PairScores currentOnly;
+    for (const auto& entry : withPast)
+        if (isCurrent(static_cast<int>(entry.first >> 32)) && isCurrent(static_cast<int>(entry.first & 0xffffffffu)))
+            currentOnly.insert(entry);
+    const Quality without = judge(cohort, alone, thisYear, excluded);
+    const Quality all = judge(cohort, withPast, both, excluded);
+    const Quality ours = judge(cohort, currentOnly, thisYear, excluded);
+    int found = 0;
+    for (const auto& pair : withLastYear) {
+        auto at = withPast.find(pairKey(static_cast<size_t>(pair.first), static_cast<size_t>(pair.second)));
+        found += at != withPast.end() && at->second >= 0.5;
+    }
+    printf("\n%d examinees with an earlier year's %d (--past): %zu colluding pairs with evidence this year, %zu with "
+           "last year's\n",
+           size, size, thisYear.size(), withLastYear.size());
+    printf("  %-52s %6s %6s %9s\n", "answer-audit similar", "AP", "P@k", "hits@k");
+    auto row = [](const char* name, const Quality& quality) {
+        printf("  %-52s %6.3f %6.3f %4d/%-4d\n", name, quality.averagePrecision, quality.precisionAtK,
+               static_cast<int>(std::lround(quality.precisionAtK * quality.k)), quality.k);
+    };
+    row("this year alone", without);
+    row("with last year's: this year's pairs and with last year", all);
+    row("with last year's: this year's pairs", ours);
+    printf("  copies of last year's found at the default cut: %d of %zu\n", found, withLastYear.size());
 }
 
 void measurePastTime(int size, const std::string& tool, const std::string& work, const std::string& folder,
@@ -1631,6 +1717,7 @@ int main(int argc, char** argv) {
     for (size_t task = 0; task < std::size(kTasks); ++task)
         for (int size : sizes) measureQuality(size, task, tool, work);
     for (int size : sizes) measureRings(size, tool, work);
+    for (int size : sizes) measurePast(size, tool, work);
     measurePrescribed(tool, work);
     if (timing > 0) measureTime(timing, tool, work);
     if (keep.empty()) removeTree(work);

@@ -107,7 +107,7 @@ def check_rarity_marks(browser, tool, directory, screenshots):
                              "--json", "all.json"], capture_output=True)
     check(result.returncode == 1, "exit %d: %r" % (result.returncode, result.stderr))
     with open("all.json", encoding="utf-8") as stream:
-        reported = [json.loads(line) for line in stream]
+        reported = [item for item in map(json.loads, stream) if "record" not in item]
     index = Document(browser.dom("all/index.html"))
     places_of = {int(cells[0]): int(cells[3]) for _, cells in index.rows if len(cells) == 7 and cells[0].isdigit()}
     colour = ("Array.from(document.querySelectorAll('td.text')).map(c => [c.getAttribute('data-f') || '', "

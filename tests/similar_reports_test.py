@@ -21,6 +21,7 @@ import io
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -96,16 +97,45 @@ def path_of(item, key):
     return item[key].encode("utf-8")
 
 
+def json_report(path):
+    """A JSON Lines report's lines: those of pairs (and of decisions on no
+    pair), and those of groups; the groups come after every pair found
+    and before the decisions on no pair."""
+    with open(path, encoding="utf-8") as stream:
+        lines = [json.loads(line) for line in stream]
+    kinds = ["group" if line.get("record") == "group" else "pair" if "rank" in line else "decision"
+             for line in lines]
+    check(all("record" not in line or line["record"] == "group" for line in lines), "only groups: %r" % lines)
+    order = {"pair": 0, "group": 1, "decision": 2}
+    check([order[kind] for kind in kinds] == sorted(order[kind] for kind in kinds),
+          "pairs, then groups, then decisions on no pair: %r" % kinds)
+    return [line for line in lines if "record" not in line], [line for line in lines if "record" in line]
+
+
+def csv_report(data):
+    """A CSV report's header, its rows of pairs (and of decisions on no
+    pair), and its rows of groups (those with a group_role), which come
+    last."""
+    rows = csv_rows(data)
+    role = rows[0].index("group_role")
+    roles = [bool(row[role]) for row in rows[1:]]
+    check(roles == sorted(roles), "the groups' rows after the pairs': %r" % rows)
+    return rows[0], [row for row in rows[1:] if not row[role]], [row for row in rows[1:] if row[role]]
+
+
 def file_lines(folder, path):
     with open(os.path.join(folder, os.fsdecode(path)), "rb") as stream:
         return [line.decode("gbk").strip() for line in stream.read().split(b"\n")]
 
 
 def check_fragments(folder, pair):
-    """Every fragment's lines are the files' own lines at those numbers;
+    """A place that counts shows what it counts; every fragment's lines
+    are the files' own lines at those numbers;
     the others that hold it are named, and hold it; its names and
     constants are named, and written on both sides."""
     for place in pair["places"]:
+        check(place["fragments"] or place["evidence"] == 0,
+              "a place that counts shows what it counts: %r" % place)
         for fragment in place["fragments"]:
             others = fragment["also_in"]
             check(isinstance(others, list) and len(others) == fragment["shared_by"] - 2,
@@ -149,8 +179,7 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
     write(os.path.join(folder, "subs"), files)
     result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--csv", "pairs.csv", "-j", "2"],
                  folder, status)
-    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
-        reported = [json.loads(line) for line in stream]
+    reported, grouped = json_report(os.path.join(folder, "pairs.json"))
     found = [{os.path.basename(item["a"]), os.path.basename(item["b"])} for item in reported]
     check(sorted(map(sorted, found)) == sorted(map(sorted, pairs)), "%s: pairs %r" % (name, found))
     scores = [item["score"] for item in reported]
@@ -170,6 +199,15 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
         kinds = [p["kind"] for p in reported[0]["places"]]
         check(kinds[0] == "fixed-text", "the change to the fixed text is the strongest place: %r" % kinds)
         check("限制" in json.dumps(reported[0], ensure_ascii=False), "the changed line's text is shown")
+    check([{os.path.basename(member["path"]) for member in group["members"]} for group in grouped] == groups,
+          "%s: the groups' lines name their members: %r" % (name, grouped))
+    for group in grouped:
+        within = [item for item in reported if item["group"] == group["group"]]
+        check(group["pairs"] == len(within) and group["lowest"] == min(item["score"] for item in within) and
+              group["highest"] == max(item["score"] for item in within),
+              "%s: a group's pairs and scores are its pairs': %r" % (name, group))
+        check(all(member["joined"] is False and member["score"] is None for member in group["members"]) and
+              group["near"] == [], "%s: every member joined by its pairs: %r" % (name, group))
     if groups:
         numbers = {item["group"] for item in reported}
         check(numbers == {1}, "%s: every pair of the group says so: %r" % (name, numbers))
@@ -180,9 +218,13 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
     with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
         data = stream.read()
     check(data.startswith(b"\xef\xbb\xbfrank,score,a,b,group,"), "the CSV opens with a BOM and its header")
-    rows = list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline="")))
-    check(len(rows) == 1 + len(pairs), "%s: a CSV row per pair: %r" % (name, rows))
-    for row, item in zip(rows[1:], reported):
+    header, rows, members = csv_report(data)
+    check(len(rows) == len(pairs), "%s: a CSV row per pair: %r" % (name, rows))
+    check(sorted((row[4], row[2], row[header.index("group_role")]) for row in members) ==
+          sorted((str(n), "subs/" + member, "member") for n, group in enumerate(groups, 1) for member in group) and
+          all(row[0] == row[1] == row[3] == "" for row in members),
+          "%s: a CSV row per member of a group, with no rank, score or second path: %r" % (name, members))
+    for row, item in zip(rows, reported):
         check(row[2] == item["a"] and row[3] == item["b"], "the CSV's pair is the JSON's: %r" % row)
         check(abs(float(row[1]) - item["score"]) < 0.006, "the same score: %r" % row)
         check(row[9] == ("yes" if item["byte_identical"] else ""), "the CSV's byte_identical: %r" % row)
@@ -190,6 +232,31 @@ def check_case(tool, directory, name, extra, pairs, groups, status):
     check(notice == "notice: only %d submissions: too few to tell a rare answer from a common one (under 100); "
           "read every pair whatever its score" % len(files), "a small cohort said so: %r" % notice)
     check(summary.startswith("%d submissions: %d pair" % (len(files), len(pairs))), "the summary: %r" % summary)
+
+
+def check_names_shown(tool, directory):
+    """Two who wrote an answer word for word, a third the same answer in
+    other names, every name of it common: what the names add is counted
+    with the names and constants, and shown there."""
+    folder = os.path.join(directory, "names-shown")
+    os.makedirs(folder)
+    make_template(tool, folder)
+    files = honest()
+    words = "    for (%s = n; %s >= 1; %s--)\n        sum += %s * 2 + 1;\n"
+    files.update({"w1.c": source(words % (("i",) * 4)), "w2.c": source(words % (("i",) * 4)),
+                  "w3.c": source(words % (("j",) * 4))})
+    write(os.path.join(folder, "subs"), files)
+    run(tool, ["template.c", "subs", "--json", "pairs.json", "--min-score", "0.000001"], folder, 1)
+    reported = json_report(os.path.join(folder, "pairs.json"))[0]
+    twins = [item for item in reported
+             if {os.path.basename(item["a"]), os.path.basename(item["b"])} == {"w1.c", "w2.c"}]
+    check(len(twins) == 1, "the pair who wrote it word for word is scored: %r" % reported)
+    names = [place for place in twins[0]["places"] if place["kind"] == "names"]
+    check(names and names[0]["evidence"] > 0 and
+          any("whole-answer-words" in fragment["evidence"] for fragment in names[0]["fragments"]),
+          "the names place shows the answer its names came from: %r" % twins[0]["places"])
+    for item in reported:
+        check_fragments(folder, item)
 
 
 def same_bytes(folder, pair):
@@ -217,20 +284,24 @@ def check_crowds(tool, directory):
         with open(os.path.join(folder, "report", "pages", "00001.html"), encoding="utf-8") as stream:
             check("<strong>Byte-identical</strong>" in stream.read(), "the pair's page says so")
         check(b"rarity cannot be told" in result.stderr or copies + others == 3, "the warning: %r" % result.stderr)
-        with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
-            reported = [json.loads(line) for line in stream]
+        reported, grouped = json_report(os.path.join(folder, "pairs.json"))
         check(len(reported) == copies * (copies - 1) // 2, "every pair of copies: %r" % reported)
+        check(len(grouped) == 1 and grouped[0]["byte_identical"] is True and
+              sorted(member["path"] for member in grouped[0]["members"]) ==
+              sorted("subs/copy-%d.c" % k for k in range(copies)), "the copies' group: %r" % grouped)
         for item in reported:
             check("copy-" in item["a"] and "copy-" in item["b"], "only the copies: %r" % item)
             check(item["byte_identical"] is True and item["identical_answers"] is True, "named so: %r" % item)
             check(item["group"] == 1 and item["group_byte_identical"] is True, "one group: %r" % item)
             check(item["score"] >= 0.5, "reported as copies: %r" % item)
         with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
-            rows = list(csv.reader(io.StringIO(stream.read()[3:].decode("utf-8"), newline="")))
-        check(rows[0][-4:] == ["identical_answers", "byte_identical", "decision", "note"],
-              "the CSV's header: %r" % rows[0])
-        check(all(row[-4:] == ["yes", "yes", "", ""] for row in rows[1:]) and len(rows) == 1 + len(reported),
+            header, rows, members = csv_report(stream.read())
+        check(header[-6:] == ["identical_answers", "byte_identical", "decision", "note", "group_role",
+                              "score_against_group"], "the CSV's header: %r" % header)
+        check(all(row[-6:] == ["yes", "yes", "", "", "", ""] for row in rows) and len(rows) == len(reported),
               "the CSV's rows: %r" % rows)
+        check(sorted(row[2] for row in members) == sorted("subs/copy-%d.c" % k for k in range(copies)),
+              "the CSV's group: %r" % members)
         lines = result.stdout.decode("utf-8").splitlines()
         check(sum(line.endswith("(byte-identical)") for line in lines) == len(reported), "the table: %r" % lines)
         check("group 1: %d submissions, byte-identical, " % copies in result.stdout.decode("utf-8"),
@@ -262,9 +333,10 @@ def check_hostile_names(tool, directory):
     result = run(tool, ["template.c"] + names + ["subs", "--json", "pairs.json", "--csv", "pairs.csv"],
                  folder, 1)
     check(b"\x1b" not in result.stdout and b"\x07" not in result.stdout, "no escape reaches the terminal")
-    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
-        reported = [json.loads(line) for line in stream]
+    reported, grouped = json_report(os.path.join(folder, "pairs.json"))
     paths = {path_of(item, key) for item in reported for key in ("a", "b")}
+    check({path_of(member, "path") for group in grouped for member in group["members"]} == paths,
+          "the group's members kept byte for byte: %r" % grouped)
     check(paths == set(hostile), "every name kept byte for byte: %r" % paths)
     # The same paths, byte for byte, as the audit writes them.
     audit = subprocess.run([tool, "submissions", "template.c"] + names + ["--json", "-"], cwd=folder,
@@ -273,7 +345,7 @@ def check_hostile_names(tool, directory):
     check(audited == paths, "the audit's paths: %r" % audited)
     check(any("_bytes" in key for item in reported for key in item), "the GBK name carries its bytes")
     with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
-        rows = list(csv.reader(io.StringIO(stream.read()[3:].decode("utf-8"), newline="")))
+        rows = csv_rows(stream.read())
     cells = [cell for row in rows[1:] for cell in row[2:4]]
     check("'=cmd|'calc'!A0.c" in cells, "a name a spreadsheet would run is defused: %r" % cells)
     check("张三.c" in cells, "the GBK name decoded: %r" % cells)
@@ -307,7 +379,8 @@ def check_errors(tool, directory):
     check(b"cannot compare" not in result.stderr, "given room, it is compared: %r" % result.stderr)
     # Everything may be looked at: --min-score 0 reports the textbook pairs too.
     result = run(tool, ["template.c", "subs", "--min-score", "0", "--top", "3", "--json", "-"], folder, 1)
-    check(len(result.stdout.splitlines()) == 3, "--top keeps 3: %r" % result.stdout[:300])
+    check(len([line for line in result.stdout.splitlines() if b'"record"' not in line]) == 3,
+          "--top keeps 3: %r" % result.stdout[:300])
     check(b"past --top" in result.stderr, "the summary says more were found: %r" % result.stderr)
 
 def csv_rows(data):
@@ -335,8 +408,8 @@ def check_decisions(tool, directory):
         rows = csv_rows(stream.read())
     header = rows[0]
     column = {name: header.index(name) for name in ("score", "a", "b", "group", "decision", "note")}
-    check(len(rows) == 4 and all(row[column["decision"]] == row[column["note"]] == "" for row in rows[1:]),
-          "three pairs, none decided: %r" % rows)
+    check(len(rows) == 7 and all(row[column["decision"]] == row[column["note"]] == "" for row in rows[1:]),
+          "three pairs and the three members of their group, none decided: %r" % rows)
 
     def row_of(rows, first, second):
         for row in rows[1:]:
@@ -372,11 +445,15 @@ def check_decisions(tool, directory):
     check(table.index("group 1:") < apart < table.index("renamed.c  ~  subs/spaced.c"),
           "the pair decided not copied is listed apart, after the groups: %r" % table)
     check("decisions on pairs not found in this run:\n    subs/gone.c  ~  subs/orig.c  decided copied: 迟交 "
-          "(line 6 of the decisions)" in table, "the decision on no pair is listed, at its line (the note above spans two): %r" % table)
+          "(line 9 of the decisions)" in table,
+          "the decision on no pair is listed, at its line (after the group's three rows; the note above spans two): %r"
+          % table)
     check("3 decided (1 not copied), 1 decision on pairs not found" in result.stderr.decode() + table,
           "the summary counts the decisions")
-    with open(os.path.join(folder, "second.json"), encoding="utf-8") as stream:
-        lines = [json.loads(line) for line in stream]
+    lines, grouped = json_report(os.path.join(folder, "second.json"))
+    check([sorted(member["path"] for member in group["members"]) for group in grouped] ==
+          [["subs/orig.c", "subs/renamed.c", "subs/spaced.c"]] and grouped[0]["pairs"] == 2,
+          "the group, joined by the two pairs not set apart: %r" % grouped)
     check([(item["found"], item["decision"]) for item in lines] ==
           [(True, "copied"), (True, "undecided"), (True, "not copied"), (False, "copied")],
           "the JSON lines in order, the pair not copied after the others: %r" % lines)
@@ -384,7 +461,7 @@ def check_decisions(tool, directory):
           "the note kept exactly: %r" % lines[0])
     check(lines[1]["score_moved"] is True and lines[1]["decided_score"] == 0.4, "moved: %r" % lines[1])
     check(lines[2]["group"] is None and lines[2]["rank"] == 3, "not copied joins no group: %r" % lines[2])
-    check(lines[3]["a"] == "subs/gone.c" and lines[3]["decisions_line"] == 6 and lines[3]["decided_score"] == 0.8,
+    check(lines[3]["a"] == "subs/gone.c" and lines[3]["decisions_line"] == 9 and lines[3]["decided_score"] == 0.8,
           "the decision on no pair: %r" % lines[3])
     with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
         page = stream.read()
@@ -393,19 +470,24 @@ def check_decisions(tool, directory):
     check(page.index("<h2>Decided not copied</h2>") < page.index("各自写的") and "迟交" in page,
           "the HTML report lists the pair not copied apart, and the decision on no pair")
     with open(os.path.join(folder, "second.csv"), "rb") as stream:
-        second = csv_rows(stream.read())
-    check(second[0][-3:] == ["decision", "note", "since_decision"], "the CSV's header: %r" % second[0])
-    check([row[-3:] for row in second[1:]] ==
+        data = stream.read()
+    second = csv_rows(data)
+    check(second[0][-5:] == ["decision", "note", "since_decision", "group_role", "score_against_group"],
+          "the CSV's header: %r" % second[0])
+    _, pair_rows, member_rows = csv_report(data)
+    check([row[-5:-2] for row in pair_rows] ==
           [["copied", note, ""], ["undecided", "", "score was 0.40"], ["not copied", "各自写的", ""],
            ["copied", "迟交", "not found in this run"]], "the CSV's decisions: %r" % second)
+    check(sorted(row[2] for row in member_rows) == ["subs/orig.c", "subs/renamed.c", "subs/spaced.c"] and
+          all(row[-5:] == ["", "", "", "member", ""] for row in member_rows), "the CSV's group: %r" % member_rows)
     # Given back as UTF-8 without a byte-order mark, LF: the same decisions,
     # the one on no pair too, now decided at the score shown.
     with open(os.path.join(folder, "again.csv"), "wb") as out:
         out.write(saved(second, "utf-8", "\n"))
     result = run(tool, ["template.c", "subs", "--decisions", "again.csv", "--csv", "third.csv"], folder, 1)
     with open(os.path.join(folder, "third.csv"), "rb") as stream:
-        third = csv_rows(stream.read())
-    check([row[-3:] for row in third[1:]] ==
+        _, third, _ = csv_report(stream.read())
+    check([row[-5:-2] for row in third] ==
           [["copied", note, ""], ["undecided", "", ""], ["not copied", "各自写的", ""],
            ["copied", "迟交", "not found in this run"]], "decisions kept from run to run: %r" % third)
     # A broken decisions file: the line named, exit 2, no report written.
@@ -456,8 +538,10 @@ def check_past(tool, directory):
 
     result = run(tool, ["template.c", "copy", "--past", "2025", "--json", "copy.json", "--csv", "copy.csv",
                         "--html", "html"], folder, 1)
-    with open(os.path.join(folder, "copy.json"), encoding="utf-8") as stream:
-        lines = [json.loads(line) for line in stream]
+    lines, grouped = json_report(os.path.join(folder, "copy.json"))
+    check([{member["path"]: member["past"] for member in group["members"]} for group in grouped] ==
+          [{"copy/copy.c": None, "2025/old-orig.c": "2025", "2025/old-spaced.c": "2025"}],
+          "the group's lines label its earlier year's members: %r" % grouped)
     check(lines and all(not (item["a_past"] and item["b_past"]) for item in lines),
           "no pair of two earlier submissions: %r" % lines)
     check(all(item["a"].startswith("copy/") for item in lines), "the current side first: %r" % lines)
@@ -472,8 +556,12 @@ def check_past(tool, directory):
     check(b"not compared: 2025/other-exam.c (earlier year): does not fit the template: 5 of its markers are "
           b"missing" in result.stderr, "the misfit named: %r" % result.stderr)
     with open(os.path.join(folder, "copy.csv"), "rb") as stream:
-        rows = csv_rows(stream.read())
-    check(rows[0][-1] == "past" and all(row[-1] == "b from 2025" for row in rows[1:]), "the CSV: %r" % rows)
+        header, rows, members = csv_report(stream.read())
+    check(header[-3:] == ["past", "group_role", "score_against_group"] and
+          all(row[-3] == "b from 2025" for row in rows), "the CSV: %r" % rows)
+    check(sorted((row[2], row[-3]) for row in members) ==
+          [("2025/old-orig.c", "a from 2025"), ("2025/old-spaced.c", "a from 2025"), ("copy/copy.c", "")],
+          "the CSV's group labels its earlier year's members: %r" % members)
     with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
         check('<span class="past">(earlier year: 2025)</span>' in stream.read(), "the HTML report's label")
 
@@ -506,17 +594,57 @@ def check_ring(tool, directory):
     ring = {"copy-%d.c" % n: source(ORIGINAL if n % 2 else SPACED, ORIGINAL_SLOT) for n in range(4)}
     ring["renamed.c"] = source(RENAMED, ORIGINAL_SLOT)
     write(os.path.join(folder, "subs"), dict(honest(), **ring))
-    result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--html", "html"], folder, 1)
-    with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as stream:
-        paired = {name for line in stream for key in ("a", "b") for name in [json.loads(line)[key]]}
+    result = run(tool, ["template.c", "subs", "--json", "pairs.json", "--csv", "pairs.csv", "--html", "html"],
+                 folder, 1)
+    reported, grouped = json_report(os.path.join(folder, "pairs.json"))
+    paired = {item[key] for item in reported for key in ("a", "b")}
     check("subs/renamed.c" not in paired, "pair by pair, the renamed copy is under the cut: %r" % paired)
     table = result.stdout.decode("utf-8")
     check("group 1: 5 submissions, 6 pairs scoring 0.99 to 0.99\n" in table, "one group of five: %r" % table)
-    check(re.search(r"\n    subs/renamed\.c  \(joined: 0\.\d\d against the group as one author\)\n", table),
-          "the renamed copy joined: %r" % table)
+    joined = re.search(r"\n    subs/renamed\.c  \(joined: (0\.\d\d) against the group as one author\)\n", table)
+    check(joined, "the renamed copy joined: %r" % table)
+    # Its pair-less membership in the files too: the same score as the table's.
+    check(len(grouped) == 1 and grouped[0]["pairs"] == 6 and grouped[0]["near"] == [],
+          "one group in the JSON Lines: %r" % grouped)
+    members = {member["path"]: member for member in grouped[0]["members"]}
+    check(sorted(members) == sorted("subs/" + name for name in ring), "its members: %r" % members)
+    renamed = members["subs/renamed.c"]
+    check(renamed["joined"] is True and "%.2f" % renamed["score"] == joined.group(1) and
+          renamed["evidence"] > 0, "joined, at the table's score: %r" % renamed)
+    check(all(member["joined"] is False and member["score"] is None and member["evidence"] is None
+              for path, member in members.items() if path != "subs/renamed.c"),
+          "the others by their pairs: %r" % members)
+    with open(os.path.join(folder, "pairs.csv"), "rb") as stream:
+        header, rows, member_rows = csv_report(stream.read())
+    check(len(rows) == 6 and sorted((row[2], row[4], row[-2], row[-1]) for row in member_rows) ==
+          sorted(("subs/" + name, "1", "joined" if name == "renamed.c" else "member",
+                  joined.group(1) if name == "renamed.c" else "") for name in ring),
+          "the CSV's group rows: %r" % member_rows)
     with open(os.path.join(folder, "html", "index.html"), encoding="utf-8") as stream:
         check('<code>subs/renamed.c</code> <span class="joined">(joined: ' in stream.read(),
               "the HTML report's group lists it")
+    # The least --memory in which the run finishes finds the same group; a
+    # MiB less ends it with its message, nothing written, an earlier report
+    # in the way left as it was.
+    reports = ["--json", "tight.json", "--csv", "tight.csv", "--html", "tight"]
+    least = next(mib for mib in range(1, 257)
+                 if subprocess.run([tool, "similar", "template.c", "subs", "--memory", str(mib), "--json", "-"],
+                                   cwd=folder, capture_output=True).returncode == 1)
+    check(least > 1, "the cohort needs more than a MiB: %d" % least)
+    result = run(tool, ["template.c", "subs", "--memory", str(least)] + reports, folder, 1)
+    check("group 1: 5 submissions, 6 pairs scoring 0.99 to 0.99\n" in result.stdout.decode("utf-8"),
+          "in the least memory, the same group: %r" % result.stdout)
+    for name in ("tight.json", "tight.csv"):
+        os.remove(os.path.join(folder, name))
+    shutil.rmtree(os.path.join(folder, "tight"))
+    with open(os.path.join(folder, "tight.csv"), "wb") as out:
+        out.write(b"earlier")
+    result = run(tool, ["template.c", "subs", "--memory", str(least - 1)] + reports, folder, 2)
+    check(re.search(rb"does not fit in the memory given: give more with --memory|within the memory budget",
+                    result.stderr), "the memory is named: %r" % result.stderr)
+    check(result.stdout == b"" and not os.path.exists(os.path.join(folder, "tight.json")) and
+          not os.path.exists(os.path.join(folder, "tight")) and
+          open(os.path.join(folder, "tight.csv"), "rb").read() == b"earlier", "nothing written")
 
 
 def main():
@@ -525,6 +653,7 @@ def main():
         for name, extra, pairs, groups, status in CASES:
             check_case(tool, directory, name, extra, pairs, groups, status)
         check_crowds(tool, directory)
+        check_names_shown(tool, directory)
         check_hostile_names(tool, directory)
         check_errors(tool, directory)
         check_decisions(tool, directory)

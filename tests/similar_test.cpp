@@ -794,9 +794,12 @@ SubmissionEvidence fourPlaces(const std::string& path, const std::string& name, 
 // against every other member; weighed against the group as one author
 // (an answer the group and it alone hold is shared by two), it joins.
 // An honest pair that shares an answer of its own stays out, and so does
-// one who wrote one of the ring's answers and otherwise its own; one who
-// took a single ring answer and left the other places blank is a near
-// member.
+// one who wrote one of the ring's answers and otherwise its own. One who
+// took a single ring answer, which the ring alone holds besides, and left
+// the other places blank joins too, less strongly than the fourth (one of
+// 40 weighed against one group would hold it by chance about as often as
+// one of the cohort's pairs would share a rare answer); at a higher cut
+// it is a near member.
 TEST(SimilarGroups, ARingIsFoundWholeAndTheHonestStayOut) {
     std::vector<SubmissionEvidence> cohort;
     for (int s = 0; s < 32; ++s)
@@ -833,21 +836,157 @@ TEST(SimilarGroups, ARingIsFoundWholeAndTheHonestStayOut) {
     const Group& ring = similarity.groups[0];
     std::vector<std::string> members;
     for (uint32_t member : ring.members) members.push_back(cohort[member].path);
-    EXPECT_EQ(members, (std::vector<std::string>{"ring-0", "ring-1", "ring-2", "ring-4th"}));
+    EXPECT_EQ(members, (std::vector<std::string>{"one-answer", "ring-0", "ring-1", "ring-2", "ring-4th"}));
     EXPECT_FALSE(ring.identical);  // a crowd no longer: the fourth wrote its own code
-    ASSERT_EQ(ring.joined.size(), 1u);
-    EXPECT_EQ(ring.joined[0].submission, named("ring-4th"));
+    ASSERT_EQ(ring.joined.size(), 2u);
+    EXPECT_EQ(ring.joined[0].submission, named("one-answer"));
+    EXPECT_EQ(ring.joined[1].submission, named("ring-4th"));
     EXPECT_GE(ring.joined[0].score, 0.5);
-    ASSERT_EQ(ring.near.size(), 1u);
-    EXPECT_EQ(ring.near[0].submission, named("one-answer"));
-    EXPECT_LT(ring.near[0].score, 0.5);
+    EXPECT_LT(ring.joined[0].score, ring.joined[1].score);
+    EXPECT_TRUE(ring.near.empty());
+    options = SimilarOptions();
+    options.minScore = (ring.joined[0].score + ring.joined[1].score) / 2;
+    similarity = findSimilar(&cohort, options);
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    members.clear();
+    for (uint32_t member : similarity.groups[0].members) members.push_back(cohort[member].path);
+    EXPECT_EQ(members, (std::vector<std::string>{"ring-0", "ring-1", "ring-2", "ring-4th"}));
+    ASSERT_EQ(similarity.groups[0].near.size(), 1u);
+    EXPECT_EQ(similarity.groups[0].near[0].submission, named("one-answer"));
+    EXPECT_LT(similarity.groups[0].near[0].score, options.minScore);
     // With the fourth's pair with the group's first member set apart by the
     // staff, it no longer joins.
     options = SimilarOptions();
     options.setApart = {{named("ring-0"), named("ring-4th")}};
     similarity = findSimilar(&cohort, options);
     ASSERT_EQ(similarity.groups.size(), 1u);
-    EXPECT_EQ(similarity.groups[0].members.size(), 3u);
+    members.clear();
+    for (uint32_t member : similarity.groups[0].members) members.push_back(cohort[member].path);
+    EXPECT_EQ(members, (std::vector<std::string>{"one-answer", "ring-0", "ring-1", "ring-2"}));
+}
+
+// A submission of eight places, each an answer of two statements in a
+// name of its own around constants[p] (7: the textbook answer most
+// wrote).
+SubmissionEvidence eightAnswers(const std::string& path, const std::string& name, const std::vector<int>& constants) {
+    std::vector<CodeLine> code;
+    for (int p = 0; p < 8; ++p) {
+        const std::string c = std::to_string(constants[static_cast<size_t>(p)]);
+        code.push_back({p, kRegionCode, 10 + 3 * p, 10 + 3 * p,
+                        name + " = " + name + " * " + std::to_string(p + 2) + " + " + c + ";"});
+        code.push_back({p, kRegionCode, 11 + 3 * p, 11 + 3 * p, "if (" + name + " > " + c + ") " + name + " -= n;"});
+    }
+    return evidenceOf(path, std::move(code), {});
+}
+
+// A ring of four among 300 honest examinees who wrote the textbook answer
+// in most places: three wrote the ring's four rare answers and the
+// textbook ones, each in names of their own; the fourth took three of the
+// four rare answers and wrote its other five places itself. Weighed as a
+// copy of all places, against the group or against any member, its five
+// places of its own count too much against it; weighed as one who copied
+// some places, as a partial copy is, its three rare answers, each held by
+// the group and it alone, make it a member. Pair by pair it stays under
+// the cut. An honest pair that shares an unusual answer, and one who
+// wrote one of the ring's answers and otherwise their own, stay out.
+std::vector<SubmissionEvidence> ringOfFourAmong300() {
+    std::vector<SubmissionEvidence> cohort;
+    for (int s = 0; s < 300; ++s) {
+        std::vector<int> constants;
+        for (int p = 0; p < 8; ++p) constants.push_back((s + p) % 3 == 0 ? 1000 + 8 * s + p : 7);
+        cohort.push_back(eightAnswers("honest-" + std::to_string(s), "v" + std::to_string(s), constants));
+    }
+    cohort.push_back(eightAnswers("pair-1", "w", {900, 7, 7, 7, 7, 7, 7, 7}));
+    cohort.push_back(eightAnswers("pair-2", "y", {900, 7, 7, 911, 7, 7, 7, 7}));
+    cohort.push_back(eightAnswers("also-r1", "z", {11, 921, 922, 923, 924, 925, 926, 927}));
+    const char* const names[] = {"total", "acc", "res"};
+    for (int r = 0; r < 3; ++r)
+        cohort.push_back(eightAnswers("ring-" + std::to_string(r), names[r], {11, 12, 13, 14, 7, 7, 7, 7}));
+    cohort.push_back(eightAnswers("ring-4th", "sum", {11, 12, 13, 931, 941, 942, 943, 944}));
+    return cohort;
+}
+
+TEST(SimilarGroups, AFourthWhoTookThreeOfFourRareAnswersAndWroteTheRestJoins) {
+    std::vector<SubmissionEvidence> cohort = ringOfFourAmong300();
+    auto path = [&](uint32_t s) { return cohort[s].path; };
+    SimilarOptions options;
+    options.minScore = 0;  // every pair met, to see the fourth's
+    options.top = 100000;
+    Similarity all = findSimilar(&cohort, options);
+    size_t withRing = 0;
+    for (const PairMatch& pair : all.pairs) {
+        if (path(pair.a) != "ring-4th" && path(pair.b) != "ring-4th") continue;
+        if (path(pair.a).rfind("ring-", 0) != 0 || path(pair.b).rfind("ring-", 0) != 0) continue;
+        ++withRing;
+        EXPECT_LT(pair.score, 0.5) << "pair by pair, the fourth is under the cut: " << path(pair.a) << " ~ "
+                                   << path(pair.b);
+    }
+    EXPECT_EQ(withRing, 3u);
+    Similarity similarity = findSimilar(&cohort, SimilarOptions());
+    ASSERT_EQ(similarity.groups.size(), 1u);
+    const Group& ring = similarity.groups[0];
+    std::vector<std::string> members;
+    for (uint32_t member : ring.members) members.push_back(path(member));
+    EXPECT_EQ(members, (std::vector<std::string>{"ring-0", "ring-1", "ring-2", "ring-4th"}));
+    ASSERT_EQ(ring.joined.size(), 1u);
+    EXPECT_EQ(path(ring.joined[0].submission), "ring-4th");
+    EXPECT_GE(ring.joined[0].score, 0.5);
+    for (const GroupCandidate& near : ring.near) {
+        EXPECT_EQ(path(near.submission).rfind("honest-", 0), std::string::npos) << path(near.submission);
+        EXPECT_LT(near.score, 0.5);
+    }
+}
+
+// The least memory (SimilarOptions::memory) in which findSimilar finishes
+// on cohort, by bisection.
+uint64_t leastMemory(const std::vector<SubmissionEvidence>& cohort, SimilarOptions options) {
+    uint64_t fails = 0, fits = uint64_t{1} << 26;
+    std::vector<SubmissionEvidence> copy = cohort;
+    options.memory = fits;
+    EXPECT_FALSE(findSimilar(&copy, options).outOfMemory);
+    while (fits - fails > 1) {
+        options.memory = fails + (fits - fails) / 2;
+        (findSimilar(&copy, options).outOfMemory ? fails : fits) = options.memory;
+    }
+    return fits;
+}
+
+// Growing the groups is counted against the memory given: in the least
+// memory that fits, the run is the one without a limit; in a byte less,
+// it ends out of memory with nothing kept, no pair and no group half
+// grown. With the ring's pairs set apart there is no group to grow, and
+// the same pairs fit in less.
+TEST(SimilarGroups, GrowingGroupsIsCountedAgainstTheMemoryGiven) {
+    std::vector<SubmissionEvidence> cohort = ringOfFourAmong300();
+    std::vector<SubmissionEvidence> copy = cohort;
+    const Similarity unlimited = findSimilar(&copy, SimilarOptions());
+    ASSERT_EQ(unlimited.groups.size(), 1u);
+    ASSERT_EQ(unlimited.groups[0].joined.size(), 1u);
+    const uint64_t least = leastMemory(cohort, SimilarOptions());
+    SimilarOptions options;
+    options.memory = least;
+    Similarity within = findSimilar(&copy, options);
+    ASSERT_FALSE(within.outOfMemory);
+    ASSERT_EQ(within.groups.size(), 1u);
+    EXPECT_EQ(within.groups[0].members, unlimited.groups[0].members);
+    EXPECT_EQ(within.groups[0].joined.size(), 1u);
+    EXPECT_EQ(within.groups[0].near.size(), unlimited.groups[0].near.size());
+    EXPECT_EQ(within.pairs.size(), unlimited.pairs.size());
+    options.memory = least - 1;
+    const Similarity over = findSimilar(&copy, options);
+    EXPECT_TRUE(over.outOfMemory);
+    EXPECT_TRUE(over.pairs.empty());
+    EXPECT_TRUE(over.groups.empty());
+    SimilarOptions apart;
+    std::vector<uint32_t> ring;
+    for (uint32_t s = 0; s < cohort.size(); ++s)
+        if (cohort[s].path == "ring-0" || cohort[s].path == "ring-1" || cohort[s].path == "ring-2") ring.push_back(s);
+    ASSERT_EQ(ring.size(), 3u);
+    apart.setApart = {{ring[0], ring[1]}, {ring[0], ring[2]}, {ring[1], ring[2]}};
+    const Similarity noGroup = findSimilar(&copy, apart);
+    EXPECT_TRUE(noGroup.groups.empty());
+    EXPECT_EQ(noGroup.pairs.size(), unlimited.pairs.size());
+    EXPECT_LT(leastMemory(cohort, apart), least);
 }
 
 // A cohort of honest submissions, each an answer of its own in eight

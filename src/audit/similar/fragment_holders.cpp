@@ -10,6 +10,9 @@ FragmentHolders::FragmentHolders(const std::vector<SubmissionEvidence>& cohort, 
     if (holders_.empty()) return;
     for (uint32_t s = 0; s < cohort.size(); ++s)
         for (const Fingerprint& print : cohort[s].prints) {
+            // A key listed is shared, by few: most are not looked up.
+            assert(print.sharedBy >= 1);
+            if (print.sharedBy < 2 || print.sharedBy > kMostHoldersListed) continue;
             auto found = holders_.find(print.key);
             // A key is once in a submission's prints: the list stays ascending.
             if (found != holders_.end()) found->second.push_back(s);

@@ -18,7 +18,8 @@ public:
     FragmentHolders() = default;
     // The holders of the fingerprints every reported pair shares that no
     // more than kMostHoldersListed have: one pass over the cohort's
-    // fingerprints, never a search per pair.
+    // fingerprints, never a search per pair. The cohort is the one
+    // similarity was found in (its fingerprints' sharedBy counted).
     FragmentHolders(const std::vector<SubmissionEvidence>& cohort, const Similarity& similarity);
 
     // Whether the holders of key are listed.

@@ -207,6 +207,8 @@ public:
                         sum + unmatched * std::log(1.0 - kCopiedShare) - partial + threshold);
     }
     void clear() { places_.clear(); }
+    // What it holds beyond itself, for the memory account.
+    uint64_t bytes() const { return sizeof(places_[0]) * places_.capacity(); }
 
 private:
     std::vector<std::pair<int32_t, double>> places_;
@@ -262,7 +264,8 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                                      size_t cohort, uint32_t mostSharers, double threshold) {
     const std::vector<Fingerprint> a = byKey(first.prints), b = byKey(second.prints);
     std::map<int32_t, PlaceMatch> byPlace;
-    std::map<int32_t, double> answers, words;  ///< the evidence of whole answers shared, by place
+    std::map<int32_t, double> answers;  ///< the evidence of whole answers shared, by place
+    std::map<int32_t, SharedPrint> words;  ///< whole answers shared word for word, by place
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const Fingerprint& x = a[i];
@@ -288,23 +291,36 @@ std::vector<PlaceMatch> sharedPlaces(const SubmissionEvidence& first, const Subm
                 match.prints.push_back({x.kind(), x.firstLine, x.lastLine, y.firstLine, y.lastLine,
                                         x.sharedBy, elsewhere ? 0.0 : evidence, x.key});
                 if (x.kind() == EvidenceKind::kWholeAnswerWords) {
-                    words[x.place] = evidence;  // its names' part once the answer's is known
+                    words[x.place] = match.prints.back();  // its names' part once the answer's is known
+                    words[x.place].evidence = evidence;
                 } else {
                     if (x.kind() == EvidenceKind::kWholeAnswer) answers[x.place] = evidence;
+                    const SharedPrint shown = match.prints.back();
                     PlaceMatch& counts = byPlace[evidencePlace(x.kind(), x.place)];
                     counts.place = evidencePlace(x.kind(), x.place);
                     counts.evidence = std::max(counts.evidence, evidence);
+                    // And where it counts, with what it counts there.
+                    if (elsewhere) {
+                        counts.prints.push_back(shown);
+                        counts.prints.back().evidence = evidence;
+                    }
                 }
             }
             ++i;
             ++j;
         }
     }
-    // What an answer word for word adds to the answer: its names (addWholeAnswers).
+    // What an answer word for word adds to the answer: its names
+    // (addWholeAnswers), shown with the names and constants as what they
+    // count there. One that adds nothing is shown in its place alone.
     for (const auto& entry : words) {
+        SharedPrint shown = entry.second;
+        shown.evidence = kNamesFactor * (shown.evidence - answers[entry.first]);
+        if (!(shown.evidence > 0)) continue;
         PlaceMatch& names = byPlace[kNamesPlace];
         names.place = kNamesPlace;
-        names.evidence = std::max(names.evidence, kNamesFactor * (entry.second - answers[entry.first]));
+        names.evidence = std::max(names.evidence, shown.evidence);
+        names.prints.push_back(shown);
     }
     std::vector<PlaceMatch> places;
     for (auto& entry : byPlace) {
@@ -475,29 +491,58 @@ struct WholeAnswers {
     Range of(uint32_t s) const { return {list.data() + first[s], list.data() + first[s + 1]}; }
 };
 
+// Sets each fingerprint's sharedBy from the counts, the jobs taking the
+// submissions in turn: nothing is allocated.
+void settleSharers(std::vector<SubmissionEvidence>* cohort, const SharerCounts& counts, unsigned jobs) {
+    forEachJob(jobs, [&](unsigned job) {
+        for (size_t s = job; s < cohort->size(); s += jobs)
+            for (Fingerprint& print : (*cohort)[s].prints) {
+                const uint32_t sharers = counts.count(print.key);
+                assert(sharers >= 1 && sharers <= kMostInCohort);
+                print.sharedBy = sharers & kMostInCohort;
+            }
+    });
+}
+
 // What indexing, finding crowds, scoring with this many jobs, and keeping
 // top pairs will take before any pair's details: the index's entries
 // (counted exactly: each rare key, each rare meeting, and the all-answers
 // keys, whichever are indexed, at most: *entries), the whole answers, the
-// crowds' lists and each job's scratch.
+// crowds' lists and each job's scratch. The fingerprints' sharedBy are
+// settled; the jobs count the submissions in turn.
 uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts,
                        uint32_t mostSharers, unsigned jobs, size_t top, uint64_t* mostEntries) {
+    struct Tally {
+        uint64_t entries = 0, wholes = 0, mostMet = 0;
+    };
+    std::vector<Tally> tallies(jobs);
+    forEachJob(jobs, [&](unsigned job) {
+        Tally& tally = tallies[job];
+        for (size_t s = job; s < cohort.size(); s += jobs) {
+            const SubmissionEvidence& evidence = cohort[s];
+            uint64_t met = 0;
+            for (const Fingerprint& print : evidence.prints) {
+                const uint32_t sharers = print.sharedBy;
+                assert(sharers == counts.count(print.key));
+                if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+                tally.entries += sharers >= 2 && sharers <= mostSharers;
+                tally.wholes +=
+                    print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+            }
+            for (uint64_t key : evidence.meetings) {
+                const uint32_t sharers = counts.count(key);
+                if (sharers >= 2 && sharers <= mostSharers) met += sharers;
+                tally.entries += sharers >= 2 && sharers <= mostSharers;
+            }
+            tally.entries += 2 * evidence.hasAllAnswers;
+            tally.mostMet = std::max(tally.mostMet, met);
+        }
+    });
     uint64_t entries = 0, wholes = 0, mostMet = 0;
-    for (const SubmissionEvidence& evidence : cohort) {
-        uint64_t met = 0;
-        for (const Fingerprint& print : evidence.prints) {
-            const uint32_t sharers = counts.count(print.key);
-            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
-            entries += sharers >= 2 && sharers <= mostSharers;
-            wholes += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
-        }
-        for (uint64_t key : evidence.meetings) {
-            const uint32_t sharers = counts.count(key);
-            if (sharers >= 2 && sharers <= mostSharers) met += sharers;
-            entries += sharers >= 2 && sharers <= mostSharers;
-        }
-        entries += 2 * evidence.hasAllAnswers;
-        mostMet = std::max(mostMet, met);
+    for (const Tally& tally : tallies) {
+        entries += tally.entries;
+        wholes += tally.wholes;
+        mostMet = std::max(mostMet, tally.mostMet);
     }
     *mostEntries = entries;
     // A job's contributions for one submission: each submission that meets
@@ -507,8 +552,11 @@ uint64_t indexingBytes(const std::vector<SubmissionEvidence>& cohort, const Shar
     // Finding crowds: a candidate, a crowd and a member's place each, and
     // the tokens of two submissions' code at a time.
     const uint64_t crowds = 64 * cohort.size() + 4 * kMostCodeKept;
+    // Where each submission's entries go, and how many it took, while the
+    // index is made.
+    const uint64_t rooms = (sizeof(uint64_t) + sizeof(uint32_t)) * (cohort.size() + 1);
     return sizeof(Entry) * entries + sizeof(WholeAnswerKey) * wholes + sizeof(size_t) * (cohort.size() + 1) +
-           jobs * scratch + crowds;
+           rooms + jobs * scratch + crowds;
 }
 
 // What a pair's details hold.
@@ -525,183 +573,320 @@ struct CohortIndex {
     WholeAnswers wholes;
 };
 
-// Sets each fingerprint's sharedBy from the counts, and indexes the cohort,
-// in one pass over its fingerprints. The answers of all places together are
-// indexed however many share them (all but everyone) where sharing them
-// alone would score minScore and 0.5: a ring that copied one whole
-// submission is found, however large, and no crowd of honest examinees
-// who all wrote the popular answers is paired in full.
-CohortIndex indexCohort(std::vector<SubmissionEvidence>* cohortPointer, const SharerCounts& counts,
-                        uint32_t mostSharers, double threshold, double minScore, uint64_t mostEntries) {
-    std::vector<SubmissionEvidence>& cohort = *cohortPointer;
+// Indexes the cohort, its fingerprints' sharedBy settled. The answers of
+// all places together are indexed however many share them (all but
+// everyone) where sharing them alone would score minScore and 0.5: a ring
+// that copied one whole submission is found, however large, and no crowd
+// of honest examinees who all wrote the popular answers is paired in
+// full. The jobs take the submissions in turn, each writing where its
+// submissions' entries go: the index is what one pass in submission order
+// would make.
+CohortIndex indexCohort(const std::vector<SubmissionEvidence>& cohort, const SharerCounts& counts,
+                        uint32_t mostSharers, double threshold, double minScore, uint64_t mostEntries,
+                        unsigned jobs) {
+    const size_t size = cohort.size();
+    auto isWhole = [](const Fingerprint& print) {
+        return print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
+    };
+    auto isRare = [&](uint32_t sharers) { return sharers >= 2 && sharers <= mostSharers; };
+    // Where each submission's entries (at most) and whole answers begin.
+    std::vector<uint64_t> entryFirst(size + 1, 0);
     CohortIndex index;
-    index.rare.reserve(static_cast<size_t>(mostEntries));  // never grown: taken at its size
     WholeAnswers& wholes = index.wholes;
-    size_t wholeCount = 0;  // taken at once, the list never moves
-    for (const SubmissionEvidence& evidence : cohort)
-        for (const Fingerprint& print : evidence.prints)
-            wholeCount += print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords;
-    wholes.list.reserve(wholeCount);
-    wholes.first.reserve(cohort.size() + 1);
-    wholes.first.push_back(0);
-    for (uint32_t s = 0; s < cohort.size(); ++s) {
-        std::pmr::vector<Fingerprint>& prints = cohort[s].prints;
-        const size_t from = wholes.list.size();
-        for (Fingerprint& print : prints) {
-            const uint32_t sharers = counts.count(print.key);
-            assert(sharers >= 1 && sharers <= kMostInCohort);
-            print.sharedBy = sharers & kMostInCohort;
-            if (print.sharedBy >= 2 && print.sharedBy <= mostSharers) index.rare.push_back({print.key, s});
-            if (print.kind() == EvidenceKind::kWholeAnswer || print.kind() == EvidenceKind::kWholeAnswerWords)
-                wholes.list.push_back({print.key, print.place, print.sharedBy, print.statements,
-                                       print.kind() == EvidenceKind::kWholeAnswerWords});
-        }
-        for (uint64_t key : cohort[s].meetings) {
-            const uint32_t sharers = counts.count(key);
-            if (sharers >= 2 && sharers <= mostSharers) index.rare.push_back({key, s});
-        }
-        if (cohort[s].hasAllAnswers) {
-            // What two who share all answers share at least: in each place
-            // its answer; word for word, where that is rarer, for two who
-            // share all answers word for word.
-            EvidenceSum sum, wordsSum;
-            for (size_t i = from; i < wholes.list.size(); ++i) {
-                const WholeAnswerKey& whole = wholes.list[i];
-                const double evidence = wholeAnswerEvidence(whole.sharedBy, whole.statements, cohort.size());
-                if (!whole.words) sum.add(whole.place, evidence);
-                wordsSum.add(whole.place, evidence);
+    wholes.first.assign(size + 1, 0);
+    forEachJob(jobs, [&](unsigned job) {
+        for (size_t s = job; s < size; s += jobs) {
+            uint64_t entries = 2 * cohort[s].hasAllAnswers, whole = 0;
+            for (const Fingerprint& print : cohort[s].prints) {
+                assert(print.sharedBy == counts.count(print.key));
+                entries += isRare(print.sharedBy);
+                whole += isWhole(print);
             }
-            auto indexAll = [&](uint64_t key, double shared) {
-                const uint32_t sharers = counts.count(key);
-                const bool rareEnough =
-                    sharers < cohort.size() && scoreOfEvidence(shared, threshold) >= std::max(minScore, 0.5);
-                if (sharers >= 2 && (sharers <= mostSharers || rareEnough)) index.rare.push_back({key, s});
-            };
-            indexAll(cohort[s].allAnswers, sum.total());
-            indexAll(cohort[s].allWords, wordsSum.total());
+            for (uint64_t key : cohort[s].meetings) entries += isRare(counts.count(key));
+            entryFirst[s + 1] = entries;
+            wholes.first[s + 1] = static_cast<size_t>(whole);
         }
-        std::sort(wholes.list.begin() + static_cast<long>(from), wholes.list.end(),
-                  [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.before(y); });
-        wholes.first.push_back(wholes.list.size());
+    });
+    for (size_t s = 0; s < size; ++s) {
+        entryFirst[s + 1] += entryFirst[s];
+        wholes.first[s + 1] += wholes.first[s];
         wholes.places = std::max(wholes.places, cohort[s].places);
     }
+    assert(entryFirst[size] <= mostEntries);
+    (void)mostEntries;
+    index.rare.resize(static_cast<size_t>(entryFirst[size]));  // never grown: taken at its size
+    wholes.list.resize(wholes.first[size]);
+    std::vector<uint32_t> taken(size, 0);  // of each submission's room
+    forEachJob(jobs, [&](unsigned job) {
+        for (size_t s = job; s < size; s += jobs) {
+            const uint32_t submission = static_cast<uint32_t>(s);
+            Entry* entry = index.rare.data() + entryFirst[s];
+            WholeAnswerKey* whole = wholes.list.data() + wholes.first[s];
+            for (const Fingerprint& print : cohort[s].prints) {
+                if (isRare(print.sharedBy)) *entry++ = {print.key, submission};
+                if (isWhole(print))
+                    *whole++ = {print.key, print.place, print.sharedBy, print.statements,
+                                print.kind() == EvidenceKind::kWholeAnswerWords};
+            }
+            for (uint64_t key : cohort[s].meetings)
+                if (isRare(counts.count(key))) *entry++ = {key, submission};
+            const WholeAnswers::Range mine{wholes.list.data() + wholes.first[s], whole};
+            if (cohort[s].hasAllAnswers) {
+                // What two who share all answers share at least: in each place
+                // its answer; word for word, where that is rarer, for two who
+                // share all answers word for word.
+                EvidenceSum sum, wordsSum;
+                for (const WholeAnswerKey& answer : mine) {
+                    const double evidence = wholeAnswerEvidence(answer.sharedBy, answer.statements, size);
+                    if (!answer.words) sum.add(answer.place, evidence);
+                    wordsSum.add(answer.place, evidence);
+                }
+                auto indexAll = [&](uint64_t key, double shared) {
+                    const uint32_t sharers = counts.count(key);
+                    const bool rareEnough =
+                        sharers < size && scoreOfEvidence(shared, threshold) >= std::max(minScore, 0.5);
+                    if (sharers >= 2 && (sharers <= mostSharers || rareEnough)) *entry++ = {key, submission};
+                };
+                indexAll(cohort[s].allAnswers, sum.total());
+                indexAll(cohort[s].allWords, wordsSum.total());
+            }
+            assert(whole == wholes.list.data() + wholes.first[s + 1]);
+            assert(entry <= index.rare.data() + entryFirst[s + 1]);
+            taken[s] = static_cast<uint32_t>(entry - (index.rare.data() + entryFirst[s]));
+            std::sort(wholes.list.data() + wholes.first[s], whole,
+                      [](const WholeAnswerKey& x, const WholeAnswerKey& y) { return x.before(y); });
+        }
+    });
+    // The room an all-answers key left unused closed up, in order.
+    size_t kept = 0;
+    for (size_t s = 0; s < size; ++s) {
+        const Entry* from = index.rare.data() + entryFirst[s];
+        if (kept != entryFirst[s]) std::copy(from, from + taken[s], index.rare.data() + kept);
+        kept += taken[s];
+    }
+    index.rare.resize(kept);
     // By key alone: within a run the order of submissions matters nowhere.
     std::sort(index.rare.begin(), index.rare.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
     return index;
 }
 
 // Grows each group by the submissions whose evidence against it, weighed
-// as one author, reaches options.minScore, round by round until none
-// joins; then lists its near members. A candidate's evidence against a
-// group as one author: per place its strongest item among those it shares
-// with any member, each counted as shared by the group once (sharedBy
-// less the members that hold it, plus one) among a cohort in which the
-// group is one author; a place both it and the group wrote in that shares
-// nothing counts against it. Candidates are the submissions that
-// hold a rare fingerprint of a member; one in another group, of an earlier
-// year where all members are, or in a pair set apart with a member, is
-// none.
-void growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector<Entry>& entries,
-                const WholeAnswers& wholes, uint32_t mostSharers, double threshold,
-                const SimilarOptions& options, std::vector<Group>* groups) {
+// as one author, reaches options.minScore; then lists its near members.
+// Each is weighed against the members the pairs found, once: one who
+// joined adds nothing to what others are weighed against.
+//
+// A candidate's evidence against a group as one author: per place its
+// strongest item among those it shares with two or more members (the
+// group's own; what one member alone shares with it is a pair's
+// evidence). A whole answer, compared however many share it as a pair's
+// is, counts as shared by the group once (sharedBy less the members that
+// hold it, plus one) among a cohort in which the group is one author; a
+// part of one, a name or a change to the fixed text counts as for a pair.
+// A place where two or more members wrote one answer and it wrote
+// another, sharing nothing of the group's there, counts against it. The
+// places are summed as a pair's are (EvidenceSum::ofPair; partial:
+// partialThreshold's), as a copy of all the group's places or of some,
+// whichever is the stronger: one who took part of the ring's answers and
+// wrote its other places itself joins, its own places counting only a
+// little against it. Its score is on the scale of the submissions weighed
+// against the groups: 0.5 where about one of some size times the groups
+// weighings would reach it by chance, as for a pair one of the cohort's
+// pairs would.
+//
+// Candidates are the submissions that hold a rare fingerprint of a member
+// or meet one in the index (answers rare together); one in another group,
+// of an earlier year where all members are, or in a pair set apart with a
+// member, is none.
+//
+// Memory: what it makes is counted as it is made, with heldBefore (what
+// the run holds already), against options.memory; returns false, the groups
+// half grown, where it does not fit.
+bool growGroups(const std::vector<SubmissionEvidence>& cohort, const std::vector<Entry>& entries,
+                const WholeAnswers& wholes, uint32_t mostSharers, double threshold, double partial,
+                const SimilarOptions& options, uint64_t heldBefore, std::vector<Group>* groups) {
     const size_t size = cohort.size();
+    // What the groups keep (each submission's group, the members joined
+    // and near), and what weighing one group takes while it lasts.
+    uint64_t kept = sizeof(uint32_t) * size;
+    auto fits = [&](uint64_t lasting) {
+        return options.memory == 0 || heldBefore + kept + lasting <= options.memory;
+    };
+    if (!fits(0)) return false;
     std::vector<uint32_t> groupOf(size, UINT32_MAX);
     for (size_t g = 0; g < groups->size(); ++g)
         for (uint32_t member : (*groups)[g].members) groupOf[member] = static_cast<uint32_t>(g);
     // About one submission of the cohort reaches this against a group by chance.
     const double chance = std::log(static_cast<double>(std::max<size_t>(size, 3)));
+    // What scores 0.5 against a group: where about one submission against
+    // any of the groups would reach it by chance, as threshold is for one
+    // pair of the cohort's (the same places' allowance; the logarithm of
+    // the submissions weighed against the groups in place of the pairs').
+    const double pairs = static_cast<double>(size) * static_cast<double>(size - 1) / 2;
+    const double weighings = static_cast<double>(size - 1) * static_cast<double>(groups->size());
+    const double groupThreshold = threshold - std::log(std::max(pairs, 2.0)) + std::log(std::max(weighings, 2.0));
     for (size_t g = 0; g < groups->size(); ++g) {
         Group& group = (*groups)[g];
         std::map<uint32_t, EvidenceSum> weighed;
-        for (int round = 0; round < 16; ++round) {
-            const std::vector<uint32_t>& members = group.members;
-            auto isMember = [&](uint32_t s) { return std::binary_search(members.begin(), members.end(), s); };
-            const bool allPast = members.front() >= options.firstPast;
-            // The group's rare fingerprints, each once.
-            std::vector<const Fingerprint*> prints;
+        // Weighed against the members its pairs found, in one round: a
+        // member who joined adds nothing to what others are weighed
+        // against, so that no chain of joins draws in the honest.
+        const std::vector<uint32_t> members = group.members;
+        auto isMember = [&](uint32_t s) { return std::binary_search(members.begin(), members.end(), s); };
+        const bool allPast = members.front() >= options.firstPast;
+        // The group's rare fingerprints, each once.
+        std::vector<const Fingerprint*> prints;
+        for (uint32_t member : members)
+            for (const Fingerprint& print : cohort[member].prints)
+                if (print.sharedBy >= 2 && print.sharedBy <= mostSharers &&
+                    roleOf(print.kind()) != Role::kMeetingOnly)
+                    prints.push_back(&print);
+        std::sort(prints.begin(), prints.end(),
+                  [](const Fingerprint* x, const Fingerprint* y) { return x->key < y->key; });
+        prints.erase(std::unique(prints.begin(), prints.end(),
+                                 [](const Fingerprint* x, const Fingerprint* y) { return x->key == y->key; }),
+                     prints.end());
+        uint64_t lasting = sizeof(uint32_t) * members.capacity() + sizeof(const Fingerprint*) * prints.capacity();
+        if (!fits(lasting)) return false;
+        for (const Fingerprint* print : prints) {
+            auto run = runOf(entries, print->key);
+            auto end = run;
+            uint32_t held = 0;
+            for (; end != entries.end() && end->key == print->key; ++end) held += isMember(end->submission);
+            if (held == 0 || held >= print->sharedBy) continue;
+            const Role role = roleOf(print->kind());
+            // Whole answers are weighed below, each the group's; a part
+            // of one, a name, a change to the fixed text, counts as a
+            // pair counts it: a copier who kept the writer's style
+            // repeats the writer's habits, which an honest examinee
+            // may share with the writer by chance.
+            const bool whole = role == Role::kWhole || role == Role::kIdentical;
+            const double evidence =
+                whole ? 0.0 : factorOf(role, print->sharedBy) * rarityEvidence(print->sharedBy, size);
+            for (; run != end; ++run) {
+                const uint32_t other = run->submission;
+                if (isMember(other) || groupOf[other] != UINT32_MAX) continue;
+                if (allPast && other >= options.firstPast) continue;
+                // What one member alone holds is a pair's evidence: the
+                // group's is what two or more of its members share.
+                EvidenceSum& sum = weighed[other];
+                if (held >= 2 && !whole) sum.add(evidencePlace(print->kind(), print->place), evidence);
+            }
+        }
+        // Those who meet a member in answers rare together only: their
+        // whole answers say what they share (below).
+        auto meet = [&](uint64_t key) {
+            for (auto run = runOf(entries, key); run != entries.end() && run->key == key; ++run) {
+                const uint32_t other = run->submission;
+                if (isMember(other) || groupOf[other] != UINT32_MAX) continue;
+                if (allPast && other >= options.firstPast) continue;
+                weighed[other];
+            }
+        };
+        for (uint32_t member : members) {
+            for (uint64_t key : cohort[member].meetings) meet(key);
+            if (cohort[member].hasAllAnswers) {
+                meet(cohort[member].allAnswers);
+                meet(cohort[member].allWords);
+            }
+        }
+        // A candidate's entry: a node of the map (its key, its sum and
+        // three links, as the standard library's trees keep them) and its places.
+        constexpr uint64_t kNodeBytes = sizeof(std::pair<const uint32_t, EvidenceSum>) + 4 * sizeof(void*);
+        lasting += kNodeBytes * weighed.size();
+        for (const auto& entry : weighed) lasting += entry.second.bytes();
+        if (!fits(lasting)) return false;
+        // The group's whole answers, by place, names set aside then
+        // word for word, and key.
+        std::vector<WholeAnswerKey> groupAnswers;
+        size_t answers = 0;
+        for (uint32_t member : members) answers += wholes.of(member).size();
+        lasting += sizeof(WholeAnswerKey) * answers;
+        if (!fits(lasting)) return false;
+        groupAnswers.reserve(answers);
+        for (uint32_t member : members)
+            for (const WholeAnswerKey& theirs : wholes.of(member)) groupAnswers.push_back(theirs);
+        std::sort(groupAnswers.begin(), groupAnswers.end(), [](const WholeAnswerKey& x, const WholeAnswerKey& y) {
+            return x.before(y) || (!y.before(x) && x.key < y.key);
+        });
+        lasting += sizeof(GroupCandidate) * weighed.size();
+        if (!fits(lasting)) return false;
+        std::vector<GroupCandidate> scored;
+        scored.reserve(weighed.size());
+        for (auto& entry : weighed) {
+            const uint32_t other = entry.first;
+            bool apart = false;
             for (uint32_t member : members)
-                for (const Fingerprint& print : cohort[member].prints)
-                    if (print.sharedBy >= 2 && print.sharedBy <= mostSharers &&
-                        roleOf(print.kind()) != Role::kMeetingOnly)
-                        prints.push_back(&print);
-            std::sort(prints.begin(), prints.end(),
-                      [](const Fingerprint* x, const Fingerprint* y) { return x->key < y->key; });
-            prints.erase(std::unique(prints.begin(), prints.end(),
-                                     [](const Fingerprint* x, const Fingerprint* y) { return x->key == y->key; }),
-                         prints.end());
-            weighed.clear();
-            for (const Fingerprint* print : prints) {
-                auto run = runOf(entries, print->key);
-                auto end = run;
+                apart = apart || std::binary_search(options.setApart.begin(), options.setApart.end(),
+                                                    std::make_pair(std::min(other, member),
+                                                                   std::max(other, member)));
+            if (apart) continue;
+            // Its whole answers two or more members wrote too, however
+            // many share them (as a pair's are compared once it has
+            // met), each held by the group once; the places it wrote
+            // whole where the group's answer is another, and it shares
+            // nothing of the group's, count against.
+            EvidenceSum& sum = entry.second;
+            std::vector<int32_t> otherwise;
+            double answer = 0;  // the evidence of the last place's answer, names set aside
+            for (const WholeAnswerKey& mine : wholes.of(other)) {
+                auto there = std::equal_range(groupAnswers.begin(), groupAnswers.end(), mine,
+                                              [](const WholeAnswerKey& x, const WholeAnswerKey& y) {
+                                                  return x.before(y);
+                                              });
+                // How many members wrote its answer; whether two or
+                // more wrote one answer there (the group's answer).
                 uint32_t held = 0;
-                for (; end != entries.end() && end->key == print->key; ++end) held += isMember(end->submission);
-                if (held == 0 || held >= print->sharedBy) continue;
-                // The group and those outside it who hold it: its authors,
-                // among the cohort's authors.
-                const uint32_t authors = print->sharedBy - held + 1;
-                const size_t allAuthors = size - members.size() + 1;
-                const Role role = roleOf(print->kind());
-                const double evidence = role == Role::kWhole || role == Role::kIdentical
-                                            ? wholeAnswerEvidence(authors, print->statements, allAuthors)
-                                            : factorOf(role, authors) * rarityEvidence(authors, allAuthors);
-                for (; run != end; ++run) {
-                    const uint32_t other = run->submission;
-                    if (isMember(other) || groupOf[other] != UINT32_MAX) continue;
-                    if (allPast && other >= options.firstPast) continue;
-                    weighed[other].add(print->place, evidence);
+                bool groupsAnswer = false;
+                for (auto theirs = there.first; theirs != there.second; ++theirs) {
+                    held += theirs->key == mine.key;
+                    groupsAnswer = groupsAnswer || (theirs + 1 != there.second && theirs[1].key == theirs->key);
                 }
-            }
-            std::vector<GroupCandidate> scored;
-            for (auto& entry : weighed) {
-                const uint32_t other = entry.first;
-                bool apart = false;
-                for (uint32_t member : members)
-                    apart = apart || std::binary_search(options.setApart.begin(), options.setApart.end(),
-                                                        std::make_pair(std::min(other, member),
-                                                                       std::max(other, member)));
-                if (apart) continue;
-                // Places it wrote whole where the group wrote otherwise.
-                int unmatched = 0;
-                for (const WholeAnswerKey& mine : wholes.of(other)) {
-                    if (mine.words || entry.second.has(mine.place)) continue;
-                    bool wroteThere = false, same = false;
-                    for (uint32_t member : members)
-                        for (const WholeAnswerKey& theirs : wholes.of(member))
-                            if (theirs.place == mine.place && !theirs.words) {
-                                wroteThere = true;
-                                same = same || theirs.key == mine.key;
-                            }
-                    unmatched += wroteThere && !same;
+                const double evidence =
+                    held >= 2 && held < mine.sharedBy
+                        ? wholeAnswerEvidence(mine.sharedBy - held + 1, mine.statements, size - members.size() + 1)
+                        : 0.0;
+                if (mine.words) {
+                    // What the words add to the answer: names (addWholeAnswers).
+                    if (evidence > answer) sum.add(kNamesPlace, kNamesFactor * (evidence - answer));
+                    continue;
                 }
-                const double evidence = entry.second.total() + unmatched * kMismatchEvidence;
-                scored.push_back({other, evidence});
+                answer = evidence;
+                if (held >= 2) sum.add(mine.place, evidence);
+                else if (groupsAnswer) otherwise.push_back(mine.place);
             }
-            bool grew = false;
-            group.near.clear();
-            for (const GroupCandidate& candidate : scored) {
-                const double score = scoreOfEvidence(candidate.score, threshold);
-                if (score >= options.minScore && score > 0) {
-                    group.joined.push_back({candidate.submission, score});
-                    group.members.insert(
-                        std::upper_bound(group.members.begin(), group.members.end(), candidate.submission),
-                        candidate.submission);
-                    groupOf[candidate.submission] = static_cast<uint32_t>(g);
-                    // Not one crowd now: it joined by what it shares, not by the same code.
-                    group.identical = false;
-                    group.byteIdentical = false;
-                    grew = true;
-                } else if (candidate.score >= chance) {
-                    group.near.push_back({candidate.submission, score});
-                }
+            int unmatched = 0;
+            for (int32_t place : otherwise) unmatched += !sum.has(place);
+            const double evidence = sum.ofPair(unmatched, threshold, partial);
+            scored.push_back({other, scoreOfEvidence(evidence, groupThreshold), evidence});
+            // Its places found in whole answers, and the places that count against it.
+            lasting += sizeof(int32_t) * otherwise.capacity();
+            if (!fits(lasting)) return false;
+        }
+        group.near.clear();
+        for (const GroupCandidate& candidate : scored) {
+            if (candidate.score >= options.minScore && candidate.score > 0) {
+                group.joined.push_back(candidate);
+                group.members.insert(
+                    std::upper_bound(group.members.begin(), group.members.end(), candidate.submission),
+                    candidate.submission);
+                groupOf[candidate.submission] = static_cast<uint32_t>(g);
+                // Not one crowd now: it joined by what it shares, not by the same code.
+                group.identical = false;
+                group.byteIdentical = false;
+            } else if (candidate.evidence >= chance) {
+                group.near.push_back(candidate);
             }
-            if (!grew) break;
         }
         std::stable_sort(group.near.begin(), group.near.end(),
                          [](const GroupCandidate& x, const GroupCandidate& y) { return x.score > y.score; });
+        kept += sizeof(GroupCandidate) * (group.joined.capacity() + group.near.capacity()) +
+                sizeof(uint32_t) * (group.members.capacity() - members.size());
+        if (!fits(lasting)) return false;
     }
     std::stable_sort(groups->begin(), groups->end(), [](const Group& x, const Group& y) {
         return x.members.size() > y.members.size();
     });
+    return true;
 }
 
 // Keeps pair among the top best of kept.
@@ -806,7 +991,10 @@ std::vector<uint32_t> crowdsOf(const std::vector<SubmissionEvidence>& cohort, co
         uint32_t statements = 0;
         for (const Fingerprint& print : cohort[s].prints)
             if (print.kind() == EvidenceKind::kWholeAnswerWords) statements += print.statements;
-        if (!cohort[s].hasAllAnswers || statements < kLeastCrowdStatements) continue;
+        // The same code is the same answers word for word: one whose
+        // answers no one else wrote so is in no crowd.
+        if (!cohort[s].hasAllAnswers || statements < kLeastCrowdStatements || counts.count(cohort[s].allWords) < 2)
+            continue;
         const FileDigest digest = digestOf(codeTokens(cohort[s]));
         candidates.push_back({digest.first, digest.second, digest.length, s});
     }
@@ -933,6 +1121,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     similarity.threshold = evidenceThreshold(size, places);
     const double partial = partialThreshold(size, places);
     uint64_t mostEntries = 0;
+    settleSharers(&cohort, counts, jobs);
     const uint64_t indexing = indexingBytes(cohort, counts, mostSharers, jobs, options.top, &mostEntries);
     if (options.memory > 0 && indexing > options.memory) {
         similarity.outOfMemory = true;
@@ -940,7 +1129,7 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     }
     uint64_t held = indexing;
     const CohortIndex index =
-        indexCohort(&cohort, counts, mostSharers, similarity.threshold, options.minScore, mostEntries);
+        indexCohort(cohort, counts, mostSharers, similarity.threshold, options.minScore, mostEntries, jobs);
     assert(index.rare.size() <= mostEntries);
     const std::vector<Entry>& entries = index.rare;
     const WholeAnswers& wholes = index.wholes;
@@ -1034,6 +1223,10 @@ Similarity findSimilar(std::vector<SubmissionEvidence>* cohortPointer, const Sha
     });
     similarity.groups = groupsOf(pairsThatGroup(similarity.pairs, options.setApart), cohort, crowdOf, crowds,
                                  options.setApart);
-    growGroups(cohort, entries, wholes, mostSharers, similarity.threshold, options, &similarity.groups);
+    if (!growGroups(cohort, entries, wholes, mostSharers, similarity.threshold, partial, options, held,
+                    &similarity.groups)) {
+        similarity = Similarity();
+        similarity.outOfMemory = true;
+    }
     return similarity;
 }

@@ -108,7 +108,8 @@ struct PairMatch {
 // A submission weighed against a group as one author.
 struct GroupCandidate {
     uint32_t submission;
-    double score;  ///< of its evidence against the group as one author
+    double score;     ///< of its evidence against the group as one author
+    double evidence;  ///< that evidence, in natural logarithm units (as PairMatch::evidence)
 };
 
 // Three or more submissions joined by pairs over the minimum score, or a
@@ -187,8 +188,10 @@ private:
 // the index of the rare fingerprints, a pair's worth of scratch for each
 // pair that meets one submission, and the pairs kept; never a table of all
 // pairs. The index and the scratch are counted before they are made, the
-// pairs' details as they are made, against options.memory: where they do
-// not fit, outOfMemory is set and nothing more is made.
+// pairs' details and the growing of groups (each group's candidates and
+// what they share with it) as they are made, against options.memory:
+// where they do not fit, outOfMemory is set, nothing more is made and
+// nothing else is kept (no pair, no group).
 Similarity findSimilar(std::vector<SubmissionEvidence>* cohort, const SharerCounts& counts,
                        const SimilarOptions& options);
 // The same, counting the cohort first.

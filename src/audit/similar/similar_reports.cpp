@@ -132,10 +132,15 @@ uint32_t pairGroup(const SimilarRun& run, const PairMatch& pair) {
     return group > 0 && group == run.groupOf[pair.b] && !decidedNotCopied(run, pair) ? group : 0;
 }
 
-double joinedScore(const Group& group, uint32_t member) {
+const GroupCandidate* joinedBy(const Group& group, uint32_t member) {
     for (const GroupCandidate& candidate : group.joined)
-        if (candidate.submission == member) return candidate.score;
-    return -1;
+        if (candidate.submission == member) return &candidate;
+    return nullptr;
+}
+
+double joinedScore(const Group& group, uint32_t member) {
+    const GroupCandidate* joined = joinedBy(group, member);
+    return joined != nullptr ? joined->score : -1;
 }
 
 bool decidedNotCopied(const SimilarRun& run, const PairMatch& pair) {
@@ -282,6 +287,55 @@ std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evide
     return lines;
 }
 
+namespace {
+
+// A member or near member of a group as the JSON Lines report writes it:
+// its path, and, for one weighed against the group, its score and
+// evidence against it (null for a member by its pairs); with earlier
+// years given, its folder of them (null for a current one).
+Json groupMemberJson(const SimilarRun& run, uint32_t submission, const GroupCandidate* weighed) {
+    Json member;
+    pathJson(&member, "path", (*run.cohort)[submission].path);
+    member["score"] = weighed != nullptr ? Json(std::round(weighed->score * 10000) / 10000) : Json(nullptr);
+    member["evidence"] = weighed != nullptr ? Json(std::round(weighed->evidence * 100) / 100) : Json(nullptr);
+    if (!run.pastFolders.empty()) {
+        const std::string* folder = pastFolderOf(run, submission);
+        member["past"] = folder != nullptr ? Json(readablePath(*folder)) : Json(nullptr);
+    }
+    return member;
+}
+
+}  // namespace
+
+void writeGroupsJson(const SimilarRun& run, ReportStream* out) {
+    const std::vector<Group>& groups = run.similarity->groups;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Group& group = groups[g];
+        Json object;
+        object["record"] = "group";
+        object["group"] = g + 1;
+        object["pairs"] = group.pairs;
+        object["lowest"] = std::round(group.lowest * 10000) / 10000;
+        object["highest"] = std::round(group.highest * 10000) / 10000;
+        object["identical_answers"] = group.identical;
+        object["byte_identical"] = group.byteIdentical;
+        Json members = Json::array();
+        for (uint32_t member : group.members) {
+            const GroupCandidate* joined = joinedBy(group, member);
+            Json item = groupMemberJson(run, member, joined);
+            item["joined"] = joined != nullptr;
+            members.push_back(std::move(item));
+        }
+        object["members"] = std::move(members);
+        Json near = Json::array();
+        for (const GroupCandidate& candidate : group.near)
+            near.push_back(groupMemberJson(run, candidate.submission, &candidate));
+        object["near"] = std::move(near);
+        out->write(object.dump(-1, ' ', false, Json::error_handler_t::replace));
+        out->write("\n");
+    }
+}
+
 void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
     const std::vector<SubmissionEvidence>& cohort = *run.cohort;
     for (size_t index : pairsInReportOrder(run)) {
@@ -355,6 +409,7 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
         out->write(object.dump(-1, ' ', false, Json::error_handler_t::replace));
         out->write("\n");
     }
+    writeGroupsJson(run, out);
     if (run.decided == nullptr) return;
     for (const PairDecision* decision : decisionsNotFound(*run.decided, *run.similarity)) {
         Json object;
@@ -368,6 +423,30 @@ void writeSimilarJson(const SimilarRun& run, ReportStream* out) {
     }
 }
 
+void writeGroupsCsv(const SimilarRun& run, ReportStream* out) {
+    const std::vector<Group>& groups = run.similarity->groups;
+    // A row per member and near member: no rank and no second path, so
+    // that no one takes it for a pair and --decisions passes it by.
+    auto row = [&](size_t number, uint32_t submission, const char* role, const GroupCandidate* weighed) {
+        std::string cells = ",," + csvField(readablePath((*run.cohort)[submission].path)) + ",," +
+                            std::to_string(number) + ",,,,,,,";
+        if (run.decided != nullptr) cells += ",";
+        if (!run.pastFolders.empty()) {
+            const std::string* folder = pastFolderOf(run, submission);
+            cells += "," + (folder != nullptr ? csvField("a from " + readablePath(*folder)) : std::string());
+        }
+        cells += std::string(",") + role + "," + (weighed != nullptr ? scoreText(weighed->score) : std::string());
+        out->write(cells + "\r\n");
+    };
+    for (size_t g = 0; g < groups.size(); ++g) {
+        for (uint32_t member : groups[g].members) {
+            const GroupCandidate* joined = joinedBy(groups[g], member);
+            row(g + 1, member, joined != nullptr ? "joined" : "member", joined);
+        }
+        for (const GroupCandidate& near : groups[g].near) row(g + 1, near.submission, "near", &near);
+    }
+}
+
 void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
     // The byte-order mark tells a spreadsheet the file is UTF-8.
     // decision and note are for the staff to fill in and give back with
@@ -375,7 +454,7 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
     out->write(std::string("\xEF\xBB\xBFrank,score,a,b,group,places_shared,strongest_place,first_fragment,"
                            "identical_answers,byte_identical,decision,note") +
                (run.decided != nullptr ? ",since_decision" : "") + (run.pastFolders.empty() ? "" : ",past") +
-               "\r\n");
+               ",group_role,score_against_group\r\n");
     const std::vector<SubmissionEvidence>& cohort = *run.cohort;
     for (size_t index : pairsInReportOrder(run)) {
         const PairMatch& pair = run.similarity->pairs[index];
@@ -414,16 +493,17 @@ void writeSimilarCsv(const SimilarRun& run, ReportStream* out) {
                             readablePath(*folder);
             row += "," + csvField(past);
         }
-        out->write(row + "\r\n");
+        out->write(row + ",,\r\n");
     }
     // A decision on no pair of this run keeps its row, with the score it
     // was made on, so that the file given back next time still holds it.
-    if (run.decided == nullptr) return;
-    for (const PairDecision* decision : decisionsNotFound(*run.decided, *run.similarity))
-        out->write("," + (decision->hasScore ? scoreText(decision->score) : std::string()) + "," +
-                   csvField(decision->a) + "," + csvField(decision->b) + ",,,,,,," +
-                   csvField(decisionWord(decision->decision)) + "," + csvField(decision->note) +
-                   ",not found in this run" + (run.pastFolders.empty() ? "" : ",") + "\r\n");
+    if (run.decided != nullptr)
+        for (const PairDecision* decision : decisionsNotFound(*run.decided, *run.similarity))
+            out->write("," + (decision->hasScore ? scoreText(decision->score) : std::string()) + "," +
+                       csvField(decision->a) + "," + csvField(decision->b) + ",,,,,,," +
+                       csvField(decisionWord(decision->decision)) + "," + csvField(decision->note) +
+                       ",not found in this run" + (run.pastFolders.empty() ? "" : ",") + ",,\r\n");
+    writeGroupsCsv(run, out);
 }
 
 void writeSimilarTable(const SimilarRun& run, ReportStream* out) {

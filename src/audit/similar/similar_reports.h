@@ -49,6 +49,9 @@ std::string pastLabel(const SimilarRun& run, uint32_t submission);
 // submissions are in none together, or the pair was decided "not copied".
 uint32_t pairGroup(const SimilarRun& run, const PairMatch& pair);
 
+// How a member joined its group by its evidence against it, or nullptr
+// for one joined by pairs.
+const GroupCandidate* joinedBy(const Group& group, uint32_t member);
 // The score against its group of a member joined by it, or -1 for one
 // joined by pairs.
 double joinedScore(const Group& group, uint32_t member);
@@ -144,11 +147,25 @@ std::vector<std::pair<int, std::string>> linesOf(const SubmissionEvidence& evide
 
 // Write a report of every pair kept, in order; the stream remembers a
 // failed write (see ReportStream), which the caller checks on commit.
-// JSON Lines: a line per pair, lossless for paths and texts.
+// JSON Lines: a line per pair, lossless for paths and texts; then a line
+// per group (writeGroupsJson); then, with decisions given, a line per
+// decision on no pair of the run.
 void writeSimilarJson(const SimilarRun& run, ReportStream* out);
+// A line per group, largest first, told from a pair's by "record":
+// "group": its number, its pairs and their scores, its members (each
+// with joined, and score and evidence against the group for one that
+// joined by them) and its near members (each with its score and
+// evidence against the group).
+void writeGroupsJson(const SimilarRun& run, ReportStream* out);
 // CSV: UTF-8 with a byte-order mark, a header row, cells a spreadsheet
 // would run defused.
 void writeSimilarCsv(const SimilarRun& run, ReportStream* out);
+// The CSV's rows for groups, after the pairs' and the decisions': a row
+// per member of each group, then per near member, each with no rank and
+// no second path; group_role says member (by its pairs), joined (by its
+// evidence against the group) or near; score_against_group, the score of
+// one joined or near.
+void writeGroupsCsv(const SimilarRun& run, ReportStream* out);
 // The table at the terminal, then groups; paths shown safely.
 void writeSimilarTable(const SimilarRun& run, ReportStream* out);
 
