@@ -787,6 +787,24 @@ SubmissionEvidence fourPlaces(const std::string& path, const std::string& name, 
     return evidenceOf(path, std::move(code), {});
 }
 
+// Every pair the ring's fourth ("ring-4th") is in scores under the default
+// cut, its three with the other members ("ring-...") among them.
+void expectTheFourthUnderTheCutPairByPair(std::vector<SubmissionEvidence>* cohort) {
+    SimilarOptions options;
+    options.minScore = 0;  // every pair met, to see the fourth's
+    options.top = 100000;
+    const Similarity all = findSimilar(cohort, options);
+    auto path = [&](uint32_t s) { return (*cohort)[s].path; };
+    size_t withRing = 0;
+    for (const PairMatch& pair : all.pairs) {
+        if (path(pair.a) != "ring-4th" && path(pair.b) != "ring-4th") continue;
+        withRing += path(pair.a).rfind("ring-", 0) == 0 && path(pair.b).rfind("ring-", 0) == 0;
+        EXPECT_LT(pair.score, 0.5) << "pair by pair, the fourth is under the cut: " << path(pair.a) << " ~ "
+                                   << path(pair.b);
+    }
+    EXPECT_EQ(withRing, 3u);
+}
+
 // A ring of four in a cohort of 40: three copied one another whole (a
 // crowd, one group); the fourth took three of the ring's four answers and
 // renamed its variable. Each of those answers is held by four or five of
@@ -819,18 +837,8 @@ TEST(SimilarGroups, ARingIsFoundWholeAndTheHonestStayOut) {
             if (cohort[s].path == path) return s;
         return UINT32_MAX;
     };
+    expectTheFourthUnderTheCutPairByPair(&cohort);
     SimilarOptions options;
-    options.minScore = 0;  // every pair met, to see the fourth's
-    options.top = 100000;
-    Similarity all = findSimilar(&cohort, options);
-    size_t withRing = 0;
-    for (const PairMatch& pair : all.pairs) {
-        if (pair.a != named("ring-4th") && pair.b != named("ring-4th")) continue;
-        withRing += cohort[pair.a].path.rfind("ring-", 0) == 0 && cohort[pair.b].path.rfind("ring-", 0) == 0;
-        EXPECT_LT(pair.score, 0.5) << "pair by pair, the fourth is under the cut: " << cohort[pair.a].path << " ~ "
-                                   << cohort[pair.b].path;
-    }
-    EXPECT_EQ(withRing, 3u);
     Similarity similarity = findSimilar(&cohort, SimilarOptions());
     ASSERT_EQ(similarity.groups.size(), 1u);
     const Group& ring = similarity.groups[0];
@@ -909,19 +917,7 @@ std::vector<SubmissionEvidence> ringOfFourAmong300() {
 TEST(SimilarGroups, AFourthWhoTookThreeOfFourRareAnswersAndWroteTheRestJoins) {
     std::vector<SubmissionEvidence> cohort = ringOfFourAmong300();
     auto path = [&](uint32_t s) { return cohort[s].path; };
-    SimilarOptions options;
-    options.minScore = 0;  // every pair met, to see the fourth's
-    options.top = 100000;
-    Similarity all = findSimilar(&cohort, options);
-    size_t withRing = 0;
-    for (const PairMatch& pair : all.pairs) {
-        if (path(pair.a) != "ring-4th" && path(pair.b) != "ring-4th") continue;
-        if (path(pair.a).rfind("ring-", 0) != 0 || path(pair.b).rfind("ring-", 0) != 0) continue;
-        ++withRing;
-        EXPECT_LT(pair.score, 0.5) << "pair by pair, the fourth is under the cut: " << path(pair.a) << " ~ "
-                                   << path(pair.b);
-    }
-    EXPECT_EQ(withRing, 3u);
+    expectTheFourthUnderTheCutPairByPair(&cohort);
     Similarity similarity = findSimilar(&cohort, SimilarOptions());
     ASSERT_EQ(similarity.groups.size(), 1u);
     const Group& ring = similarity.groups[0];
