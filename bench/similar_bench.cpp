@@ -1345,6 +1345,26 @@ Quality printQualityRow(const char* name, const Cohort& cohort, const PairScores
     return quality;
 }
 
+// Runs command (an answer-audit similar run) with its output to outputPath;
+// a run that failed (not status 0 or 1) ends the benchmark.
+Measure runSimilar(const std::vector<std::string>& command, const std::string& outputPath) {
+    Measure measure = run(command, outputPath);
+    if (measure.status != 0 && measure.status != 1)
+        fail("answer-audit similar ended with status " + std::to_string(measure.status));
+    return measure;
+}
+
+// Every pair similar scores on the template and submissions given (and
+// any further arguments), read from the JSON Lines it writes to output.
+PairScores everyPairScored(const std::string& tool, const std::string& templatePath, const std::string& subs,
+                           const std::string& output, const std::vector<std::string>& further = {}) {
+    std::vector<std::string> command = {tool,   "similar",       templatePath, subs,     "--json",
+                                        output, "--min-score",   "0.000001",   "--top",  "1000000"};
+    command.insert(command.end(), further.begin(), further.end());
+    runSimilar(command, "/dev/null");
+    return readSimilarJson(output);
+}
+
 void measureQuality(int size, size_t task, const std::string& tool, const std::string& work) {
     Cohort cohort = makeCohort(size, 20261212u + static_cast<uint64_t>(size) + 7919u * task, 0, kTasks[task]);
     markClearEvidence(&cohort);
@@ -1359,15 +1379,9 @@ void measureQuality(int size, size_t task, const std::string& tool, const std::s
     printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "AP clear",
            "time", "false alarms in top k");
     // Timed as staff run it; then every pair it scores, for the ranking.
-    Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", folder + "/reported.json"},
-                          "/dev/null");
-    if (similar.status != 0 && similar.status != 1) fail("answer-audit similar ended with status " + std::to_string(similar.status));
-    std::string output = folder + "/similar.json";
-    Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output, "--min-score",
-                       "0.000001", "--top", "1000000"},
-                      "/dev/null");
-    if (all.status != 0 && all.status != 1) fail("answer-audit similar ended with status " + std::to_string(all.status));
-    PairScores ours = readSimilarJson(output);
+    Measure similar = runSimilar(
+        {tool, "similar", folder + "/template.c", folder + "/subs", "--json", folder + "/reported.json"}, "/dev/null");
+    PairScores ours = everyPairScored(tool, folder + "/template.c", folder + "/subs", folder + "/similar.json");
     Quality quality = printQualityRow("answer-audit similar", cohort, ours, similar.seconds, false);
     int reported = 0, reportedColluding = 0;
     for (const auto& entry : ours)
@@ -1463,13 +1477,8 @@ void measurePrescribed(const std::string& tool, const std::string& work) {
                 const std::string folder = work + "/prescribed-" + std::to_string(task + 1) + "-" +
                                            std::to_string(seed) + (prescribed ? "" : "-plain");
                 writeCohort(cohort, folder);
-                const std::string output = folder + "/similar.json";
-                Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output,
-                                   "--min-score", "0.000001", "--top", "1000000"},
-                                  "/dev/null");
-                if (all.status != 0 && all.status != 1)
-                    fail("answer-audit similar ended with status " + std::to_string(all.status));
-                const PairScores scores = readSimilarJson(output);
+                const PairScores scores =
+                    everyPairScored(tool, folder + "/template.c", folder + "/subs", folder + "/similar.json");
                 PairSet withEvidence;
                 for (const auto& pair : cohort.colluding)
                     if (!cohort.noEvidence.count(pair)) withEvidence.insert(pair);
@@ -1500,13 +1509,8 @@ void measureRings(int size, const std::string& tool, const std::string& work) {
     std::string folder = work + "/rings-" + std::to_string(size);
     writeCohort(cohort, folder);
     const std::string table = folder + "/table.txt";
-    Measure similar = run({tool, "similar", folder + "/template.c", folder + "/subs"}, table);
-    if (similar.status != 0 && similar.status != 1) fail("answer-audit similar ended with status " + std::to_string(similar.status));
-    std::string output = folder + "/similar.json";
-    Measure all = run({tool, "similar", folder + "/template.c", folder + "/subs", "--json", output, "--min-score",
-                       "0.000001", "--top", "1000000"},
-                      "/dev/null");
-    if (all.status != 0 && all.status != 1) fail("answer-audit similar ended with status " + std::to_string(all.status));
+    Measure similar = runSimilar({tool, "similar", folder + "/template.c", folder + "/subs"}, table);
+    const PairScores scores = everyPairScored(tool, folder + "/template.c", folder + "/subs", folder + "/similar.json");
     // The groups of the table: "group N: ..." and a line per member.
     std::map<size_t, int> groupOf;
     std::ifstream in(table);
@@ -1552,7 +1556,7 @@ void measureRings(int size, const std::string& tool, const std::string& work) {
            size, 4 * cohort.ringsOfFour.size());
     printf("  %-34s %6s %6s %9s %7s %8s %8s   %s\n", "method", "AP", "P@k", "hits@k", "AP rare", "AP clear",
            "time", "false alarms in top k");
-    printQualityRow("answer-audit similar, with rings", cohort, readSimilarJson(output), similar.seconds, false);
+    printQualityRow("answer-audit similar, with rings", cohort, scores, similar.seconds, false);
     printf("  ring members in their writer's group: %zu of %zu (%.0f%%); fourth members: %zu of %zu\n", found, members,
            members > 0 ? 100.0 * static_cast<double>(found) / static_cast<double>(members) : 0.0, fourthFound,
            cohort.ringsOfFour.size());
@@ -1577,13 +1581,7 @@ void measurePast(int size, const std::string& tool, const std::string& work) {
     writeCohort(cohort, folder + "/current", 0, current);
     writeCohort(cohort, folder + "/last", current);
     auto similar = [&](const std::vector<std::string>& past, const std::string& output) {
-        std::vector<std::string> command = {tool, "similar", folder + "/current/template.c", folder + "/current/subs",
-                                            "--json", output, "--min-score", "0.000001", "--top", "1000000"};
-        command.insert(command.end(), past.begin(), past.end());
-        Measure measure = run(command, "/dev/null");
-        if (measure.status != 0 && measure.status != 1)
-            fail("answer-audit similar ended with status " + std::to_string(measure.status));
-        return readSimilarJson(output);
+        return everyPairScored(tool, folder + "/current/template.c", folder + "/current/subs", output, past);
     };
     const PairScores alone = similar({}, folder + "/alone.json");
     const PairScores withPast = similar({"--past", folder + "/last/subs"}, folder + "/with-past.json");

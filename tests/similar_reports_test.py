@@ -506,8 +506,8 @@ def check_decisions(tool, directory):
 
 
 def renamed_original(first, second):
-    """The original answer with its two variables renamed first and second:
-    the same answer once names are set aside."""
+    """ORIGINAL with its two variables named first and second: an answer
+    that similar reads as ORIGINAL's once names are set aside."""
     return (ORIGINAL.replace("acc", second).replace("k ", first + " ").replace("k;", first + ";")
             .replace("(k", "(" + first).replace("* k", "* " + first))
 
@@ -516,10 +516,11 @@ def check_past(tool, directory):
     folder = os.path.join(directory, "past")
     os.makedirs(folder)
     make_template(tool, folder)
-    # The 2025 folder: the original and a re-spaced copy of it (a pair
-    # that is only reported against the current submissions), a file
-    # written for another template, and the answer a few wrote with
-    # variables of their own.
+    # Two earlier years' folders given with --past: in one, ORIGINAL and a
+    # re-spaced copy of it (two earlier submissions, never paired with
+    # each other) and a file that does not fit the template (named as not
+    # compared); in the other, ORIGINAL's answer written by five under
+    # names of their own (popular then).
     last = {"old-" + name: content for name, content in honest().items()}
     last.update({"old-orig.c": source(ORIGINAL, ORIGINAL_SLOT), "old-spaced.c": source(SPACED, ORIGINAL_SLOT),
                  "other-exam.c": b"int main(void) { return 0; }\n"})
